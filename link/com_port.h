@@ -1,0 +1,35 @@
+#pragma once
+// The serial port seam: exactly the operations the link needs of a port. One implementation
+// drives a real port through Qt SerialPort; another drives the simulated line.
+
+#include <cstdint>
+#include <string>
+
+namespace tarvo {
+
+class ComPort {
+public:
+    virtual ~ComPort() = default;
+
+    // Port numbers 1..4 stand for the "Com1".."Com4" entries of the port list.
+    virtual void setPortNumber(int number) = 0;
+    // Opens the chosen port with the line settings (9600 baud, 8N1, no handshake). Returns
+    // whether the port is open; when not, openError() says why in words for the operator.
+    virtual bool open() = 0;
+    virtual std::string openError() const = 0;
+    // A name for the operator: the device path or "simulated chip".
+    virtual std::string deviceName() const = 0;
+
+    virtual bool isOpen() const = 0;
+    virtual void setDtr(bool on) = 0;
+    virtual void setRts(bool on) = 0;
+
+    virtual bool byteWaiting() = 0;
+    virtual std::uint8_t readByte() = 0;  // only when byteWaiting()
+    virtual int outputFree() = 0;         // free space in the output buffer, in bytes
+    virtual void writeByte(std::uint8_t value) = 0;
+    virtual void flushInput() = 0;
+    virtual void flushOutput() = 0;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,23 @@
+#pragma once
+// The event pump seam: what a wait needs. pumpOnce() blocks until something happens (a byte
+// arrives, the timer fires, the operator acts) and handles it; it never returns at once in a
+// loop, so a wait costs no CPU. With Qt it is QEventLoop::WaitForMoreEvents; in tests the
+// simulator's virtual clock jumps straight to the next event.
+
+#include <functional>
+
+namespace tarvo {
+
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+
+    virtual void pumpOnce() = 0;
+
+    // Timer1: a one-shot timer. After `milliseconds` it stops itself and calls `onExpiry`
+    // from inside a pumpOnce(). Starting it again replaces the previous run.
+    virtual void startTimer(int milliseconds, std::function<void()> onExpiry) = 0;
+    virtual void stopTimer() = 0;
+};
+
+}  // namespace tarvo
