@@ -1,0 +1,40 @@
+#include "image/clear_buffer.h"
+
+#include <algorithm>
+
+namespace tarvo {
+namespace {
+
+void FillWithFF(ImageBuffer& image, std::uint16_t start, std::uint16_t end) {
+    if (end < start) {
+        return;
+    }
+    auto& bytes = image.bytes();
+    std::fill(bytes.begin() + start, bytes.begin() + end + 1, std::uint8_t{0xFF});
+}
+
+}  // namespace
+
+void RefreshSecurityFromBuffer(ProgramState& state, MessageSink& sink) {
+    if (state.securityOption != SecurityOption::LoadFromBuffer) {
+        return;
+    }
+    for (std::size_t i = 0; i < state.SecurityCode.size(); ++i) {
+        state.SecurityCode[i] = state.image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
+    }
+    sink.showSecurityBoxes(state.SecurityCode, false);
+}
+
+void ClearBuffer(ProgramState& state, MessageSink& sink) {
+    FillWithFF(state.image, state.device.FlashStart, state.device.FlashEnd);
+    FillWithFF(state.image, state.device.VectorStart, state.device.VectorEnd);
+    RefreshSecurityFromBuffer(state, sink);
+}
+
+void ClearCommand(ProgramState& state, MessageSink& sink) {
+    ClearBuffer(state, sink);
+    state.FileNameText.clear();
+    state.FileLoaded = false;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,56 @@
+#include "image/s19_line.h"
+
+#include <algorithm>
+
+#include "image/hex_text.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::size_t kTypePlace = 1;
+constexpr std::size_t kCountPlace = 2;
+constexpr std::size_t kAddressPlace = 4;
+constexpr std::size_t kDataPlace = 8;
+constexpr std::uint8_t kDataRecordType = 1;
+constexpr std::uint8_t kAddressAndChecksumBytes = 3;
+
+// The text from `place` on; empty past the end, which the conversions absorb as invalid digits.
+std::string_view From(std::string_view text, std::size_t place) {
+    return text.substr(std::min(place, text.size()));
+}
+
+}  // namespace
+
+S19Line ParseS19Line(std::string_view text) {
+    S19Line line;
+    if (text.empty()) {
+        line.kind = S19LineKind::Blank;
+        return line;
+    }
+    if (text[0] != 'S') {
+        line.kind = S19LineKind::FormatError;
+        return line;
+    }
+    // The type is one digit, read as the two-digit text "0" and that digit.
+    const char typeText[2] = {'0', text.size() > kTypePlace ? text[kTypePlace] : '\0'};
+    line.type = HexStr2ToByte(std::string_view(typeText, text.size() > kTypePlace ? 2 : 1));
+    line.count = HexStr2ToByte(From(text, kCountPlace));
+    line.address = HexStr4ToWord(From(text, kAddressPlace));
+    if (line.type != kDataRecordType || line.count <= kAddressAndChecksumBytes) {
+        line.kind = S19LineKind::Skipped;
+        return line;
+    }
+    const std::size_t dataBytes = line.count - kAddressAndChecksumBytes;
+    if (text.size() < kDataPlace + 2 * dataBytes) {
+        line.kind = S19LineKind::ShortLine;
+        return line;
+    }
+    line.kind = S19LineKind::Data;
+    line.data.reserve(dataBytes);
+    for (std::size_t i = 0; i < dataBytes; ++i) {
+        line.data.push_back(HexStr2ToByte(text.substr(kDataPlace + 2 * i, 2)));
+    }
+    return line;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,35 @@
+#include "image/s19_reader.h"
+
+#include "image/clear_buffer.h"
+#include "image/s19_line.h"
+
+namespace tarvo {
+
+void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path) {
+    S19FileReader reader;
+    if (!reader.open(path)) {
+        sink.errorBox(kOpenFileError);
+        return;
+    }
+    ClearBuffer(state, sink);
+    while (auto line = reader.nextRecord()) {
+        if (IsS19FormatError(*line)) {
+            sink.errorBox(kFormatS19Error);
+            break;
+        }
+        std::uint16_t address = line->address;
+        for (std::uint8_t byte : line->data) {
+            state.image[address++] = byte;
+        }
+    }
+    reader.close();
+    state.FileLoaded = true;
+    RefreshSecurityFromBuffer(state, sink);
+}
+
+std::string FileNameWithoutFolders(const std::string& path) {
+    const auto lastSeparator = path.find_last_of("/\\");
+    return lastSeparator == std::string::npos ? path : path.substr(lastSeparator + 1);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,69 @@
+#include "image/hex_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/clear_buffer.h"
+#include "image/device_choice.h"
+#include "recording_sink.h"
+
+namespace tarvo {
+namespace {
+
+ProgramState ClearedState(int device) {
+    ProgramState state;
+    SelectDevice(state, device);
+    test::RecordingSink sink;
+    ClearBuffer(state, sink);
+    return state;
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+TEST(HexDump, ClearedJk3ShowsTwoHundredFiftyNineLines) {
+    const auto lines = HexDumpLines(ClearedState(1));
+    ASSERT_EQ(lines.size(), 259u);
+    EXPECT_EQ(lines.front(), "EC00 : " + Repeat("FF ", 16) + "  " + std::string(16, '\xFF'));
+    EXPECT_EQ(lines[255].substr(0, 7), "FBF0 : ");
+    EXPECT_EQ(lines[256].substr(0, 7), "FFD0 : ");
+    EXPECT_EQ(lines[258].substr(0, 7), "FFF0 : ");
+    for (const auto& line : lines) {
+        ASSERT_EQ(line.size(), 7u + 48u + 2u + 16u);
+    }
+}
+
+TEST(HexDump, ControlBytesShowAsDotsAndOthersAsThemselves) {
+    ProgramState state = ClearedState(1);
+    const std::uint8_t bytes[16] = {0x00, 0x01, 0x1F, 0x20, 0x21, 'A',  'z',  0x7E,
+                                    0x7F, 0x80, 0xA9, 0xFE, 0x0A, 0x0D, 0x09, 0x30};
+    for (unsigned i = 0; i < 16; ++i) {
+        state.image[static_cast<std::uint16_t>(0xEC10 + i)] = bytes[i];
+    }
+    const auto lines = HexDumpLines(state);
+    EXPECT_EQ(lines[1],
+              "EC10 : 00 01 1F 20 21 41 7A 7E 7F 80 A9 FE 0A 0D 09 30   "
+              "... !Az~\x7F\x80\xA9\xFE...0");
+}
+
+TEST(HexDump, Jk1ShowsItsFlashFromF600PlusTheVectorLines) {
+    ProgramState state = ClearedState(1);
+    state.image[0xEC00] = 0x55;  // a JK3 file's byte, out of the JK1's sight
+    SelectDevice(state, 0);
+    const auto lines = HexDumpLines(state);
+    ASSERT_EQ(lines.size(), 96u + 3u);
+    EXPECT_EQ(lines.front().substr(0, 7), "F600 : ");
+    EXPECT_EQ(lines[95].substr(0, 7), "FBF0 : ");
+    EXPECT_EQ(lines[96].substr(0, 7), "FFD0 : ");
+    EXPECT_EQ(lines[98].substr(0, 7), "FFF0 : ");
+    EXPECT_EQ(state.image[0xEC00], 0x55);
+}
+
+}  // namespace
+}  // namespace tarvo
