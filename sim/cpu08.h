@@ -77,7 +77,9 @@ private:
     Registers regs_{};
     int lastCycles_ = 0;
     std::uint64_t totalCycles_ = 0;
-    // The implementation adds what it needs here (dispatch tables live in the .cpp).
+
+    // The instruction handlers and their dispatch tables (cpu08_instructions.h).
+    struct Ops;
 };
 
 }  // namespace sim

@@ -1,0 +1,59 @@
+#include "sim/cpu08.h"
+
+#include "sim/cpu08_instructions.h"
+
+namespace sim {
+
+Cpu08::Cpu08(Bus& bus) : bus_(bus) {}
+
+void Cpu08::reset() {
+    regs_.h = 0;
+    regs_.sp = 0x00FF;
+    regs_.ccr = ccr::kAlwaysSet | ccr::I;
+    const std::uint8_t high = bus_.read(Ops::kResetVector);
+    regs_.pc = static_cast<std::uint16_t>((high << 8) | bus_.read(Ops::kResetVector + 1));
+    lastCycles_ = 0;
+}
+
+StepOutcome Cpu08::step() {
+    lastCycles_ = 0;
+    const std::uint16_t at = regs_.pc;
+    if (!bus_.canExecute(at)) {
+        return StepOutcome::IllegalAddress;
+    }
+    std::uint8_t code = bus_.read(at);
+    regs_.pc = static_cast<std::uint16_t>(at + 1);
+    const Ops::Page* page = &Ops::kMain;
+    if (code == Ops::kPrefix) {
+        code = bus_.read(regs_.pc++);
+        page = &Ops::kPrefixed;
+    }
+    const Ops::Opcode& opcode = (*page)[code];
+    if (opcode.run == nullptr) {
+        // Left pointing at the opcode, so whoever resets the chip can say where it happened.
+        regs_.pc = at;
+        return StepOutcome::IllegalOpcode;
+    }
+    opcode.run(*this);
+    lastCycles_ = opcode.cycles;
+    totalCycles_ += opcode.cycles;
+    return opcode.outcome;
+}
+
+// The stack grows down; SP points at the next free byte.
+void Cpu08::push(std::uint8_t value) {
+    bus_.write(regs_.sp, value);
+    --regs_.sp;
+}
+
+std::uint8_t Cpu08::pull() {
+    ++regs_.sp;
+    return bus_.read(regs_.sp);
+}
+
+void Cpu08::returnFromSubroutine() {
+    Ops::rts(*this);
+    totalCycles_ += Ops::kMain[Ops::kRts].cycles;
+}
+
+}  // namespace sim
