@@ -1,0 +1,245 @@
+#include "sim/chip.h"
+
+#include <cstdio>
+
+#include "sim/monitor.h"
+#include "sim/rom_routines.h"
+
+namespace sim {
+namespace {
+
+// The software UART polls the pin for the start bit and then samples the bit cells from where
+// it saw it; it still reads a frame correctly if it starts listening this late into it.
+constexpr Time kLateListenTolerance = kBitTime * 4 / 10;
+// How long the core runs before the chip lets the rest of the world catch up. Nothing outside
+// reaches the core within a slice (bytes come only through GETBYTE), so this only bounds how
+// far a runaway loop gets ahead of the clock.
+constexpr std::uint64_t kSliceCycles = 2458;  // about 1 ms
+constexpr std::uint8_t kSwiOpcode = 0x83;
+
+std::string hex4(std::uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04X", value);
+    return text;
+}
+
+}  // namespace
+
+Chip::Chip(DeviceKind kind, Scheduler& scheduler, Line& line, const Faults& faults)
+    : kind_(kind),
+      map_(MemoryMap::of(kind)),
+      scheduler_(scheduler),
+      line_(line),
+      faults_(faults),
+      flash_(map_),
+      cpu_(*this),
+      monitor_(std::make_unique<Monitor>(*this)),
+      rom_(std::make_unique<RomRoutines>(*this)) {
+    line_.attachChip(*this);
+}
+
+Chip::~Chip() {
+    scheduler_.cancelAll(this);
+}
+
+std::array<std::uint8_t, kSecurityLength> Chip::securityBytes() const {
+    std::array<std::uint8_t, kSecurityLength> bytes{};
+    for (int i = 0; i < kSecurityLength; ++i) {
+        bytes[i] = flash_.at(static_cast<std::uint16_t>(kSecurityFirst + i));
+    }
+    return bytes;
+}
+
+void Chip::setSecurityBytes(const std::array<std::uint8_t, kSecurityLength>& bytes) {
+    for (int i = 0; i < kSecurityLength; ++i) {
+        flash_.set(static_cast<std::uint16_t>(kSecurityFirst + i), bytes[i]);
+    }
+}
+
+void Chip::powerOn() {
+    if (mode_ != ChipMode::Off) {
+        return;
+    }
+    ++powerOns_;
+    // RAM comes up holding whatever its cells settle to: a pattern that differs from one
+    // power-on to the next, so nothing can be read back from before the power went.
+    std::uint32_t noise = 0x9E3779B9u * powerOns_ + 0x7F4A7C15u;
+    for (std::uint8_t& cell : ram_) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        cell = static_cast<std::uint8_t>(noise >> 24);
+    }
+    io_.fill(0);
+    registers_.fill(0);  // FLBPR resets to $00: the whole flash protected
+    securityPassed_ = false;
+    listener_ = nullptr;
+    haltReason_.clear();
+    mode_ = ChipMode::Starting;
+    after(kStartUpTime, [this] { monitor_->enterAtPowerOn(); });
+}
+
+void Chip::powerOff() {
+    scheduler_.cancelAll(this);
+    listener_ = nullptr;
+    mode_ = ChipMode::Off;
+}
+
+void Chip::receive(std::uint8_t value, Time frameStart) {
+    if (!listener_ || listeningSince_ > frameStart + kLateListenTolerance) {
+        ++missedBytes_;
+        return;
+    }
+    auto onByte = std::move(listener_);
+    listener_ = nullptr;
+    onByte(value);
+}
+
+std::uint8_t Chip::read(std::uint16_t address) {
+    if (MemoryMap::isIo(address)) {
+        return io_[address - kIoFirst];
+    }
+    if (MemoryMap::isRam(address)) {
+        return ram_[address - kRamFirst];
+    }
+    if (MemoryMap::isRegisterBlock(address)) {
+        return registers_[address - kRegisterBlockFirst];
+    }
+    if (map_.isFlash(address)) {
+        return securityPassed_ ? flash_.at(address) : kSecuredFlashRead;
+    }
+    // Monitor ROM, reserved and unimplemented addresses: nothing that code could rely on.
+    return 0x00;
+}
+
+void Chip::write(std::uint16_t address, std::uint8_t value) {
+    if (MemoryMap::isIo(address)) {
+        io_[address - kIoFirst] = value;
+    } else if (MemoryMap::isRam(address)) {
+        ram_[address - kRamFirst] = value;
+    } else if (MemoryMap::isRegisterBlock(address)) {
+        // FLCR and FLBPR are plain registers here: only the ROM routines change the flash.
+        registers_[address - kRegisterBlockFirst] = value;
+    }
+    // A write to flash only latches an address for a programming sequence; on its own it
+    // changes nothing. Writes elsewhere go nowhere.
+}
+
+bool Chip::canExecute(std::uint16_t address) {
+    if (MemoryMap::isRam(address) || MemoryMap::isIo(address) || MemoryMap::isMonitorRom(address)) {
+        return true;
+    }
+    // After a failed security check, fetching code from flash is an illegal-address reset.
+    return map_.isFlash(address) && securityPassed_;
+}
+
+void Chip::after(Time delay, std::function<void()> action) {
+    scheduler_.after(delay, std::move(action), this);
+}
+
+void Chip::send(Time gap, std::uint8_t value, std::function<void()> then) {
+    auto start = [this, value, then = std::move(then)]() mutable {
+        const Time end = line_.chipSend(value);
+        scheduler_.at(end, std::move(then), this);
+    };
+    if (gap == Time::zero()) {
+        start();
+    } else {
+        after(gap, std::move(start));
+    }
+}
+
+void Chip::sendBreak(Time gap, std::function<void()> then) {
+    after(gap, [this, then = std::move(then)]() mutable {
+        const Time end = line_.chipSendBreak();
+        scheduler_.at(end, std::move(then), this);
+    });
+}
+
+void Chip::listen(std::function<void(std::uint8_t)> onByte) {
+    listener_ = std::move(onByte);
+    listeningSince_ = now();
+}
+
+void Chip::runCpu(std::uint64_t cyclesSpent) {
+    mode_ = ChipMode::Running;
+    const Time start = now();
+    const std::uint64_t base = cpu_.totalCycles() - cyclesSpent;
+    auto localTime = [&] { return start + cyclesToTime(cpu_.totalCycles() - base); };
+    for (;;) {
+        const std::uint16_t pc = cpu_.regs().pc;
+        if (RomRoutines::isEntryPoint(pc)) {
+            scheduler_.at(
+                localTime(), [this, pc] { rom_->call(pc); }, this);
+            return;
+        }
+        if (MemoryMap::isMonitorRom(pc)) {
+            scheduler_.at(
+                localTime(),
+                [this, pc] {
+                    halt("code jumped into the monitor ROM at " + hex4(pc) +
+                         ", where no routine is modelled");
+                },
+                this);
+            return;
+        }
+        if (canExecute(pc) && read(pc) == kSwiOpcode) {
+            scheduler_.at(
+                localTime(), [this] { monitor_->enterFromSwi(); }, this);
+            return;
+        }
+        switch (cpu_.step()) {
+            case StepOutcome::Executed:
+                break;
+            case StepOutcome::IllegalOpcode:
+                scheduler_.at(
+                    localTime(), [this, pc] { resetFromCore("illegal opcode at " + hex4(pc)); },
+                    this);
+                return;
+            case StepOutcome::IllegalAddress:
+                scheduler_.at(
+                    localTime(), [this, pc] { resetFromCore("opcode fetch from " + hex4(pc)); },
+                    this);
+                return;
+            case StepOutcome::Stopped:
+            case StepOutcome::Waiting:
+                // Nothing here raises an interrupt, so the core never wakes again.
+                scheduler_.at(
+                    localTime(),
+                    [this, pc] {
+                        halt("STOP or WAIT at " + hex4(pc) + ", and no interrupt is modelled");
+                    },
+                    this);
+                return;
+        }
+        if (cpu_.totalCycles() - base >= kSliceCycles) {
+            scheduler_.at(
+                localTime(), [this] { runCpu(); }, this);
+            return;
+        }
+    }
+}
+
+void Chip::returnFromRom(std::uint64_t extraCycles) {
+    const std::uint64_t before = cpu_.totalCycles();
+    cpu_.addCycles(extraCycles);
+    cpu_.returnFromSubroutine();
+    runCpu(cpu_.totalCycles() - before);
+}
+
+void Chip::resetFromCore(std::string why) {
+    ++coreResets_;
+    lastResetReason_ = std::move(why);
+    listener_ = nullptr;
+    registers_.fill(0);
+    io_.fill(0);
+    monitor_->enterAfterReset();
+}
+
+void Chip::halt(std::string reason) {
+    listener_ = nullptr;
+    haltReason_ = std::move(reason);
+    mode_ = ChipMode::Halted;
+}
+
+}  // namespace sim

@@ -1,0 +1,139 @@
+#pragma once
+// One simulated MC68HC908JK1/JK3/JL3 on the line: its memory map, flash, RAM and registers,
+// the ROM monitor and ROM routines (native), and the CPU08 core that runs whatever the host
+// writes into RAM.
+//
+// The chip does one thing at a time, as the real one does: the monitor listens, echoes and
+// answers; a RAM routine runs on the core until it calls a ROM routine, which takes its real
+// time on the line or in the flash. Between those the chip waits on the virtual clock; the core
+// is never stepped while it waits for a byte.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "sim/cpu08.h"
+#include "sim/faults.h"
+#include "sim/flash_array.h"
+#include "sim/line.h"
+#include "sim/memory_map.h"
+#include "sim/scheduler.h"
+#include "sim/types.h"
+
+namespace sim {
+
+class Monitor;
+class RomRoutines;
+
+enum class ChipMode {
+    Off,       // no power
+    Starting,  // power-on reset and oscillator start-up
+    Monitor,   // the ROM monitor has the line
+    Running,   // code downloaded into RAM is running
+    Halted,    // the core stopped (STOP, WAIT, or code we do not model); only power helps
+};
+
+// What a read of flash returns after a failed security check: a fixed value, not the content.
+inline constexpr std::uint8_t kSecuredFlashRead = 0xAD;
+// How long after power-on the monitor starts listening: the power-on reset and 4096 cycles of
+// oscillator start-up.
+inline constexpr Time kStartUpTime = std::chrono::microseconds(2000);
+
+class Chip final : public Bus, public LineChipEnd {
+public:
+    Chip(DeviceKind kind, Scheduler& scheduler, Line& line, const Faults& faults);
+    ~Chip() override;
+    Chip(const Chip&) = delete;
+    Chip& operator=(const Chip&) = delete;
+
+    DeviceKind kind() const { return kind_; }
+    const MemoryMap& memoryMap() const { return map_; }
+
+    // Flash, kept across power cycles. These reach the array directly, as a programmer on the
+    // bench would, whatever the chip's security state.
+    std::uint8_t flash(std::uint16_t address) const { return flash_.at(address); }
+    void setFlash(std::uint16_t address, std::uint8_t value) { flash_.set(address, value); }
+    void eraseAll() { flash_.eraseAll(); }
+    std::array<std::uint8_t, kSecurityLength> securityBytes() const;
+    void setSecurityBytes(const std::array<std::uint8_t, kSecurityLength>& bytes);
+    const FlashArray& flashArray() const { return flash_; }
+
+    // Lost at power off.
+    bool isPowered() const { return mode_ != ChipMode::Off; }
+    ChipMode mode() const { return mode_; }
+    const std::string& haltReason() const { return haltReason_; }
+    // A RAM byte ($0080..$00FF); other addresses read as the bus would.
+    std::uint8_t ram(std::uint16_t address) { return read(address); }
+    bool securityPassed() const { return securityPassed_; }
+    std::uint8_t flbpr() const { return registers_[kFlbpr - kRegisterBlockFirst]; }
+    // Host bytes that reached the chip while it was not listening (busy sending, running code
+    // that had not called GETBYTE, or off).
+    std::size_t missedBytes() const { return missedBytes_; }
+    Cpu08& cpu() { return cpu_; }
+    const Faults& faults() const { return faults_; }
+    // Resets the core caused (an illegal opcode or address), and what the last one was.
+    unsigned coreResets() const { return coreResets_; }
+    const std::string& lastResetReason() const { return lastResetReason_; }
+
+    // LineChipEnd
+    void powerOn() override;
+    void powerOff() override;
+    void receive(std::uint8_t value, Time frameStart) override;
+
+    // Bus: what the core, the monitor and the ROM routines see.
+    std::uint8_t read(std::uint16_t address) override;
+    void write(std::uint16_t address, std::uint8_t value) override;
+    bool canExecute(std::uint16_t address) override;
+
+private:
+    friend class Monitor;
+    friend class RomRoutines;
+
+    // The chip's activity on the virtual clock. Everything scheduled here is withdrawn when the
+    // power goes.
+    Time now() const { return scheduler_.now(); }
+    void after(Time delay, std::function<void()> action);
+    // Sends `value` `gap` from now; `then` runs when its frame has ended.
+    void send(Time gap, std::uint8_t value, std::function<void()> then);
+    void sendBreak(Time gap, std::function<void()> then);
+    // Listens for one byte from now on; `onByte` runs when it has arrived.
+    void listen(std::function<void(std::uint8_t)> onByte);
+
+    // The core: runs from PC until it reaches a ROM entry point, a SWI, an illegal fetch or the
+    // end of its time slice. `cyclesSpent` were already used before this moment.
+    void runCpu(std::uint64_t cyclesSpent = 0);
+    // A ROM routine returns to its caller after `extraCycles` of its own.
+    void returnFromRom(std::uint64_t extraCycles);
+    void resetFromCore(std::string why);
+    void halt(std::string reason);
+    void setSecurityResult(bool passed) { securityPassed_ = passed; }
+    FlashArray& flashCells() { return flash_; }
+    void setMode(ChipMode mode) { mode_ = mode; }
+
+    DeviceKind kind_;
+    MemoryMap map_;
+    Scheduler& scheduler_;
+    Line& line_;
+    const Faults& faults_;
+    FlashArray flash_;
+    std::array<std::uint8_t, kRamLast - kRamFirst + 1> ram_{};
+    std::array<std::uint8_t, kIoLast - kIoFirst + 1> io_{};
+    std::array<std::uint8_t, kRegisterBlockLast - kRegisterBlockFirst + 1> registers_{};
+    Cpu08 cpu_;
+    std::unique_ptr<Monitor> monitor_;
+    std::unique_ptr<RomRoutines> rom_;
+
+    ChipMode mode_ = ChipMode::Off;
+    bool securityPassed_ = false;
+    std::function<void(std::uint8_t)> listener_;
+    Time listeningSince_{0};
+    std::size_t missedBytes_ = 0;
+    unsigned powerOns_ = 0;
+    std::string haltReason_;
+    unsigned coreResets_ = 0;
+    std::string lastResetReason_;
+};
+
+}  // namespace sim

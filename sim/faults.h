@@ -1,0 +1,77 @@
+#pragma once
+// Faults a test or the operator scripts into the simulated chip and its line. A Faults value is
+// configuration only; the line and the chip consult it as they work.
+//
+// Byte positions count, from 0, the bytes one side has put on the line since the chip's latest
+// power-on (so a fault scripted for "the 20th byte the chip sends" strikes in every run that
+// power-cycles the chip first). Times likewise count from the latest power-on; an action at an
+// absolute virtual time can be scripted with SimulatedTarget::at().
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "sim/types.h"
+
+namespace sim {
+
+class Faults {
+public:
+    // The chip's transmitter falls silent from the byte at `position` on: the chip works on but
+    // nothing it sends reaches the wire.
+    void silenceChipFromByte(std::size_t position) { silentFromByte_ = position; }
+    // The same, from `sincePowerOn` after the latest power-on.
+    void silenceChipAfter(Time sincePowerOn) { silentAfter_ = sincePowerOn; }
+
+    // The byte at `position` in `direction` arrives as value ^ xorMask at every receiver. A mask
+    // of 0 is taken as 0xFF, so the byte always arrives changed.
+    void corruptByte(Direction direction, std::size_t position, std::uint8_t xorMask = 0xFF);
+    // The byte at `position` in `direction` never reaches the other side. A host byte still
+    // comes back to the host as the line's echo: only the chip misses it.
+    void dropByte(Direction direction, std::size_t position);
+
+    // The sum that ends the reply to a range request is off by one when the range holds
+    // `address`.
+    void wrongChecksumAt(std::uint16_t address) { wrongChecksums_.insert(address); }
+    // The flash byte at `address` keeps its content when programmed.
+    void refuseProgramAt(std::uint16_t address) { refusedProgram_.insert(address); }
+    // Every erase takes `duration` instead of its real few milliseconds.
+    void slowErase(Time duration) { eraseDuration_ = duration; }
+    // The monitor's security check fails, whatever the host sends.
+    void refuseSecurity() { refuseSecurity_ = true; }
+
+    void clear() { *this = Faults{}; }
+
+    // Adds one fault written as text; the grammar is faultGrammar()'s. False with `error` set
+    // when the text is not understood.
+    bool addFromText(std::string_view text, std::string& error);
+    static std::string_view faultGrammar();
+
+    // What the line and the chip ask.
+    bool chipSilent(std::size_t position, Time sincePowerOn) const;
+    std::optional<std::uint8_t> corruption(Direction direction, std::size_t position) const;
+    bool dropped(Direction direction, std::size_t position) const;
+    bool wrongChecksum(std::uint16_t first, std::uint16_t last) const;
+    bool programRefused(std::uint16_t address) const { return refusedProgram_.count(address) > 0; }
+    std::optional<Time> eraseDuration() const { return eraseDuration_; }
+    bool securityRefused() const { return refuseSecurity_; }
+
+private:
+    using Position = std::pair<Direction, std::size_t>;
+
+    std::optional<std::size_t> silentFromByte_;
+    std::optional<Time> silentAfter_;
+    std::map<Position, std::uint8_t> corruptions_;
+    std::set<Position> drops_;
+    std::set<std::uint16_t> wrongChecksums_;
+    std::set<std::uint16_t> refusedProgram_;
+    std::optional<Time> eraseDuration_;
+    bool refuseSecurity_ = false;
+};
+
+}  // namespace sim

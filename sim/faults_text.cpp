@@ -1,0 +1,128 @@
+// The text form of faults, as tarvo-sim takes them on its command line.
+#include <charconv>
+
+#include "sim/faults.h"
+
+namespace sim {
+namespace {
+
+bool parseNumber(std::string_view text, int base, unsigned long& value) {
+    if (base == 16 && !text.empty() && text.front() == '$') {
+        text.remove_prefix(1);
+    } else if (base == 16 && text.size() > 2 && text[0] == '0' &&
+               (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    if (text.empty()) {
+        return false;
+    }
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool parseAddress(std::string_view text, std::uint16_t& address) {
+    unsigned long value = 0;
+    if (!parseNumber(text, 16, value) || value > 0xFFFF) {
+        return false;
+    }
+    address = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// "host:N" or "chip:N", optionally ":MASK" (hex) where a mask is allowed.
+bool parsePosition(std::string_view text, Direction& direction, std::size_t& position,
+                   std::optional<std::uint8_t>* mask) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view side = text.substr(0, colon);
+    if (side == "host") {
+        direction = Direction::HostToChip;
+    } else if (side == "chip") {
+        direction = Direction::ChipToHost;
+    } else {
+        return false;
+    }
+    std::string_view rest = text.substr(colon + 1);
+    const auto second = rest.find(':');
+    unsigned long value = 0;
+    if (!parseNumber(rest.substr(0, second), 10, value)) {
+        return false;
+    }
+    position = value;
+    if (second != std::string_view::npos) {
+        unsigned long maskValue = 0;
+        if (mask == nullptr || !parseNumber(rest.substr(second + 1), 16, maskValue) ||
+            maskValue > 0xFF) {
+            return false;
+        }
+        *mask = static_cast<std::uint8_t>(maskValue);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view Faults::faultGrammar() {
+    return "  silent-after-byte=N      the chip sends nothing from its byte N (counted from 0)\n"
+           "  silent-after=MS          the chip sends nothing from MS ms after power-on\n"
+           "  corrupt=host|chip:N[:MASK]  byte N of that side arrives XORed with MASK (hex, FF)\n"
+           "  drop=host|chip:N         byte N of that side never reaches the other side\n"
+           "  checksum=ADDR            a range reply over ADDR (hex) carries a wrong sum\n"
+           "  no-program=ADDR          the flash byte at ADDR (hex) will not program\n"
+           "  slow-erase=MS            every erase takes MS ms\n"
+           "  security                 the security check fails whatever is sent\n"
+           "Byte positions and times count from the chip's latest power-on.\n";
+}
+
+bool Faults::addFromText(std::string_view text, std::string& error) {
+    const auto equals = text.find('=');
+    const std::string_view name = text.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : text.substr(equals + 1);
+    const bool hasValue = equals != std::string_view::npos;
+    unsigned long number = 0;
+    std::uint16_t address = 0;
+    Direction direction{};
+    std::size_t position = 0;
+
+    if (name == "security" && !hasValue) {
+        refuseSecurity();
+        return true;
+    }
+    if (name == "silent-after-byte" && parseNumber(value, 10, number)) {
+        silenceChipFromByte(number);
+        return true;
+    }
+    if (name == "silent-after" && parseNumber(value, 10, number)) {
+        silenceChipAfter(std::chrono::milliseconds(number));
+        return true;
+    }
+    if (name == "slow-erase" && parseNumber(value, 10, number)) {
+        slowErase(std::chrono::milliseconds(number));
+        return true;
+    }
+    if (name == "checksum" && parseAddress(value, address)) {
+        wrongChecksumAt(address);
+        return true;
+    }
+    if (name == "no-program" && parseAddress(value, address)) {
+        refuseProgramAt(address);
+        return true;
+    }
+    std::optional<std::uint8_t> mask;
+    if (name == "corrupt" && parsePosition(value, direction, position, &mask)) {
+        corruptByte(direction, position, mask.value_or(0xFF));
+        return true;
+    }
+    if (name == "drop" && parsePosition(value, direction, position, nullptr)) {
+        dropByte(direction, position);
+        return true;
+    }
+    error =
+        "unknown fault \"" + std::string(text) + "\"; faults are:\n" + std::string(faultGrammar());
+    return false;
+}
+
+}  // namespace sim

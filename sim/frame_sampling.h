@@ -1,0 +1,28 @@
+#pragma once
+// What a UART reads from a wired-AND line when two senders' frames overlap. The line idles
+// high and either sender pulls it low, so the receiver timed on one frame's start bit samples
+// the AND of every frame on the wire at the middle of each of its bit cells.
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/types.h"
+
+namespace sim {
+
+struct FrameShape {
+    Time start;
+    std::uint8_t value;
+    bool isBreak = false;  // every bit low, the stop bit too
+};
+
+// The level a frame drives at `time` (true = high); idle outside the frame.
+bool frameLevel(const FrameShape& frame, Time time);
+
+// The byte a receiver timed on `frame` reads while `others` are on the wire as well. A frame
+// that overlaps another never reads as it was sent: where the AND happens to leave the data bits
+// alone, the receiver still loses the bit in which the other frame began, so the one nearest to
+// that moment is read inverted.
+std::uint8_t sampleFrame(const FrameShape& frame, const std::vector<FrameShape>& others);
+
+}  // namespace sim

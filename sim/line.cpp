@@ -1,0 +1,120 @@
+#include "sim/line.h"
+
+namespace sim {
+
+Line::Line(Scheduler& scheduler, Trace& trace, const Faults& faults)
+    : scheduler_(scheduler), trace_(trace), faults_(faults) {}
+
+void Line::hostWrite(std::uint8_t value) {
+    hostQueue_.push_back(value);
+    if (!hostFrame_) {
+        startHostFrame();
+    }
+}
+
+void Line::setDtr(bool on) {
+    if (on == dtr_) {
+        return;
+    }
+    dtr_ = on;
+    trace_.recordPower(scheduler_.now(), on);
+    if (on) {
+        powerOnTime_ = scheduler_.now();
+        hostPosition_ = 0;
+        chipPosition_ = 0;
+        if (chip_ != nullptr) {
+            chip_->powerOn();
+        }
+        return;
+    }
+    // A frame the chip was sending is cut off and never arrives.
+    if (chipFrame_) {
+        scheduler_.cancel(chipFrame_->endEvent);
+        TraceEntry& entry = trace_.entry(chipFrame_->traceIndex);
+        entry.lost = true;
+        entry.garbled = true;
+        chipFrame_.reset();
+    }
+    if (chip_ != nullptr) {
+        chip_->powerOff();
+    }
+}
+
+void Line::collide(Frame& starting, std::optional<Frame>& other) {
+    if (!other || other->shape.start + kByteTime <= scheduler_.now()) {
+        return;
+    }
+    starting.overlaps.push_back(other->shape);
+    other->overlaps.push_back(starting.shape);
+}
+
+void Line::startHostFrame() {
+    const std::uint8_t value = hostQueue_.front();
+    hostQueue_.pop_front();
+    const std::size_t position = hostPosition_++;
+    Frame frame{{scheduler_.now(), value, false}, {}, trace_.entries().size(), {}, false, 0};
+    frame.corruption = faults_.corruption(Direction::HostToChip, position);
+    frame.dropped = faults_.dropped(Direction::HostToChip, position);
+    trace_.record({frame.shape.start, Direction::HostToChip, value, false, frame.dropped});
+    collide(frame, chipFrame_);
+    frame.endEvent = scheduler_.after(
+        kByteTime, [this] { endHostFrame(); }, this);
+    hostFrame_ = std::move(frame);
+}
+
+std::uint8_t Line::received(const Frame& frame) {
+    std::uint8_t value =
+        frame.overlaps.empty() ? frame.shape.value : sampleFrame(frame.shape, frame.overlaps);
+    if (frame.corruption) {
+        value = static_cast<std::uint8_t>(value ^ *frame.corruption);
+    }
+    if (value != frame.shape.value || !frame.overlaps.empty() || frame.corruption) {
+        TraceEntry& entry = trace_.entry(frame.traceIndex);
+        entry.byte = value;
+        entry.garbled = true;
+    }
+    return value;
+}
+
+void Line::endHostFrame() {
+    Frame frame = std::move(*hostFrame_);
+    hostFrame_.reset();
+    const std::uint8_t value = received(frame);
+    if (hostReceiver_) {
+        hostReceiver_(value);
+    }
+    if (!frame.dropped && dtr_ && chip_ != nullptr) {
+        chip_->receive(value, frame.shape.start);
+    }
+    if (!hostQueue_.empty() && !hostFrame_) {
+        startHostFrame();
+    }
+}
+
+Time Line::startChipFrame(std::uint8_t value, bool isBreak) {
+    const Time now = scheduler_.now();
+    const std::size_t position = chipPosition_++;
+    if (faults_.chipSilent(position, now - powerOnTime_)) {
+        return now + kByteTime;
+    }
+    Frame frame{{now, value, isBreak}, {}, trace_.entries().size(), {}, false, 0};
+    frame.corruption = faults_.corruption(Direction::ChipToHost, position);
+    frame.dropped = faults_.dropped(Direction::ChipToHost, position);
+    trace_.record({now, Direction::ChipToHost, value, false, frame.dropped});
+    collide(frame, hostFrame_);
+    frame.endEvent = scheduler_.after(
+        kByteTime, [this] { endChipFrame(); }, this);
+    chipFrame_ = std::move(frame);
+    return now + kByteTime;
+}
+
+void Line::endChipFrame() {
+    Frame frame = std::move(*chipFrame_);
+    chipFrame_.reset();
+    const std::uint8_t value = received(frame);
+    if (!frame.dropped && hostReceiver_) {
+        hostReceiver_(value);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,102 @@
+#pragma once
+// The single wire between the host's serial port and the chip's monitor pin, at 9600 baud in
+// virtual time, and the two modem lines that reach the board.
+//
+// A frame occupies the wire for kByteTime. Every frame arrives at its end at the host (the
+// host's own frames too: the line's echo) and host frames also at the chip. A frame that begins
+// while the other side's frame is on the wire collides with it and both arrive garbled. DTR is
+// the board's supply: off is power off, on is a power-on reset. RTS is recorded but drives
+// nothing on the board.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "sim/faults.h"
+#include "sim/frame_sampling.h"
+#include "sim/scheduler.h"
+#include "sim/trace.h"
+#include "sim/types.h"
+
+namespace sim {
+
+// What the line needs of the chip.
+class LineChipEnd {
+public:
+    virtual ~LineChipEnd() = default;
+    virtual void powerOn() = 0;
+    virtual void powerOff() = 0;
+    // A host frame has ended; it began at `frameStart`. The chip decides whether it was
+    // listening for it.
+    virtual void receive(std::uint8_t value, Time frameStart) = 0;
+};
+
+class Line {
+public:
+    Line(Scheduler& scheduler, Trace& trace, const Faults& faults);
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+
+    void attachChip(LineChipEnd& chip) { chip_ = &chip; }
+    // Called with each byte that reaches the host's receiver, at the moment it arrives.
+    void setHostReceiver(std::function<void(std::uint8_t)> receiver) {
+        hostReceiver_ = std::move(receiver);
+    }
+
+    // The host's end. Bytes queue in the host's transmitter and go out back to back.
+    void hostWrite(std::uint8_t value);
+    // Forgets the bytes still queued; the one already on the wire goes on.
+    void discardHostOutput() { hostQueue_.clear(); }
+    std::size_t hostOutputQueued() const { return hostQueue_.size(); }
+    void setDtr(bool on);
+    void setRts(bool on) { rts_ = on; }
+    bool dtr() const { return dtr_; }
+    bool rts() const { return rts_; }
+
+    // The chip's end: a frame starting now. Returns when it ends (the chip's transmitter is busy
+    // until then, whether or not a fault keeps the frame off the wire).
+    Time chipSend(std::uint8_t value) { return startChipFrame(value, false); }
+    // A break: ten bit times low, which a UART reads as $00 with a framing error.
+    Time chipSendBreak() { return startChipFrame(0x00, true); }
+
+    Time powerOnTime() const { return powerOnTime_; }
+    Time now() const { return scheduler_.now(); }
+
+private:
+    struct Frame {
+        FrameShape shape;
+        std::vector<FrameShape> overlaps;
+        std::size_t traceIndex;
+        std::optional<std::uint8_t> corruption;
+        bool dropped = false;
+        Scheduler::EventId endEvent = 0;
+    };
+
+    void startHostFrame();
+    void endHostFrame();
+    Time startChipFrame(std::uint8_t value, bool isBreak);
+    void endChipFrame();
+    // Marks both frames when one begins while the other is on the wire.
+    void collide(Frame& starting, std::optional<Frame>& other);
+    std::uint8_t received(const Frame& frame);
+
+    Scheduler& scheduler_;
+    Trace& trace_;
+    const Faults& faults_;
+    LineChipEnd* chip_ = nullptr;
+    std::function<void(std::uint8_t)> hostReceiver_;
+
+    std::deque<std::uint8_t> hostQueue_;
+    std::optional<Frame> hostFrame_;
+    std::optional<Frame> chipFrame_;
+    bool dtr_ = false;
+    bool rts_ = false;
+    Time powerOnTime_{0};
+    std::size_t hostPosition_ = 0;
+    std::size_t chipPosition_ = 0;
+};
+
+}  // namespace sim
