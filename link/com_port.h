@@ -23,6 +23,9 @@ public:
     virtual bool isOpen() const = 0;
     virtual void setDtr(bool on) = 0;
     virtual void setRts(bool on) = 0;
+    // False once the port has turned down a DTR or RTS change because it has no modem lines
+    // (a pseudo-terminal): the run goes on, and the operator is told once.
+    virtual bool canDriveModemLines() const { return true; }
 
     virtual bool byteWaiting() = 0;
     virtual std::uint8_t readByte() = 0;  // only when byteWaiting()

@@ -13,6 +13,10 @@ public:
     virtual ~EventPump() = default;
 
     virtual void pumpOnce() = 0;
+    // Handles what is already pending (a click, a repaint, a byte) without waiting for anything
+    // new. A wait calls it where blocking would stall: before a send, and while a received byte
+    // is already waiting to be taken.
+    virtual void pumpPending() {}
 
     // Timer1: a one-shot timer. After `milliseconds` it stops itself and calls `onExpiry`
     // from inside a pumpOnce(). Starting it again replaces the previous run.

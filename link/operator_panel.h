@@ -26,7 +26,7 @@ public:
     // The file-name box.
     virtual void setFileNameBox(const std::string& text) = 0;
     // A line of information that is neither a status nor an error (for example bytes of a file
-X
+    // left out of programming, or a port that cannot drive DTR/RTS); the window shows it as a
     // tool tip and a box; the command line prints it.
     virtual void notice(const std::string& text) = 0;
 };

@@ -9,16 +9,16 @@
 namespace tarvo {
 
 enum class RunResult {
-    Ignored,           // Busy was set: nothing happened
+    Ignored,  // Busy was set: nothing happened
     Success,
-    NoResponse,        // "Device Not Response"
-    CommunicationError,// "Communication Error!"
-    UserStopped,       // "User Stop Command Abort...."
-    SecurityRefused,   // "Security Code Not Blank...." / "Security Code Not Correct...."
-    NotBlank,          // "Device Not Blank Address : $...."
-    VerifyMismatch,    // "Verify Error Address : $...."
-    ProgramError,      // "Program Error Address : $...."
-    FileError,         // "Open File Error!!!" / "Format S19 File....Error"
+    NoResponse,          // "Device Not Response"
+    CommunicationError,  // "Communication Error!"
+    UserStopped,         // "User Stop Command Abort...."
+    SecurityRefused,     // "Security Code Not Blank...." / "Security Code Not Correct...."
+    NotBlank,            // "Device Not Blank Address : $...."
+    VerifyMismatch,      // "Verify Error Address : $...."
+    ProgramError,        // "Program Error Address : $...."
+    FileError,           // "Open File Error!!!" / "Format S19 File....Error"
 };
 
 RunResult EraseDeviceClick(Session& session);

@@ -1,0 +1,205 @@
+// tarvo-sim: serves one simulated chip on a pseudo-terminal until SIGINT or SIGTERM. The
+// terminal's path is the first line of standard output.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/memory_map.h"
+#include "simlink/pty_sim_server.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kRunError = 1;
+
+constexpr const char* kUsage =
+    "Usage: tarvo-sim --device JK1|JK3|JL3 [--image FILE.s19] [--security HEX16] [--fast]\n"
+    "                 [--fault FAULT]... [--latency MS] [--trace FILE]\n"
+    "Serves one simulated MC68HC908 chip in monitor mode on a pseudo-terminal and prints the\n"
+    "terminal's path. The chip is power-cycled whenever the line has been silent for 2 s.\n"
+    "  --device     the chip\n"
+    "  --image      flash contents from the S1 records of an S19 file\n"
+    "  --security   the eight bytes at $FFF6..$FFFD, as 16 hex digits\n"
+    "  --fast       no 9600-baud pacing: bytes go through as fast as the terminal carries them\n"
+    "  --latency    a USB adapter's latency in ms, added before the bytes of each reply\n"
+    "  --trace      on exit, write every byte with its time (microseconds) and direction\n"
+    "  --fault      a scripted fault (may be repeated):\n";
+
+struct Arguments {
+    tarvo::PtySimOptions options;
+    std::string imagePath;
+    std::string tracePath;
+};
+
+int usageError(const std::string& message) {
+    std::cerr << "tarvo-sim: " << message << "\n" << kUsage << sim::Faults::faultGrammar();
+    return kUsageError;
+}
+
+std::optional<std::array<std::uint8_t, 8>> parseSecurity(std::string_view text) {
+    if (text.size() != 16) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 8> bytes{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        unsigned value = 0;
+        const char* first = text.data() + 2 * i;
+        auto [end, ec] = std::from_chars(first, first + 2, value, 16);
+        if (ec != std::errc{} || end != first + 2) {
+            return std::nullopt;
+        }
+        bytes[i] = static_cast<std::uint8_t>(value);
+    }
+    return bytes;
+}
+
+// Returns 0 when the arguments are good, or the exit code after saying what is wrong.
+int parseArguments(int argc, char** argv, Arguments& arguments) {
+    bool haveDevice = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage << sim::Faults::faultGrammar();
+            std::exit(0);
+        }
+        if (arg == "--fast") {
+            arguments.options.fast = true;
+            continue;
+        }
+        const bool takesValue = arg == "--device" || arg == "--image" || arg == "--security" ||
+                                arg == "--fault" || arg == "--latency" || arg == "--trace";
+        if (!takesValue) {
+            return usageError("unknown argument " + std::string(arg));
+        }
+        if (i + 1 >= argc) {
+            return usageError("missing value after " + std::string(arg));
+        }
+        const std::string_view value = argv[++i];
+        if (arg == "--device") {
+            const auto kind = sim::parseDeviceKind(value);
+            if (!kind) {
+                return usageError("unknown device \"" + std::string(value) + "\"");
+            }
+            arguments.options.device = *kind;
+            haveDevice = true;
+        } else if (arg == "--image") {
+            arguments.imagePath = value;
+        } else if (arg == "--security") {
+            arguments.options.securityBytes = parseSecurity(value);
+            if (!arguments.options.securityBytes) {
+                return usageError("--security needs 16 hex digits");
+            }
+        } else if (arg == "--fault") {
+            std::string error;
+            if (!arguments.options.faults.addFromText(value, error)) {
+                std::cerr << "tarvo-sim: " << error;
+                return kUsageError;
+            }
+        } else if (arg == "--latency") {
+            unsigned ms = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+            if (ec != std::errc{} || end != value.data() + value.size() || ms > 10000) {
+                return usageError("--latency needs milliseconds (0..10000)");
+            }
+            arguments.options.latency = std::chrono::milliseconds(ms);
+        } else {
+            arguments.tracePath = value;
+        }
+    }
+    if (!haveDevice) {
+        return usageError("--device is required");
+    }
+    return 0;
+}
+
+bool loadImage(Arguments& arguments) {
+    if (arguments.imagePath.empty()) {
+        return true;
+    }
+    std::string error;
+    auto image = tarvo::readS19FlashImage(arguments.imagePath, error);
+    if (!image) {
+        std::cerr << "tarvo-sim: " << error << "\n";
+        return false;
+    }
+    const auto map = sim::MemoryMap::of(arguments.options.device);
+    std::size_t outside = 0;
+    for (auto it = image->begin(); it != image->end();) {
+        if (map.isFlash(it->first)) {
+            ++it;
+        } else {
+            ++outside;
+            it = image->erase(it);
+        }
+    }
+    if (outside > 0) {
+        std::cerr << "tarvo-sim: " << outside << " bytes of " << arguments.imagePath
+                  << " lie outside the " << sim::deviceName(arguments.options.device)
+                  << "'s flash and are left out\n";
+    }
+    arguments.options.flashImage = std::move(*image);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (const int code = parseArguments(argc, argv, arguments); code != 0) {
+        return code;
+    }
+    if (!loadImage(arguments)) {
+        return kRunError;
+    }
+
+    // The signals are taken from a descriptor, so the server's thread (which inherits this
+    // mask) never sees them and the main thread sleeps in read() until one comes.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) {
+        std::perror("tarvo-sim: pthread_sigmask");
+        return kRunError;
+    }
+    const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        std::perror("tarvo-sim: signalfd");
+        return kRunError;
+    }
+
+    tarvo::PtySimServer server(arguments.options);
+    try {
+        std::cout << server.start() << std::endl;
+    } catch (const std::exception& error) {
+        std::cerr << "tarvo-sim: " << error.what() << "\n";
+        return kRunError;
+    }
+
+    signalfd_siginfo info{};
+    while (read(signalFd, &info, sizeof info) < 0 && errno == EINTR) {
+    }
+    server.stop();
+    close(signalFd);
+
+    if (!arguments.tracePath.empty()) {
+        std::ofstream out(arguments.tracePath);
+        out << sim::formatTrace(server.trace());
+        if (!out) {
+            std::cerr << "tarvo-sim: cannot write the trace to " << arguments.tracePath << "\n";
+            return kRunError;
+        }
+    }
+    return 0;
+}

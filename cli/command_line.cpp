@@ -1,0 +1,313 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "cli/security_code_text.h"
+#include "sim/faults.h"
+
+namespace tarvo {
+
+namespace {
+
+struct CommandWord {
+    std::string_view word;
+    CommandKind kind;
+    bool takesFile;
+};
+
+constexpr std::array<CommandWord, 6> kCommandWords{{
+    {"erase", CommandKind::Erase, false},
+    {"blank", CommandKind::Blank, false},
+    {"program", CommandKind::Program, true},
+    {"verify", CommandKind::Verify, true},
+    {"read", CommandKind::Read, true},
+    {"dump", CommandKind::Dump, false},
+}};
+
+const CommandWord* FindCommandWord(std::string_view word) {
+    for (const auto& entry : kCommandWords) {
+        if (entry.word == word) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::optional<PortChoice> ParsePort(std::string_view value) {
+    const std::string lower = Lower(value);
+    if (lower == "sim") {
+        return PortChoice{PortKind::Simulated, 0, {}};
+    }
+    if (lower.size() == 4 && lower.starts_with("com") && lower[3] >= '1' && lower[3] <= '4') {
+        return PortChoice{PortKind::ComNumber, lower[3] - '0', {}};
+    }
+    if (value.find('/') != std::string_view::npos) {
+        return PortChoice{PortKind::DevicePath, 0, std::string(value)};
+    }
+    return std::nullopt;
+}
+
+// JK1, JK3 and JL3, also with the 68HC908 or MC68HC908 prefix, in any case.
+std::optional<int> ParseDevice(std::string_view value) {
+    std::string name = Lower(value);
+    for (std::string_view prefix : {"mc68hc908", "68hc908"}) {
+        if (name.starts_with(prefix)) {
+            name.erase(0, prefix.size());
+            break;
+        }
+    }
+    for (int index = 0; index < static_cast<int>(DeviceTable.size()); ++index) {
+        // DeviceTable names are "68HC908JK1" and so on: the last three letters identify.
+        const std::string tableName =
+            Lower(DeviceTable[static_cast<std::size_t>(index)].DeviceName);
+        if (tableName.ends_with(name) && name.size() == 3) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+    ParseOutcome run() {
+        while (error_.empty() && next_ < args_.size()) {
+            const std::string& arg = args_[next_++];
+            if (!optionsEnded_ && arg == "--") {
+                optionsEnded_ = true;
+            } else if (!optionsEnded_ && arg.size() > 1 && arg.front() == '-') {
+                option(arg);
+            } else {
+                command(arg);
+            }
+        }
+        if (error_.empty() && !options_.help && !options_.version) {
+            checkConsistency();
+        }
+        if (!error_.empty()) {
+            return {std::nullopt, error_};
+        }
+        return {options_, {}};
+    }
+
+private:
+    void option(const std::string& arg) {
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+
+        if (name == "-h" || name == "--help") {
+            flag(name, inlineValue, options_.help);
+        } else if (name == "--version") {
+            flag(name, inlineValue, options_.version);
+        } else if (name == "-q" || name == "--quiet") {
+            flag(name, inlineValue, quiet_);
+        } else if (name == "-v" || name == "--verbose") {
+            flag(name, inlineValue, verbose_);
+        } else if (name == "-f" || name == "--force") {
+            flag(name, inlineValue, options_.force);
+        } else if (name == "--realtime") {
+            flag(name, inlineValue, options_.realtime);
+        } else if (name == "--port") {
+            if (auto v = value(name, inlineValue)) {
+                if (auto port = ParsePort(*v)) {
+                    options_.port = *port;
+                } else {
+                    error_ =
+                        "--port: expected com1..com4, a device path such as /dev/ttyUSB0, or "
+                        "sim";
+                }
+            }
+        } else if (name == "--device") {
+            if (auto v = value(name, inlineValue)) {
+                if (auto index = ParseDevice(*v)) {
+                    options_.deviceIndex = index;
+                } else {
+                    error_ = "--device: expected JK1, JK3 or JL3";
+                }
+            }
+        } else if (name == "--security") {
+            if (auto v = value(name, inlineValue)) {
+                security(*v);
+            }
+        } else if (name == "--security-file") {
+            if (auto v = value(name, inlineValue)) {
+                options_.securityFile = *v;
+                options_.securityOption = SecurityOption::UserDefine;
+            }
+        } else if (name == "--sim-image") {
+            if (auto v = value(name, inlineValue)) {
+                options_.simImage = *v;
+            }
+        } else if (name == "--sim-security") {
+            if (auto v = value(name, inlineValue)) {
+                options_.simSecurity = ParseSecurityCodeText(*v);
+                if (!options_.simSecurity) {
+                    error_ = "--sim-security: expected 16 hex digits";
+                }
+            }
+        } else if (name == "--sim-fault") {
+            if (auto v = value(name, inlineValue)) {
+                sim::Faults faults;
+                std::string why;
+                if (faults.addFromText(*v, why)) {
+                    options_.simFaults.push_back(*v);
+                } else {
+                    error_ = "--sim-fault: " + why;
+                }
+            }
+        } else if (name == "--trace") {
+            if (auto v = value(name, inlineValue)) {
+                options_.tracePath = *v;
+            }
+        } else {
+            // Only the name: the value after "=" might be a security code typed after a
+            // misspelt option.
+            error_ = "unknown option " + name;
+        }
+    }
+
+    void flag(const std::string& name, const std::optional<std::string>& inlineValue,
+              bool& target) {
+        if (inlineValue) {
+            error_ = name + " takes no value";
+            return;
+        }
+        target = true;
+    }
+
+    std::optional<std::string> value(const std::string& name,
+                                     const std::optional<std::string>& inlineValue) {
+        if (inlineValue) {
+            if (inlineValue->empty()) {
+                error_ = name + " needs a value";
+                return std::nullopt;
+            }
+            return inlineValue;
+        }
+        if (next_ >= args_.size() || args_[next_].empty()) {
+            error_ = name + " needs a value";
+            return std::nullopt;
+        }
+        return args_[next_++];
+    }
+
+    void security(const std::string& value) {
+        ++securityOptionsGiven_;
+        const std::string lower = Lower(value);
+        options_.userSecurityCode.reset();
+        if (lower == "blank") {
+            options_.securityOption = SecurityOption::BlankCode;
+        } else if (lower == "clear") {
+            options_.securityOption = SecurityOption::ClearCode;
+        } else if (lower == "buffer") {
+            options_.securityOption = SecurityOption::LoadFromBuffer;
+        } else if (auto code = ParseSecurityCodeText(value)) {
+            options_.securityOption = SecurityOption::UserDefine;
+            options_.userSecurityCode = code;
+        } else {
+            error_ = "--security: expected blank, clear, buffer or 16 hex digits";
+        }
+    }
+
+    void command(const std::string& word) {
+        const CommandWord* entry = FindCommandWord(word);
+        if (entry == nullptr) {
+            if (ParseSecurityCodeText(word)) {
+                error_ =
+                    "unknown command: an argument that looks like a security code (not "
+                    "shown); give a code with --security or --security-file";
+            } else {
+                error_ = "unknown command " + word;
+            }
+            return;
+        }
+        JobCommand job{entry->kind, {}};
+        if (entry->takesFile && next_ < args_.size()) {
+            const std::string& candidate = args_[next_];
+            const bool isOption =
+                !optionsEnded_ && candidate.size() > 1 && candidate.front() == '-';
+            if (!isOption && candidate != "--" && FindCommandWord(candidate) == nullptr &&
+                !candidate.empty()) {
+                job.file = candidate;
+                ++next_;
+            }
+        }
+        options_.commands.push_back(job);
+    }
+
+    void checkConsistency() {
+        if (quiet_ && verbose_) {
+            error_ = "--quiet and --verbose exclude each other";
+            return;
+        }
+        options_.verbosity =
+            quiet_ ? Verbosity::Quiet : (verbose_ ? Verbosity::Verbose : Verbosity::Normal);
+        if (!options_.securityFile.empty() && securityOptionsGiven_ > 0) {
+            error_ = "--security and --security-file exclude each other";
+            return;
+        }
+        if (options_.port.kind != PortKind::Simulated &&
+            (!options_.simImage.empty() || options_.simSecurity || options_.realtime ||
+             !options_.simFaults.empty())) {
+            error_ = "--sim-image, --sim-security, --sim-fault and --realtime need --port sim";
+            return;
+        }
+        if (options_.commands.empty()) {
+            error_ = "no command given (erase, blank, program, verify, read or dump)";
+            return;
+        }
+        const bool needsTarget =
+            std::any_of(options_.commands.begin(), options_.commands.end(),
+                        [](const JobCommand& c) { return NeedsTarget(c.kind); });
+        if (needsTarget && options_.port.kind == PortKind::None) {
+            error_ = "--port is needed: com1..com4, a device path such as /dev/ttyUSB0, or sim";
+        } else if (needsTarget && !options_.deviceIndex) {
+            error_ = "--device is needed: JK1, JK3 or JL3";
+        }
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+    bool optionsEnded_ = false;
+    bool quiet_ = false;
+    bool verbose_ = false;
+    int securityOptionsGiven_ = 0;
+    CliOptions options_;
+    std::string error_;
+};
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
+    return Parser(args).run();
+}
+
+bool NeedsTarget(CommandKind kind) {
+    return kind != CommandKind::Dump;
+}
+
+const char* CommandName(CommandKind kind) {
+    for (const auto& entry : kCommandWords) {
+        if (entry.kind == kind) {
+            return entry.word.data();
+        }
+    }
+    return "?";
+}
+
+}  // namespace tarvo

@@ -1,0 +1,70 @@
+#pragma once
+// The command line of tarvo-cli: options and the commands of one job, parsed and checked for
+// consistency. Nothing here opens a file or a port; that happens when the job runs.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/program_state.h"
+
+namespace tarvo {
+
+enum class CommandKind { Erase, Blank, Program, Verify, Read, Dump };
+
+struct JobCommand {
+    CommandKind kind = CommandKind::Erase;
+    std::string file;  // program, verify and read only; empty: work with the image
+};
+
+enum class PortKind {
+    None,
+    ComNumber,   // com1..com4
+    DevicePath,  // /dev/ttyUSB0 and the like
+    Simulated,   // the built-in simulated chip
+};
+
+struct PortChoice {
+    PortKind kind = PortKind::None;
+    int number = 0;    // 1..4 for ComNumber
+    std::string path;  // for DevicePath
+};
+
+enum class Verbosity { Quiet, Normal, Verbose };
+
+struct CliOptions {
+    std::vector<JobCommand> commands;
+    PortChoice port;
+    std::optional<int> deviceIndex;  // into DeviceTable
+
+    // As on the window, "Load From Buffer" unless chosen otherwise.
+    SecurityOption securityOption = SecurityOption::LoadFromBuffer;
+    std::optional<SecurityBytes> userSecurityCode;  // --security HEX16
+    std::string securityFile;                       // --security-file, read when the job starts
+
+    std::string simImage;                      // --sim-image
+    std::optional<SecurityBytes> simSecurity;  // --sim-security
+    std::vector<std::string> simFaults;        // --sim-fault, each checked as it is parsed
+    bool realtime = false;                     // --realtime
+
+    std::string tracePath;
+    bool force = false;
+    Verbosity verbosity = Verbosity::Normal;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseOutcome {
+    std::optional<CliOptions> options;
+    std::string error;  // a usage error when there are no options; never quotes a security code
+};
+
+// `args` without the program name. Options may stand before, between or after the commands;
+// "--" ends the options. A command's file is the next argument when that is not a command
+// word (name a file called "verify" as "./verify").
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
+
+bool NeedsTarget(CommandKind kind);
+const char* CommandName(CommandKind kind);
+
+}  // namespace tarvo

@@ -1,0 +1,63 @@
+#include "cli/paced_pump.h"
+
+#include <poll.h>
+
+#include <stdexcept>
+
+#include "cli/stop_signal.h"
+
+namespace tarvo {
+
+PacedPump::PacedPump(sim::Scheduler& scheduler, EventPump& timers, ComPort& hostPort, int wakeFd)
+    : scheduler_(scheduler),
+      timers_(timers),
+      hostPort_(hostPort),
+      wakeFd_(wakeFd),
+      wallStart_(std::chrono::steady_clock::now()),
+      virtualStart_(scheduler.now()) {}
+
+void PacedPump::startTimer(int milliseconds, std::function<void()> onExpiry) {
+    timers_.startTimer(milliseconds, [this, onExpiry = std::move(onExpiry)] {
+        timerFired_ = true;
+        onExpiry();
+    });
+}
+
+bool PacedPump::waitUntil(sim::Time when) {
+    const auto due = wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      when - virtualStart_);
+    for (;;) {
+        const auto left = due - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) {
+            return true;
+        }
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                               static_cast<long>(ns % 1'000'000'000)};
+        pollfd wake{wakeFd_, POLLIN, 0};
+        if (::ppoll(&wake, wakeFd_ >= 0 ? 1 : 0, &timeout, nullptr) > 0) {
+            StopSignal::drainWakeFd();
+            return false;
+        }
+    }
+}
+
+void PacedPump::pumpOnce() {
+    timerFired_ = false;
+    for (;;) {
+        const auto next = scheduler_.nextTime();
+        if (!next) {
+            throw std::logic_error("a wait with nothing left to happen: no byte, no timer");
+        }
+        if (!waitUntil(*next)) {
+            return;  // a Ctrl-C: the caller looks at the stop request
+        }
+        scheduler_.runNext();
+        // A wait only pumps while no received byte is waiting, so one now has just arrived.
+        if (timerFired_ || hostPort_.byteWaiting()) {
+            return;
+        }
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,97 @@
+#include <memory>
+
+#include "cli/paced_pump.h"
+#include "cli/stop_signal.h"
+#include "cli/target_connection.h"
+#include "link/port_choice.h"
+#include "simlink/s19_flash_image.h"
+#include "simlink/simulated_target.h"
+
+namespace tarvo {
+
+namespace {
+
+sim::DeviceKind KindOf(int deviceIndex) {
+    switch (deviceIndex) {
+        case 0:
+            return sim::DeviceKind::JK1;
+        case 2:
+            return sim::DeviceKind::JL3;
+        default:
+            return sim::DeviceKind::JK3;
+    }
+}
+
+class SimulatedConnection : public TargetConnection {
+public:
+    SimulatedConnection(const CliOptions& options)
+        : target_(KindOf(options.deviceIndex.value_or(1))) {
+        if (options.realtime) {
+            paced_ = std::make_unique<PacedPump>(target_.scheduler(), target_.pump(),
+                                                 target_.port(), StopSignal::wakeFd());
+        }
+    }
+
+    bool setUp(const CliOptions& options, OperatorPanel& panel) {
+        if (!options.simImage.empty()) {
+            std::string error;
+            const auto image = readS19FlashImage(options.simImage, error);
+            if (!image) {
+                panel.errorBox("--sim-image: " + error);
+                return false;
+            }
+            std::size_t outside = 0;
+            for (const auto& [address, value] : *image) {
+                if (target_.chip().memoryMap().isFlash(address)) {
+                    target_.chip().setFlash(address, value);
+                } else {
+                    ++outside;
+                }
+            }
+            if (outside > 0) {
+                panel.notice("--sim-image: " + std::to_string(outside) + " bytes of " +
+                             options.simImage + " lie outside the simulated " +
+                             std::string(sim::deviceName(target_.chip().kind())) +
+                             "'s flash and are left out");
+            }
+        }
+        if (options.simSecurity) {
+            target_.chip().setSecurityBytes(*options.simSecurity);
+        }
+        for (const std::string& fault : options.simFaults) {
+            std::string error;
+            target_.faults().addFromText(fault, error);  // checked when parsed
+        }
+        return true;
+    }
+
+    ComPort& port() override { return target_.port(); }
+    EventPump& pump() override {
+        return paced_ ? static_cast<EventPump&>(*paced_) : target_.pump();
+    }
+    double clockMs() override {
+        return std::chrono::duration<double, std::milli>(target_.now()).count();
+    }
+    bool selectPort(Session& session) override { return SelectComportChange(session, 0); }
+    std::string finalReport() override {
+        return std::string("Simulated target: ") +
+               (target_.chip().isPowered() ? "powered" : "unpowered");
+    }
+
+private:
+    SimulatedTarget target_;
+    std::unique_ptr<PacedPump> paced_;
+};
+
+}  // namespace
+
+std::unique_ptr<TargetConnection> MakeSimulatedConnection(const CliOptions& options,
+                                                          OperatorPanel& panel) {
+    auto connection = std::make_unique<SimulatedConnection>(options);
+    if (!connection->setUp(options, panel)) {
+        return nullptr;
+    }
+    return connection;
+}
+
+}  // namespace tarvo

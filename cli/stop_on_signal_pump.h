@@ -1,0 +1,34 @@
+#pragma once
+// An event pump that turns Ctrl-C into the "Stop Run" click. After each pump of the pump it
+// wraps, a pending Ctrl-C becomes PowerOffClick(), so the running operation asks its stop
+// question (which the text panel answers Yes) and ends through its own run end, leaving the
+// target unpowered.
+
+#include <functional>
+
+#include "link/event_pump.h"
+#include "link/session.h"
+
+namespace tarvo {
+
+class StopOnSignalPump : public EventPump {
+public:
+    StopOnSignalPump(EventPump& inner, std::function<bool()> stopPressed);
+
+    // The session the stop applies to; built after this pump, since it holds the pump.
+    void attach(Session& session) { session_ = &session; }
+
+    void pumpOnce() override;
+    void pumpPending() override;
+    void startTimer(int milliseconds, std::function<void()> onExpiry) override;
+    void stopTimer() override;
+
+private:
+    void applyStop();
+
+    EventPump& inner_;
+    std::function<bool()> stopPressed_;
+    Session* session_ = nullptr;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,44 @@
+#pragma once
+// What a job talks to: a serial port and the event pump its waits run on. A real port (or a
+// pseudo-terminal) goes through Qt; the built-in simulated chip brings its own port and clock;
+// a job with no command for the chip (dump alone) gets an offline stand-in that opens nothing.
+
+#include <memory>
+#include <string>
+
+#include "cli/command_line.h"
+#include "link/com_port.h"
+#include "link/event_pump.h"
+#include "link/operator_panel.h"
+#include "link/session.h"
+
+namespace tarvo {
+
+class TargetConnection {
+public:
+    virtual ~TargetConnection() = default;
+
+    virtual ComPort& port() = 0;
+    virtual EventPump& pump() = 0;
+    // The time for the trace, in milliseconds from the start of the job.
+    virtual double clockMs() = 0;
+    // Chooses the port as the window's port list does; false (with an error box shown) when
+    // it cannot be opened.
+    virtual bool selectPort(Session& session) = 0;
+    // A closing line for --verbose about the target's state, if there is one to tell.
+    virtual std::string finalReport() { return {}; }
+};
+
+// com1..com4 or a device path, through QtComPort and QtEventPump. Needs a QCoreApplication.
+std::unique_ptr<TargetConnection> MakeSerialConnection(const PortChoice& choice);
+
+// The built-in simulated chip of the chosen device (--port sim), set up by --sim-image and
+// --sim-security; in virtual time by default, paced at 9600 baud with --realtime. Nothing
+// comes back when its image cannot be loaded (reported on `panel`).
+std::unique_ptr<TargetConnection> MakeSimulatedConnection(const CliOptions& options,
+                                                          OperatorPanel& panel);
+
+// No port at all: for jobs that never reach the chip. Waits end at once.
+std::unique_ptr<TargetConnection> MakeOfflineConnection();
+
+}  // namespace tarvo

@@ -1,0 +1,74 @@
+#include "cli/trace_port.h"
+
+#include <cstdio>
+
+#include "image/hex_text.h"
+
+namespace tarvo {
+
+TracePort::TracePort(ComPort& inner, std::ostream& trace, std::function<double()> clockMs)
+    : inner_(inner), trace_(trace), clockMs_(std::move(clockMs)) {
+    trace_ << "# time in ms, -> host to target, <- target to host; ** is a byte of the "
+              "security code, masked\n";
+}
+
+void TracePort::entry(const std::string& what) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%12.3f", clockMs_());
+    trace_ << time << "  " << what << '\n';
+}
+
+void TracePort::byteEntry(const char* direction, std::uint8_t value, bool secret) {
+    entry(std::string(direction) + " " + (secret ? std::string("**") : HexByteToStr2(value)));
+}
+
+void TracePort::setPortNumber(int number) {
+    entry("port " + std::to_string(number));
+    inner_.setPortNumber(number);
+}
+
+bool TracePort::open() {
+    const bool opened = inner_.open();
+    entry(opened ? "open " + inner_.deviceName() : "open failed: " + inner_.openError());
+    trace_.flush();
+    return opened;
+}
+
+void TracePort::setDtr(bool on) {
+    inner_.setDtr(on);
+    entry(on ? "DTR on" : "DTR off");
+    if (on) {
+        secrets_.powerOn();
+    } else {
+        secrets_.reset();
+        trace_.flush();
+    }
+}
+
+void TracePort::setRts(bool on) {
+    inner_.setRts(on);
+    entry(on ? "RTS on" : "RTS off");
+}
+
+std::uint8_t TracePort::readByte() {
+    const std::uint8_t value = inner_.readByte();
+    byteEntry("<-", value, secrets_.received());
+    return value;
+}
+
+void TracePort::writeByte(std::uint8_t value) {
+    inner_.writeByte(value);
+    byteEntry("->", value, secrets_.sent(value));
+}
+
+void TracePort::flushInput() {
+    inner_.flushInput();
+    entry("flush input");
+}
+
+void TracePort::flushOutput() {
+    inner_.flushOutput();
+    entry("flush output");
+}
+
+}  // namespace tarvo

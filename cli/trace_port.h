@@ -1,0 +1,52 @@
+#pragma once
+// A serial port that writes down everything that passes through it (--trace): every byte with
+// its time and direction, and the modem lines and flushes that frame a run. The port it wraps
+// does the work.
+//
+// The security code is a secret: every byte that carries it (see SecretByteFollower) is
+// written as "**".
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "cli/secret_byte_follower.h"
+#include "link/com_port.h"
+
+namespace tarvo {
+
+class TracePort : public ComPort {
+public:
+    // `clockMs` gives the time of each entry in milliseconds: the simulated chip's own clock,
+    // or the wall clock since start for a real port.
+    TracePort(ComPort& inner, std::ostream& trace, std::function<double()> clockMs);
+
+    void setPortNumber(int number) override;
+    bool open() override;
+    std::string openError() const override { return inner_.openError(); }
+    std::string deviceName() const override { return inner_.deviceName(); }
+
+    bool isOpen() const override { return inner_.isOpen(); }
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    bool canDriveModemLines() const override { return inner_.canDriveModemLines(); }
+
+    bool byteWaiting() override { return inner_.byteWaiting(); }
+    std::uint8_t readByte() override;
+    int outputFree() override { return inner_.outputFree(); }
+    void writeByte(std::uint8_t value) override;
+    void flushInput() override;
+    void flushOutput() override;
+
+private:
+    void entry(const std::string& what);
+    void byteEntry(const char* direction, std::uint8_t value, bool secret);
+
+    ComPort& inner_;
+    std::ostream& trace_;
+    std::function<double()> clockMs_;
+    SecretByteFollower secrets_;
+};
+
+}  // namespace tarvo

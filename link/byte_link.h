@@ -1,0 +1,38 @@
+#pragma once
+// The two primitives every conversation with the target rests on, the timed wait that switches
+// target power, and the operator's stop request. Every wait hands control to the event pump,
+// so the window stays live and a "Stop Run" click is seen inside the wait.
+
+#include <cstdint>
+
+#include "link/session.h"
+
+namespace tarvo {
+
+// Every byte read during an operation waits at most this long.
+inline constexpr int kByteTimeoutMs = 1500;
+
+inline constexpr const char* kComportNotFoundText = "Comport Not Found";
+inline constexpr const char* kStopQuestionText = "Do you want to Stop Command..?";
+
+// Sends one byte. A port that is not open gets "Comport Not Found" and nothing is sent; a stop
+// confirmed before the byte could go leaves it unsent with UserAborted set. Either way the
+// caller's next read then fails.
+void SendByte(Session& session, std::uint8_t value);
+
+// Waits up to `timeoutMs` for one received byte. False on time-out or confirmed stop, with
+// `value` 0.
+bool ReadByte(Session& session, std::uint8_t& value, int timeoutMs);
+
+// Sets DTR (target power), then waits `milliseconds`. A stop request ends the wait early and
+// stays raised, so it ends the next such wait at once too.
+void WaitWithDtr(Session& session, bool dtrOn, int milliseconds);
+
+// Timer1's expiry (the pump stops the one-shot timer itself).
+void Timer1Timer(Session& session);
+
+// The "Power OFF" button ("Stop Run" during a run): raises the stop request, and when no
+// operation runs cuts target power at once.
+void PowerOffClick(Session& session);
+
+}  // namespace tarvo

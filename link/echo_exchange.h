@@ -1,0 +1,29 @@
+#pragma once
+// The echo convention. The target's serial line is one wire: every byte the host sends comes
+// back as the line's own echo, and while the monitor is in command the monitor echoes it once
+// more. A running RAM routine does not echo, so its bytes come back once.
+
+#include <cstdint>
+
+#include "link/session.h"
+
+namespace tarvo {
+
+// How one exchange went. Each failure has its report: NoByte goes to ErrorEcho (nothing came
+// in time, or the operator stopped), WrongByte to ErrorRead.
+enum class Exchange { Ok, NoByte, WrongByte };
+
+enum class Echoes { Routine = 1, Monitor = 2 };
+
+// Whether sending a byte also steps the progress gauge (between the send and its echoes).
+enum class GaugeStep { No, Yes };
+
+// One byte the target itself sends, read once within the byte time-out.
+Exchange ReceiveByte(Session& session, std::uint8_t& value);
+// One byte that must read `expected`.
+Exchange ExpectByte(Session& session, std::uint8_t expected);
+// Sends `value` and checks each copy of it that comes back.
+Exchange SendWithEcho(Session& session, std::uint8_t value, Echoes echoes,
+                      GaugeStep step = GaugeStep::No);
+
+}  // namespace tarvo

@@ -1,0 +1,32 @@
+#include "link/port_choice.h"
+
+namespace tarvo {
+
+bool SelectComportChange(Session& session, int index) {
+    if (index < 0 || index > 3) {
+        return false;
+    }
+    ComPort& port = session.port;
+    port.setPortNumber(index + 1);
+    if (!port.open()) {
+        session.panel.errorBox("Cannot open the port " + port.deviceName() + ": " +
+                               port.openError());
+        return false;
+    }
+    port.setRts(false);
+    port.setDtr(true);
+    WarnIfNoModemLines(session);
+    return port.isOpen();
+}
+
+void WarnIfNoModemLines(Session& session) {
+    if (session.modemLinesWarned || session.port.canDriveModemLines()) {
+        return;
+    }
+    session.modemLinesWarned = true;
+    session.panel.notice("The port " + session.port.deviceName() +
+                         " cannot drive DTR/RTS, so the target's power is not switched from "
+                         "here; the runs go on without it.");
+}
+
+}  // namespace tarvo

@@ -1,0 +1,18 @@
+#pragma once
+// Choosing the serial port, and telling the operator once about a port without modem lines.
+
+#include "link/session.h"
+
+namespace tarvo {
+
+// The port list's change: entries 0..3 ("Com1".."Com4") choose port 1..4, open it, RTS off,
+// DTR on (the target is powered). A port that cannot be opened gets an error box naming the
+// device and the reason. Returns whether the chosen port is now open; any other index does
+// nothing at all and returns false. The window applies the enabling rule with the result.
+bool SelectComportChange(Session& session, int index);
+
+// Says once per session that the port cannot drive DTR/RTS, so the target's power cannot be
+// switched from here; the run carries on.
+void WarnIfNoModemLines(Session& session);
+
+}  // namespace tarvo

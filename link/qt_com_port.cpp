@@ -1,0 +1,192 @@
+#include "link/qt_com_port.h"
+
+#include <QFileInfo>
+
+#ifdef __linux__
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
+namespace tarvo {
+namespace {
+
+// Qt keeps what flush() could not hand to the driver yet; the link only asks for room for one
+// byte at a time, so any bound well above that will do.
+constexpr qint64 kOutputBufferBytes = 4096;
+
+std::string DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& qtText,
+                                const std::string& device) {
+    const std::string detail = qtText.toStdString();
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            return "the device " + device + " does not exist (" + detail + ")";
+        case QSerialPort::PermissionError:
+            // Qt reports a port held by another program and a refused permission alike; only
+            // its text tells them apart.
+            if (qtText.contains(QStringLiteral("lock"), Qt::CaseInsensitive)) {
+                return "the device " + device + " is busy: another program is using it (" + detail +
+                       ")";
+            }
+            return "permission denied for " + device + " (" + detail +
+                   "). Add your user to the dialout group (sudo usermod -aG dialout $USER), "
+                   "then log out and in again.";
+        case QSerialPort::OpenError:
+            return "the device " + device + " is already open (" + detail + ")";
+        default:
+            return detail.empty() ? std::string("unknown error") : detail;
+    }
+}
+
+}  // namespace
+
+QtComPort::QtComPort(QObject* parent) : QObject(parent) {
+    connect(&port_, &QSerialPort::errorOccurred, this, &QtComPort::onError);
+}
+
+QtComPort::~QtComPort() {
+    close();
+}
+
+void QtComPort::setDevicePath(const std::string& path) {
+    explicitPath_ = path;
+}
+
+std::string QtComPort::devicePath() const {
+    if (!explicitPath_.empty()) {
+        return explicitPath_;
+    }
+    return kDefaultDevices[static_cast<std::size_t>(portNumber_ - 1)];
+}
+
+void QtComPort::setPortNumber(int number) {
+    if (number >= 1 && number <= static_cast<int>(kDefaultDevices.size())) {
+        portNumber_ = number;
+    }
+}
+
+bool QtComPort::open() {
+    close();
+    openError_.clear();
+    const std::string device = devicePath();
+    port_.setPortName(QString::fromStdString(device));
+    port_.setBaudRate(QSerialPort::Baud9600);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = port_.error();
+        QSerialPort::SerialPortError kind = error;
+        if (kind != QSerialPort::PermissionError &&
+            !QFileInfo::exists(QString::fromStdString(device))) {
+            kind = QSerialPort::DeviceNotFoundError;
+        }
+        openError_ = DescribeOpenFailure(kind, port_.errorString(), device);
+        port_.clearError();
+        return false;
+    }
+    requestLowLatency();
+    return true;
+}
+
+std::string QtComPort::openError() const {
+    return openError_;
+}
+
+bool QtComPort::isOpen() const {
+    return port_.isOpen();
+}
+
+void QtComPort::close() {
+    if (port_.isOpen()) {
+        port_.close();
+    }
+    port_.clearError();
+}
+
+void QtComPort::setModemLine(bool (QSerialPort::*set)(bool), bool on) {
+    if (!port_.isOpen()) {
+        return;
+    }
+    if (!(port_.*set)(on)) {
+        if (port_.error() == QSerialPort::UnsupportedOperationError) {
+            modemLinesWork_ = false;
+        }
+        port_.clearError();
+    }
+}
+
+void QtComPort::setDtr(bool on) {
+    setModemLine(&QSerialPort::setDataTerminalReady, on);
+}
+
+void QtComPort::setRts(bool on) {
+    setModemLine(&QSerialPort::setRequestToSend, on);
+}
+
+bool QtComPort::byteWaiting() {
+    return port_.isOpen() && port_.bytesAvailable() > 0;
+}
+
+std::uint8_t QtComPort::readByte() {
+    char value = 0;
+    port_.getChar(&value);
+    return static_cast<std::uint8_t>(value);
+}
+
+int QtComPort::outputFree() {
+    if (!port_.isOpen()) {
+        return 0;
+    }
+    return static_cast<int>(std::max<qint64>(0, kOutputBufferBytes - port_.bytesToWrite()));
+}
+
+void QtComPort::writeByte(std::uint8_t value) {
+    if (!port_.isOpen()) {
+        return;
+    }
+    const char byte = static_cast<char>(value);
+    port_.write(&byte, 1);
+    // write() only queues; flush() hands the byte to the driver now, without waiting for it
+    // to leave the wire, so the echo can come back while the pump waits.
+    port_.flush();
+}
+
+void QtComPort::flushInput() {
+    if (port_.isOpen()) {
+        port_.clear(QSerialPort::Input);
+    }
+}
+
+void QtComPort::flushOutput() {
+    if (port_.isOpen()) {
+        port_.clear(QSerialPort::Output);
+    }
+}
+
+void QtComPort::onError(QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::ResourceError) {
+        // The device went away (an adapter unplugged). Qt has already stopped reading it; the
+        // port is closed once this signal has returned (not inside the port's own notifier),
+        // and the waiting read then runs into its time-out: "Device Not Response".
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    }
+    // Everything else (a read time-out, a modem-line call a pty refuses) is not fatal.
+}
+
+void QtComPort::requestLowLatency() {
+#ifdef __linux__
+    // USB adapters otherwise hold every received byte for their latency timer, which the
+    // monitor's byte-by-byte echo pays for on every byte. Drivers that do not know the flag
+    // refuse it; that only costs speed.
+    serial_struct settings{};
+    const int fd = static_cast<int>(port_.handle());
+    if (fd >= 0 && ioctl(fd, TIOCGSERIAL, &settings) == 0) {
+        settings.flags |= ASYNC_LOW_LATENCY;
+        (void)ioctl(fd, TIOCSSERIAL, &settings);
+    }
+#endif
+}
+
+}  // namespace tarvo

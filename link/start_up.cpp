@@ -1,0 +1,19 @@
+#include "link/start_up.h"
+
+#include "image/clear_buffer.h"
+#include "link/gauge.h"
+#include "link/run_frame.h"
+
+namespace tarvo {
+
+void StartUp(Session& session) {
+    ProgramState& state = session.state;
+    state.device = CurrentDevice{};
+    ClearBuffer(state, session.panel);
+    SetGauge(session, 0, 100, 0);
+    AfterRun(session);
+    state.FileLoaded = false;
+    state.DeviceSelected = false;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,52 @@
+#include "image/hex_text.h"
+#include "link/gauge.h"
+#include "link/routine_images.h"
+#include "link/run_frame.h"
+#include "link/security_exchange.h"
+#include "operations/device_ranges.h"
+#include "operations/opening.h"
+#include "operations/range_request.h"
+#include "operations/run_end.h"
+#include "operations/run_operations.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::uint8_t kErasedByte = 0xFF;
+
+}  // namespace
+
+RunResult RunBlank(Session& session) {
+    session.panel.setCaptionColour(Button::Blank, CaptionColour::Red);
+    // An erased chip's code is all $FF, so only the blank code can open a blank chip.
+    if (auto ended = PassSecurity(session, kBlankSecurityCode, kSecurityNotBlankText)) {
+        return *ended;
+    }
+    if (auto ended = LoadAndStartRoutine(session, "Blank", ReadRoutineImage)) {
+        return *ended;
+    }
+    const CurrentDevice& device = session.state.device;
+    SetGauge(session, 0, RangesGaugeMaximum(device), 0);
+    session.panel.setStatus("Blank Check : " + RangesText(device));
+    const auto isErased = [](std::uint16_t, std::uint8_t value) { return value == kErasedByte; };
+    for (const DeviceBlock& block : DeviceBlocks(device)) {
+        const RangeReply reply = RequestRange(session, block.start, block.size, isErased);
+        if (reply.exchange != Exchange::Ok) {
+            return EndWithExchangeFailure(session, reply.exchange);
+        }
+        if (reply.rejected) {
+            return EndWithMessage(session,
+                                  "Device Not Blank Address : $" + HexWordToStr4(*reply.rejected),
+                                  RunResult::NotBlank);
+        }
+        if (!reply.checksumMatches) {
+            return EndWithExchangeFailure(session, Exchange::WrongByte);
+        }
+    }
+    AfterRun(session);
+    session.panel.setStatus("Device is....Blank");
+    session.panel.setCaptionColour(Button::Blank, CaptionColour::Lime);
+    return RunResult::Success;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,41 @@
+#include "link/echo_exchange.h"
+#include "link/routine_images.h"
+#include "link/run_frame.h"
+#include "link/security_exchange.h"
+#include "operations/opening.h"
+#include "operations/run_end.h"
+#include "operations/run_operations.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::uint8_t kEraseCommand = 0x02;
+constexpr std::uint8_t kErased = 0x06;
+
+}  // namespace
+
+RunResult RunErase(Session& session) {
+    session.panel.setCaptionColour(Button::Erase, CaptionColour::Red);
+    // The blank code whatever is selected, and no status check: a secured chip is erased too,
+    // which is how it is recovered.
+    if (auto ended = PassSecurity(session, kBlankSecurityCode, nullptr)) {
+        return *ended;
+    }
+    if (auto ended = LoadAndStartRoutine(session, "Erase", EraseRoutineImage)) {
+        return *ended;
+    }
+    session.panel.setStatus("Erase Device Waiting....");
+    if (Exchange result = SendWithEcho(session, kEraseCommand, Echoes::Routine);
+        result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    if (Exchange result = ExpectByte(session, kErased); result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    AfterRun(session);
+    session.panel.setStatus("Erase Device Complete....");
+    session.panel.setCaptionColour(Button::Erase, CaptionColour::Lime);
+    return RunResult::Success;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,62 @@
+#pragma once
+// Turning the S1 records of a file into blocks the program routine can take, and checking a
+// whole file that way before a target is powered.
+//
+// Only bytes inside the device's flash and vector ranges can be programmed (and bytes for RAM
+// would overwrite the running routine), so the others are left out and accounted for. The
+// routine holds 32 data bytes, so a longer record goes as consecutive blocks of at most 32;
+// records of 32 bytes or fewer stay as they are, never regrouped.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/device_table.h"
+#include "image/s19_line.h"
+
+namespace tarvo {
+
+struct ProgramBlock {
+    std::uint16_t start = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// Inclusive; neighbouring spans are joined.
+struct AddressSpan {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+};
+
+// Bytes of a file left out of programming.
+struct LeftOutBytes {
+    std::size_t count = 0;
+    std::vector<AddressSpan> spans;
+
+    void add(std::uint16_t address);
+};
+
+// The blocks of one S1 record, in address order; what lies outside the ranges goes to
+// `leftOut`.
+std::vector<ProgramBlock> ProgramBlocksOfRecord(const S19Line& record, const CurrentDevice& device,
+                                                LeftOutBytes& leftOut);
+
+// For the operator: how many bytes were left out and where, e.g. "12 bytes of the file lie
+// outside the flash and vector ranges ($EC00..$FBFF,$FFD0..$FFFF) and were not programmed:
+// $0080..$008B".
+std::string LeftOutNotice(const LeftOutBytes& leftOut, const CurrentDevice& device);
+
+// A whole file read with the rules of the Program and Verify file walks, touching no chip.
+struct S19FileCheck {
+    bool opened = false;
+    std::optional<std::size_t> formatErrorLine;  // 1-based; the walk would stop there
+    std::vector<S19Line> records;                // the S1 records with data, up to that line
+    LeftOutBytes leftOut;                        // what Program would leave out
+    std::size_t programBlocks = 0;               // blocks Program would send
+    std::size_t programBytes = 0;                // data bytes Program would send
+};
+
+S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device);
+
+}  // namespace tarvo

@@ -1,0 +1,28 @@
+#include "operations/program_opening.h"
+
+#include "image/s19_reader.h"
+#include "link/gauge.h"
+#include "link/routine_images.h"
+#include "link/security_exchange.h"
+#include "operations/device_ranges.h"
+#include "operations/opening.h"
+
+namespace tarvo {
+
+std::optional<RunResult> OpenProgram(Session& session, const std::string* filePath) {
+    session.panel.setCaptionColour(Button::Program, CaptionColour::Red);
+    if (filePath != nullptr) {
+        OpenS19File(session.state, session.panel, *filePath);
+    }
+    // Only an erased chip can be programmed, and its code is all $FF.
+    if (auto ended = PassSecurity(session, kBlankSecurityCode, kSecurityNotBlankText)) {
+        return ended;
+    }
+    if (auto ended = LoadAndStartRoutine(session, "Program", ProgramRoutineImage)) {
+        return ended;
+    }
+    SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
+    return std::nullopt;
+}
+
+}  // namespace tarvo

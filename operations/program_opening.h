@@ -1,0 +1,17 @@
+#pragma once
+// The opening both Program sources share.
+
+#include <optional>
+#include <string>
+
+#include "link/session.h"
+#include "operations/operations.h"
+
+namespace tarvo {
+
+// Caption red; for the file source the file read into the buffer again (with the reader's own
+// messages; Program goes on whatever it reports); the blank code and the status check; the
+// program routine loaded and started; the gauge set over both device ranges.
+std::optional<RunResult> OpenProgram(Session& session, const std::string* filePath);
+
+}  // namespace tarvo

@@ -1,0 +1,20 @@
+#pragma once
+// The operations themselves, each run after the common frame (Busy set, captions black, run
+// start done) and each ending through exactly one run end.
+
+#include <string>
+
+#include "link/session.h"
+#include "operations/operations.h"
+
+namespace tarvo {
+
+RunResult RunErase(Session& session);
+RunResult RunBlank(Session& session);
+RunResult ProgramBuffer(Session& session);
+RunResult ProgramHexFile(Session& session, const std::string& path);
+RunResult VerifyBuffer(Session& session);
+RunResult VerifyHexFile(Session& session, const std::string& path);
+RunResult RunRead(Session& session);
+
+}  // namespace tarvo

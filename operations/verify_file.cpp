@@ -1,0 +1,59 @@
+#include "image/hex_text.h"
+#include "image/s19_line.h"
+#include "image/s19_reader.h"
+#include "link/gauge.h"
+#include "link/run_frame.h"
+#include "operations/device_ranges.h"
+#include "operations/range_request.h"
+#include "operations/run_end.h"
+#include "operations/run_operations.h"
+#include "operations/verify_opening.h"
+
+namespace tarvo {
+
+RunResult VerifyHexFile(Session& session, const std::string& path) {
+    if (auto ended = OpenVerify(session, &path)) {
+        return *ended;
+    }
+    SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
+    session.panel.setStatus("Verifying Device From File \"" + session.state.FileNameText + "\"");
+    S19FileReader reader;
+    if (!reader.open(path)) {
+        return EndWithFileError(session, kOpenFileError);
+    }
+    // Exactly the addresses the file's S1 records name are compared, inside the device's
+    // ranges or not; the buffer plays no part.
+    while (auto line = reader.nextRecord()) {
+        if (IsS19FormatError(*line)) {
+            reader.close();
+            return EndWithFileError(session, kFormatS19Error);
+        }
+        const std::vector<std::uint8_t>& expected = line->data;
+        const auto matchesFile = [&](std::uint16_t address, std::uint8_t value) {
+            return value == expected[static_cast<std::uint16_t>(address - line->address)];
+        };
+        const RangeReply reply =
+            RequestRange(session, line->address, static_cast<int>(expected.size()), matchesFile);
+        if (reply.complete()) {
+            continue;
+        }
+        reader.close();
+        if (reply.exchange != Exchange::Ok) {
+            return EndWithExchangeFailure(session, reply.exchange);
+        }
+        // A wrong sum over bytes that all matched names the address past the record.
+        const auto address = reply.rejected
+                                 ? *reply.rejected
+                                 : static_cast<std::uint16_t>(line->address + expected.size());
+        return EndWithMessage(session, "Verify Error Address : $" + HexWordToStr4(address),
+                              RunResult::VerifyMismatch);
+    }
+    reader.close();
+    SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);
+    AfterRun(session);
+    session.panel.setStatus("Device Verify Complete...");
+    session.panel.setCaptionColour(Button::Verify, CaptionColour::Lime);
+    return RunResult::Success;
+}
+
+}  // namespace tarvo

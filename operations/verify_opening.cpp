@@ -1,0 +1,21 @@
+#include "operations/verify_opening.h"
+
+#include "image/s19_reader.h"
+#include "link/routine_images.h"
+#include "link/security_exchange.h"
+#include "operations/opening.h"
+
+namespace tarvo {
+
+std::optional<RunResult> OpenVerify(Session& session, const std::string* filePath) {
+    session.panel.setCaptionColour(Button::Verify, CaptionColour::Red);
+    if (filePath != nullptr) {
+        OpenS19File(session.state, session.panel, *filePath);
+    }
+    if (auto ended = PassSecurity(session, session.state.SecurityCode, kSecurityNotCorrectText)) {
+        return ended;
+    }
+    return LoadAndStartRoutine(session, "Verify", ReadRoutineImage);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,17 @@
+#pragma once
+// The opening both Verify sources share.
+
+#include <optional>
+#include <string>
+
+#include "link/session.h"
+#include "operations/operations.h"
+
+namespace tarvo {
+
+// Caption red; for the file source the file read into the buffer again first (with the
+// reader's own messages; Verify goes on whatever it reports), so that a code taken from the
+// buffer is current; then the security code, the status check and the read routine.
+std::optional<RunResult> OpenVerify(Session& session, const std::string* filePath);
+
+}  // namespace tarvo

@@ -1,0 +1,245 @@
+#include "simlink/pty_sim_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "sim/chip.h"
+#include "sim/line.h"
+#include "sim/scheduler.h"
+#include "simlink/adapter_latency.h"
+#include "simlink/real_time_runner.h"
+
+namespace tarvo {
+namespace {
+
+using Clock = std::chrono::nanoseconds;
+using std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void makeRaw(int fd) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0) {
+        return;
+    }
+    cfmakeraw(&settings);
+    cfsetispeed(&settings, B9600);
+    cfsetospeed(&settings, B9600);
+    tcsetattr(fd, TCSANOW, &settings);
+}
+
+timespec toTimespec(Clock duration) {
+    const auto ns = duration.count() < 0 ? 0 : duration.count();
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+}  // namespace
+
+struct PtySimServer::World {
+    explicit World(const PtySimOptions& options)
+        : faults(options.faults),
+          line(scheduler, trace, faults),
+          chip(options.device, scheduler, line, faults),
+          runner(scheduler, options.fast),
+          latency(options.latency) {
+        for (const auto& [address, value] : options.flashImage) {
+            chip.setFlash(address, value);
+        }
+        if (options.securityBytes) {
+            chip.setSecurityBytes(*options.securityBytes);
+        }
+    }
+
+    sim::Scheduler scheduler;
+    sim::Trace trace;
+    sim::Faults faults;
+    sim::Line line;
+    sim::Chip chip;
+    RealTimeRunner runner;
+    AdapterLatency latency;
+};
+
+PtySimServer::PtySimServer(PtySimOptions options)
+    : options_(std::move(options)), world_(std::make_unique<World>(options_)) {}
+
+PtySimServer::~PtySimServer() {
+    stop();
+}
+
+std::string PtySimServer::start() {
+    if (running()) {
+        return path_;
+    }
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0) {
+        fail("posix_openpt");
+    }
+    char name[128];
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+        ptsname_r(master_, name, sizeof name) != 0) {
+        const int saved = errno;
+        close(master_);
+        master_ = -1;
+        errno = saved;
+        fail("preparing the pseudo-terminal");
+    }
+    path_ = name;
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave_ < 0) {
+        const int saved = errno;
+        close(master_);
+        master_ = -1;
+        errno = saved;
+        fail("opening " + path_);
+    }
+    // Raw from the start: a host that does not set the terminal up itself must not get its
+    // bytes echoed by the terminal driver or its line ends rewritten.
+    makeRaw(slave_);
+    if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        fail("pipe2");
+    }
+    thread_ = std::thread([this] { serve(); });
+    return path_;
+}
+
+void PtySimServer::stop() {
+    if (thread_.joinable()) {
+        const char byte = 0;
+        [[maybe_unused]] const auto written = write(stopPipe_[1], &byte, 1);
+        thread_.join();
+    }
+    for (int* fd : {&master_, &slave_, &stopPipe_[0], &stopPipe_[1]}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+sim::Trace PtySimServer::trace() const {
+    std::lock_guard lock(mutex_);
+    return world_->trace;
+}
+
+std::array<std::uint8_t, 0x10000> PtySimServer::flash() const {
+    std::lock_guard lock(mutex_);
+    std::array<std::uint8_t, 0x10000> bytes{};
+    for (unsigned a = 0; a < bytes.size(); ++a) {
+        bytes[a] = world_->chip.flash(static_cast<std::uint16_t>(a));
+    }
+    return bytes;
+}
+
+unsigned PtySimServer::powerCycles() const {
+    std::lock_guard lock(mutex_);
+    return powerCycles_;
+}
+
+bool PtySimServer::waitForPowerCycles(unsigned count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return powerCycled_.wait_for(lock, timeout, [&] { return powerCycles_ >= count; });
+}
+
+void PtySimServer::serve() {
+    World& world = *world_;
+    const auto started = steady_clock::now();
+    auto wallNow = [&] { return Clock(steady_clock::now() - started); };
+    const Clock silence = options_.silenceForPowerCycle;
+    Clock lastActivity = wallNow();
+    bool cycledThisSilence = false;
+    // Power-on, with the chip's start-up skipped: a host may begin the moment it has the path.
+    auto powerOn = [&] {
+        world.line.setDtr(true);
+        world.runner.skipAhead(wallNow(), sim::kStartUpTime);
+    };
+    {
+        std::lock_guard lock(mutex_);
+        powerOn();
+    }
+
+    world.line.setHostReceiver([&](std::uint8_t value) {
+        const Clock now = wallNow();
+        world.latency.push(value, now);
+        lastActivity = now;
+        cycledThisSilence = false;
+    });
+
+    for (;;) {
+        Clock wait{-1};  // negative: nothing to wait for but the terminal
+        {
+            std::lock_guard lock(mutex_);
+            const Clock now = wallNow();
+            const bool more = world.runner.runDue(now);
+            const std::vector<std::uint8_t> out = world.latency.take(wallNow());
+            if (!out.empty()) {
+                // A host that stopped reading loses what the terminal cannot hold.
+                [[maybe_unused]] const auto written = write(master_, out.data(), out.size());
+            }
+            if (!cycledThisSilence && wallNow() - lastActivity >= silence) {
+                world.line.setDtr(false);
+                powerOn();
+                cycledThisSilence = true;
+                ++powerCycles_;
+                powerCycled_.notify_all();
+            }
+            auto consider = [&](Clock candidate) {
+                if (candidate < Clock::zero()) {
+                    candidate = Clock::zero();
+                }
+                if (wait < Clock::zero() || candidate < wait) {
+                    wait = candidate;
+                }
+            };
+            const Clock later = wallNow();
+            if (more) {
+                consider(Clock::zero());
+            }
+            if (const auto next = world.runner.untilNext(later)) {
+                consider(*next);
+            }
+            if (const auto release = world.latency.releaseTime()) {
+                consider(*release - later);
+            }
+            if (!cycledThisSilence) {
+                consider(lastActivity + silence - later);
+            }
+        }
+
+        pollfd fds[2] = {{master_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        const timespec timeout = toTimespec(wait);
+        const int ready = ppoll(fds, 2, wait < Clock::zero() ? nullptr : &timeout, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        if ((fds[0].revents & POLLIN) == 0) {
+            continue;
+        }
+        std::uint8_t buffer[256];
+        const ssize_t count = read(master_, buffer, sizeof buffer);
+        if (count <= 0) {
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        const Clock now = wallNow();
+        world.runner.catchUp(now);
+        lastActivity = now;
+        cycledThisSilence = false;
+        for (ssize_t i = 0; i < count; ++i) {
+            world.line.hostWrite(buffer[i]);
+        }
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,46 @@
+#pragma once
+// The host's serial port on the simulated line: what the host writes goes onto the wire, what
+// reaches the host's end of the wire waits in the receive buffer.
+
+#include <deque>
+#include <functional>
+
+#include "link/com_port.h"
+#include "sim/line.h"
+
+namespace tarvo {
+
+class SimComPort final : public ComPort {
+public:
+    // `onByte` is told of every byte that reaches the receive buffer.
+    SimComPort(sim::Line& line, std::function<void()> onByte);
+
+    // There is one simulated chip, whichever port the operator chooses.
+    void setPortNumber(int) override {}
+    // Always succeeds. As a serial port on Linux does, opening raises DTR and RTS.
+    bool open() override;
+    std::string openError() const override { return {}; }
+    std::string deviceName() const override { return "simulated chip"; }
+
+    bool isOpen() const override { return open_; }
+    // Only an open port drives the modem lines.
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+
+    bool byteWaiting() override { return !received_.empty(); }
+    std::uint8_t readByte() override;
+    int outputFree() override;
+    void writeByte(std::uint8_t value) override;
+    void flushInput() override { received_.clear(); }
+    void flushOutput() override { line_.discardHostOutput(); }
+
+private:
+    static constexpr int kOutputBufferSize = 4096;
+
+    sim::Line& line_;
+    std::function<void()> onByte_;
+    std::deque<std::uint8_t> received_;
+    bool open_ = false;
+};
+
+}  // namespace tarvo

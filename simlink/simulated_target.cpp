@@ -1,0 +1,31 @@
+#include "simlink/simulated_target.h"
+
+#include "simlink/sim_com_port.h"
+#include "simlink/virtual_time_pump.h"
+
+namespace tarvo {
+
+SimulatedTarget::SimulatedTarget(sim::DeviceKind kind)
+    : line_(scheduler_, trace_, faults_),
+      chip_(kind, scheduler_, line_, faults_),
+      pump_(std::make_unique<VirtualTimePump>(scheduler_)),
+      port_(std::make_unique<SimComPort>(line_, [this] { pump_->noteHostEvent(); })) {}
+
+SimulatedTarget::~SimulatedTarget() = default;
+
+ComPort& SimulatedTarget::port() {
+    return *port_;
+}
+
+EventPump& SimulatedTarget::pump() {
+    return *pump_;
+}
+
+void SimulatedTarget::at(sim::Time when, std::function<void()> action) {
+    scheduler_.at(when, [this, action = std::move(action)] {
+        pump_->noteHostEvent();
+        action();
+    });
+}
+
+}  // namespace tarvo

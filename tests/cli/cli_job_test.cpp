@@ -1,0 +1,161 @@
+// tarvo-cli end to end, through the real binary, against its built-in simulated chip.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+#include "cli_process.h"
+#include "e2e_files.h"
+
+namespace tarvo::test {
+namespace {
+
+const std::vector<std::string> kOnJK3{"--port", "sim", "--device", "JK3"};
+
+std::vector<std::string> Args(std::vector<std::string> options,
+                              const std::vector<std::string>& rest) {
+    options.insert(options.end(), rest.begin(), rest.end());
+    return options;
+}
+
+bool InOrder(const std::string& text, const std::vector<std::string>& parts) {
+    std::size_t at = 0;
+    for (const std::string& part : parts) {
+        at = text.find(part, at);
+        if (at == std::string::npos) {
+            return false;
+        }
+        at += part.size();
+    }
+    return true;
+}
+
+// Every byte of both JK3 ranges as `bytes` has it, $FF where it has none.
+void ExpectChipContents(const std::map<std::uint16_t, std::uint8_t>& bytes,
+                        const std::map<std::uint16_t, std::uint8_t>& expected) {
+    for (unsigned a = 0; a <= 0xFFFF; ++a) {
+        const auto address = static_cast<std::uint16_t>(a);
+        const bool inRanges = (a >= 0xEC00 && a <= 0xFBFF) || a >= 0xFFD0;
+        if (!inRanges) {
+            EXPECT_EQ(bytes.count(address), 0u) << "outside the ranges: " << a;
+            continue;
+        }
+        const auto want = expected.count(address) ? expected.at(address) : 0xFF;
+        ASSERT_EQ(bytes.count(address), 1u) << a;
+        ASSERT_EQ(bytes.at(address), want) << a;
+    }
+}
+
+class CliJob : public ::testing::Test {
+protected:
+    std::string blink_ = SourcePath("examples/blink.s19");
+    TempFolder folder_;
+};
+
+TEST_F(CliJob, AWholeJobRunsEveryCommandInOrderAndReadsBackWhatItProgrammed) {
+    const std::string readback = folder_.path("readback.s19");
+    const CliResult run = RunCli(Args(
+        kOnJK3, {"erase", "blank", "program", blink_, "verify", blink_, "read", readback, "dump"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(
+        InOrder(run.out, {"Erase Device Complete....", "Device is....Blank",
+                          "Programming Device From File \"blink.s19\"",
+                          "Device Program Complete...", "Verifying Device From File \"blink.s19\"",
+                          "Device Verify Complete...", "Reading : $EC00..$FBFF,$FFD0..$FFFF",
+                          "Device Read Complete....", "Saved " + readback, "EC00 : 45 01 00 94 ",
+                          "FFF0 : FF FF FF FF FF FF FF FF FF FF FF "
+                          "FF FF FF EC 00 "}))
+        << run.out;
+    EXPECT_EQ(run.err.find("tarvo-cli:"), std::string::npos) << run.err;
+    ExpectChipContents(S19Bytes(readback), S19Bytes(blink_));
+
+    // The dump: the image's 259 lines, "EC00 : " to "FFF0 : ".
+    std::size_t dumpLines = 0;
+    const std::regex dumpLine("[0-9A-F]{4} : ([0-9A-F]{2} ){16} .*");
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        dumpLines += std::regex_match(line, dumpLine);
+    }
+    EXPECT_EQ(dumpLines, 259u);
+}
+
+TEST_F(CliJob, WithoutAFileProgramAndVerifyUseTheImageThatReadFilled) {
+    // Read a programmed chip, erase it, and program it again from what was read.
+    const CliResult run = RunCli(Args(kOnJK3, {"--sim-image", blink_, "read", "erase", "blank",
+                                               "program", "verify", "read", "dump"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(InOrder(
+        run.out, {"Device Read Complete....", "Device is....Blank",
+                  "Programming : $EC00..$FBFF,$FFD0..$FFFF", "Device Program Complete...",
+                  "Verifying : $EC00..$FBFF", "Device Verify Complete...", "EC00 : 45 01 00 94 "}))
+        << run.out;
+}
+
+TEST_F(CliJob, EachFailureEndsTheJobWithItsTextAndItsOwnExitCode) {
+    std::vector<std::uint8_t> changed{0x45, 0x01, 0x00, 0x94, 0xCD, 0x00};  // $EC05 differs
+    const std::string other = folder_.write("other.s19", S1Record(0xEC00, changed));
+    const std::string secured = "--sim-security=0102030405060708";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string text;
+        std::string notRun = {};  // a text of a later command, which must not show
+    };
+    const std::vector<Case> cases{
+        {{"--sim-image", blink_, "blank", "erase"},
+         8,
+         "Device Not Blank Address : $EC00",
+         "Erase Command Loading...."},
+        {{"--sim-image", blink_, "verify", other, "read"},
+         9,
+         "Verify Error Address : $EC05",
+         "Read Command Loading...."},
+        {{secured, "--security", "blank", "read"}, 7, "Security Code Not Correct...."},
+        {{secured, "program", blink_}, 7, "Security Code Not Blank...."},
+        // The chip's 221st byte is the program routine's answer to the second record.
+        {{"--sim-fault", "corrupt=chip:220", "program", blink_},
+         10,
+         "Program Error Address : $EC20"},
+        {{"--sim-fault", "no-program=EC10", "program", blink_, "verify", blink_},
+         9,
+         "Verify Error Address : $EC10"},
+        {{"--sim-fault", "checksum=EC40", "read"}, 6, "Communication Error!"},
+        {{"--sim-fault", "corrupt=chip:30", "erase"}, 6, "Communication Error!"},
+        {{"--sim-fault", "silent-after-byte=20", "blank"}, 5, "Device Not Response"},
+        {{"--port", "/dev/tarvo-no-such-port", "--device", "JK3", "erase"},
+         4,
+         "Cannot open the port /dev/tarvo-no-such-port"},
+    };
+    for (const Case& c : cases) {
+        const bool ownPort = c.args[0] == "--port";
+        const CliResult run = RunCli(ownPort ? c.args : Args(kOnJK3, c.args));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.text << "\n" << run.out << run.err;
+        EXPECT_NE(run.err.find("tarvo-cli: " + c.text), std::string::npos) << run.err;
+        if (!c.notRun.empty()) {
+            EXPECT_EQ(run.out.find(c.notRun), std::string::npos) << "the job goes on\n" << run.out;
+        }
+    }
+}
+
+TEST_F(CliJob, TheSecurityCodeFromStandardInputOpensTheChipAndIsNeverShown) {
+    const std::string trace = folder_.path("trace.txt");
+    const std::string code = "8C13A2D45E6F7091";
+    const CliResult run = RunCli(Args(kOnJK3, {"--sim-security", code, "--security-file", "-",
+                                               "--verbose", "--trace", trace, "read", "verify"}),
+                                 "# the board's code\n" + code + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Device Verify Complete..."), std::string::npos);
+    std::ifstream in(trace);
+    const std::string traced((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(traced.find("-> **"), std::string::npos);
+    for (const std::string& shown : {run.out, run.err, traced}) {
+        EXPECT_EQ(shown.find("8C13"), std::string::npos);
+        EXPECT_EQ(shown.find("8C 13"), std::string::npos);
+        EXPECT_EQ(shown.find("<- 8C"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace tarvo::test

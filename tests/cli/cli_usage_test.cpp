@@ -1,0 +1,123 @@
+// tarvo-cli end to end: what it says about its arguments and its files before any chip is
+// touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_process.h"
+#include "e2e_files.h"
+
+namespace tarvo::test {
+namespace {
+
+constexpr const char* kHint = "Try 'tarvo-cli --help' for more information.";
+
+TEST(CliUsage, BadArgumentsGiveTheMessageTheHintAndTheUsageCode) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{}, "no command given"},
+        {{"--port", "sim", "--device", "JK3", "burn"}, "unknown command burn"},
+        {{"--device", "JK3", "erase"}, "--port is needed"},
+        {{"--port", "sim", "erase"}, "--device is needed"},
+        {{"--port", "com9", "--device", "JK3", "erase"}, "--port: expected"},
+        {{"--port", "sim", "--device", "JK3", "--sim-fault", "melt", "erase"},
+         "--sim-fault: unknown fault"},
+    };
+    for (const auto& [args, message] : cases) {
+        const CliResult run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 2) << message;
+        EXPECT_NE(run.err.find("tarvo-cli: " + message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(kHint), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CliUsage, HelpListsEveryExitCodeAndVersionNamesTheProgram) {
+    const CliResult help = RunCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* line :
+         {"Usage: tarvo-cli [options] COMMAND...", "    0  every command", "    2  usage error",
+          "    3  file error", "    4  the serial port", "    5  no response",
+          "    6  communication error", "    7  the target refused",
+          "    8  the target is not blank", "    9  verify mismatch", "   10  program error",
+          "  130  stopped by the user"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    }
+    const CliResult version = RunCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("tarvo-cli ")) << version.out;
+}
+
+class CliFiles : public ::testing::Test {
+protected:
+    // A job whose erase comes first: with a bad file later in the job, not even the erase
+    // may start, and no port is opened (the trace is never begun).
+    CliResult runJob(const std::vector<std::string>& commands) {
+        std::vector<std::string> args{"--port",    "sim",     "--device", "JK3",
+                                      "--verbose", "--trace", trace_,     "erase"};
+        args.insert(args.end(), commands.begin(), commands.end());
+        return RunCli(args);
+    }
+    void expectNothingRan(const CliResult& run) {
+        EXPECT_EQ(run.out.find("Initial Device Waiting...."), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Run start"), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(trace_));
+    }
+
+    TempFolder folder_;
+    std::string trace_ = folder_.path("trace.txt");
+};
+
+TEST_F(CliFiles, AMissingOrMalformedFileIsNamedAndNeverStartsARun) {
+    const std::string good = S1Record(0xEC00, {1, 2, 3, 4});
+    struct Case {
+        std::string name;
+        std::string text;  // empty: the file is not there
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"missing.s19", "",
+         "program: Open File Error!!! " + folder_.path("missing.s19") +
+             ": No such file or directory"},
+        {"blank-first.s19", good + " " + good,
+         "program: Format S19 File....Error " + folder_.path("blank-first.s19") + " line 2"},
+        {"lower-case.s19", good + "\n" + "s1" + good.substr(2),
+         "program: Format S19 File....Error " + folder_.path("lower-case.s19") + " line 3"},
+        {"short.s19", good + good.substr(0, 12) + "\n",
+         "program: Format S19 File....Error " + folder_.path("short.s19") + " line 2"},
+    };
+    for (const Case& c : cases) {
+        const std::string path =
+            c.text.empty() ? folder_.path(c.name) : folder_.write(c.name, c.text);
+        const CliResult run = runJob({"program", path});
+        EXPECT_EQ(run.exitCode, 3) << c.name << "\n" << run.err;
+        EXPECT_NE(run.err.find("tarvo-cli: " + c.message), std::string::npos) << run.err;
+        expectNothingRan(run);
+    }
+}
+
+TEST_F(CliFiles, AnExistingReadFileIsKeptWithoutForceAndBytesOutsideTheRangesAreNamed) {
+    const std::string existing = folder_.write("existing.s19", "keep me\n");
+    CliResult run = runJob({"read", existing});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("read: " + existing + " exists; give --force to replace it"),
+              std::string::npos)
+        << run.err;
+    expectNothingRan(run);
+
+    // RAM and monitor ROM bytes cannot be programmed: they are named before the run, and the
+    // run goes on without them.
+    const std::string file =
+        folder_.write("wide.s19", S1Record(0x0080, {1, 2, 3, 4}) + S1Record(0xEC00, {5, 6}) +
+                                      S1Record(0xFC00, {7}));
+    run = RunCli({"--port", "sim", "--device", "JK3", "program", file});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t named = run.err.find(
+        "program: 5 bytes of " + file +
+        " lie outside the 68HC908JK3 flash and vector ranges ($EC00..$FBFF,$FFD0..$FFFF) and "
+        "will not be programmed: $0080..$0083,$FC00");
+    EXPECT_NE(named, std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Device Program Complete..."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvo::test

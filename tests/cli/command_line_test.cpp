@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cli/command_line.h"
+#include "cli/exit_code.h"
+
+namespace tarvo {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+CliOptions Parsed(const std::string& line) {
+    const ParseOutcome outcome = ParseCommandLine(Words(line));
+    EXPECT_TRUE(outcome.options) << line << ": " << outcome.error;
+    return outcome.options.value_or(CliOptions{});
+}
+
+TEST(CommandLine, CommandsKeepTheirOrderAndTakeAFileOnlyWhereOneBelongs) {
+    const CliOptions options = Parsed(
+        "--port sim --device JK3 erase blank program app.s19 verify app.s19 read out.s19 dump");
+    ASSERT_EQ(options.commands.size(), 6u);
+    const std::vector<std::pair<CommandKind, std::string>> expected{
+        {CommandKind::Erase, ""},          {CommandKind::Blank, ""},
+        {CommandKind::Program, "app.s19"}, {CommandKind::Verify, "app.s19"},
+        {CommandKind::Read, "out.s19"},    {CommandKind::Dump, ""}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(options.commands[i].kind, expected[i].first) << i;
+        EXPECT_EQ(options.commands[i].file, expected[i].second) << i;
+    }
+}
+
+TEST(CommandLine, ACommandWordAfterProgramIsTheNextCommandNotItsFile) {
+    const CliOptions options = Parsed("--port sim --device jk1 read program verify x.s19");
+    ASSERT_EQ(options.commands.size(), 3u);
+    EXPECT_EQ(options.commands[0].file, "");
+    EXPECT_EQ(options.commands[1].file, "");
+    EXPECT_EQ(options.commands[2].file, "x.s19");
+
+    // An option after a command is not its file; after "--" everything is a word.
+    const CliOptions later = Parsed("--device JK3 read --port sim -- program -odd.s19");
+    ASSERT_EQ(later.commands.size(), 2u);
+    EXPECT_EQ(later.commands[0].file, "");
+    EXPECT_EQ(later.port.kind, PortKind::Simulated);
+    EXPECT_EQ(later.commands[1].file, "-odd.s19");
+}
+
+TEST(CommandLine, PortsDevicesAndSecurityOptions) {
+    struct Case {
+        std::string line;
+        PortKind port;
+        int portNumber;
+        std::string path;
+        int device;
+        SecurityOption security;
+    };
+    const std::vector<Case> cases{
+        {"--port com1 --device JK1 erase", PortKind::ComNumber, 1, "", 0,
+         SecurityOption::LoadFromBuffer},
+        {"--port=COM4 --device=68HC908JL3 --security blank erase", PortKind::ComNumber, 4, "", 2,
+         SecurityOption::BlankCode},
+        {"--port /dev/ttyUSB0 --device mc68hc908jk3 --security clear erase", PortKind::DevicePath,
+         0, "/dev/ttyUSB0", 1, SecurityOption::ClearCode},
+        {"--port sim --device jl3 --security=buffer erase", PortKind::Simulated, 0, "", 2,
+         SecurityOption::LoadFromBuffer},
+        {"--port sim --device JK3 --security 0011223344556677 read", PortKind::Simulated, 0, "", 1,
+         SecurityOption::UserDefine},
+        {"--port sim --device JK3 --security-file code.txt read", PortKind::Simulated, 0, "", 1,
+         SecurityOption::UserDefine},
+    };
+    for (const Case& c : cases) {
+        const CliOptions options = Parsed(c.line);
+        EXPECT_EQ(options.port.kind, c.port) << c.line;
+        EXPECT_EQ(options.port.number, c.portNumber) << c.line;
+        EXPECT_EQ(options.port.path, c.path) << c.line;
+        EXPECT_EQ(options.deviceIndex, c.device) << c.line;
+        EXPECT_EQ(options.securityOption, c.security) << c.line;
+    }
+    const CliOptions user = Parsed("--port sim --device JK3 --security 0011223344556677 read");
+    EXPECT_EQ(user.userSecurityCode,
+              (SecurityBytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
+}
+
+TEST(CommandLine, FlagsAndTheSimulatedChipsOptions) {
+    const CliOptions options = Parsed(
+        "-q --force --port sim --sim-image a.s19 --sim-security FFFFFFFFFFFFFFFE --realtime "
+        "--trace t.txt --device JK3 blank");
+    EXPECT_EQ(options.verbosity, Verbosity::Quiet);
+    EXPECT_TRUE(options.force);
+    EXPECT_TRUE(options.realtime);
+    EXPECT_EQ(options.simImage, "a.s19");
+    EXPECT_EQ(options.simSecurity, (SecurityBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
+    EXPECT_EQ(options.tracePath, "t.txt");
+    EXPECT_EQ(Parsed("-v --port sim --device JK3 blank").verbosity, Verbosity::Verbose);
+
+    // A job that never reaches the chip needs neither port nor device.
+    EXPECT_EQ(Parsed("dump").commands.size(), 1u);
+    EXPECT_TRUE(Parsed("--help").help);
+    EXPECT_TRUE(Parsed("--version").version);
+}
+
+TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "no command"},
+        {"--port sim --device JK3", "no command"},
+        {"--device JK3 erase", "--port is needed"},
+        {"--port sim erase", "--device is needed"},
+        {"--port com5 --device JK3 erase", "--port: expected"},
+        {"--port ttyUSB0 --device JK3 erase", "--port: expected"},
+        {"--port sim --device JK2 erase", "--device: expected"},
+        {"--port sim --device JK3 flash", "unknown command flash"},
+        {"--port sim --device JK3 --bogus erase", "unknown option --bogus"},
+        {"--port sim --device JK3 erase --port", "--port needs a value"},
+        {"--port= --device JK3 erase", "--port needs a value"},
+        {"--quiet=yes --port sim --device JK3 erase", "--quiet takes no value"},
+        {"-q -v --port sim --device JK3 erase", "exclude each other"},
+        {"--security blank --security-file f --port sim --device JK3 read", "exclude each other"},
+        {"--port com1 --sim-image a.s19 --device JK3 erase", "need --port sim"},
+        {"--port com1 --realtime --device JK3 erase", "need --port sim"},
+        {"--port sim --device JK3 --security 0011 read", "--security: expected"},
+        {"--port sim --sim-security xyz --device JK3 read", "--sim-security: expected"},
+    };
+    for (const auto& [line, message] : cases) {
+        const ParseOutcome outcome = ParseCommandLine(Words(line));
+        EXPECT_FALSE(outcome.options) << line;
+        EXPECT_NE(outcome.error.find(message), std::string::npos)
+            << line << " gave: " << outcome.error;
+    }
+}
+
+TEST(CommandLine, AMistypedSecurityCodeIsNeverQuotedBack) {
+    // The code must not reach a terminal, a log or a screen share through an error message.
+    const std::string code = "0123456789ABCDEF";
+    for (const std::string& line :
+         {"--port sim --device JK3 erase " + code, "--port sim --device JK3 --securty=" + code,
+          "--port sim --device JK3 --security " + code + "00 read",
+          "--port sim --device JK3 --sim-security " + code + "0 read"}) {
+        const ParseOutcome outcome = ParseCommandLine(Words(line));
+        EXPECT_FALSE(outcome.options) << line;
+        EXPECT_EQ(outcome.error.find("0123456789"), std::string::npos) << outcome.error;
+    }
+}
+
+TEST(ExitCodes, EveryWayARunCanFailHasACodeOfItsOwn) {
+    const std::vector<RunResult> failures{RunResult::NoResponse,   RunResult::CommunicationError,
+                                          RunResult::UserStopped,  RunResult::SecurityRefused,
+                                          RunResult::NotBlank,     RunResult::VerifyMismatch,
+                                          RunResult::ProgramError, RunResult::FileError};
+    std::set<int> codes{ToInt(ExitCode::Internal), ToInt(ExitCode::Usage), ToInt(ExitCode::Port)};
+    for (RunResult result : failures) {
+        const int code = ToInt(ExitCodeFor(result));
+        EXPECT_NE(code, 0);
+        EXPECT_TRUE(codes.insert(code).second) << "shared code " << code;
+    }
+    EXPECT_EQ(ExitCodeFor(RunResult::Success), ExitCode::Success);
+    EXPECT_EQ(ExitCodeFor(RunResult::UserStopped), ExitCode::Stopped);
+    // The table --help prints covers every code there is.
+    EXPECT_EQ(ExitCodeTable().size(), codes.size() + 1);
+}
+
+}  // namespace
+}  // namespace tarvo

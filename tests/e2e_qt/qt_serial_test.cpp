@@ -1,0 +1,151 @@
+// The real serial-port path: QtComPort and QtEventPump driving a read and a verify against a
+// simulated chip served on a pseudo-terminal, plus the port's own open errors and a device
+// that goes away mid-run. These tests take real time: the run start holds the line quiet for
+// its power cycle (3.5 s), which is what tells the chip on the terminal to restart.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+#include "image/device_choice.h"
+#include "link/port_choice.h"
+#include "link/qt_com_port.h"
+#include "link/qt_event_pump.h"
+#include "link/start_up.h"
+#include "operations/operations.h"
+#include "simlink/pty_sim_server.h"
+#include "tests/link/recording_panel.h"
+
+namespace tarvo {
+namespace {
+
+using testing::RecordingPanel;
+
+class QtApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "e2e_qt_test";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+FlashImage PatternImage() {
+    FlashImage image;
+    for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
+        image[static_cast<std::uint16_t>(a)] = static_cast<std::uint8_t>(a * 13 + 1);
+    }
+    image[0xFFFE] = 0xEC;
+    image[0xFFFF] = 0x00;
+    return image;
+}
+
+struct QtBench {
+    explicit QtBench(const std::string& devicePath) {
+        port.setDevicePath(devicePath);
+        StartUp(session);
+        SelectDevice(state, 1);  // 68HC908JK3
+        opened = SelectComportChange(session, 0);
+    }
+
+    QtComPort port;
+    QtEventPump pump;
+    ProgramState state;
+    RecordingPanel panel{[] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    }};
+    Session session{state, port, pump, panel};
+    bool opened = false;
+};
+
+TEST(QtSerialTest, ReadsAndVerifiesAChipOnAPseudoTerminal) {
+    PtySimOptions options;
+    options.device = sim::DeviceKind::JK3;
+    options.flashImage = PatternImage();
+    options.fast = true;
+    PtySimServer server(options);
+    QtBench bench(server.start());
+    ASSERT_TRUE(bench.opened) << bench.panel.errorTexts().front();
+    // A pseudo-terminal has no modem lines: said once, and the runs go on.
+    ASSERT_EQ(bench.panel.notices.size(), 1u);
+    EXPECT_NE(bench.panel.notices[0].find("DTR/RTS"), std::string::npos);
+
+    const std::clock_t cpuBefore = std::clock();
+    ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
+    const auto flash = server.flash();
+    for (unsigned a = 0xEC00; a <= 0xFFFF; ++a) {
+        if (a <= 0xFBFF || a >= 0xFFD0) {
+            ASSERT_EQ(bench.state.image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
+        }
+    }
+    EXPECT_EQ(bench.state.image[0xEC01], PatternImage().at(0xEC01));
+
+    ASSERT_EQ(VerifyDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
+    EXPECT_EQ(bench.panel.lastStatus(), "Device Verify Complete...");
+    EXPECT_EQ(sim::rangeRequests(server.trace()).size(), 2u * 131u);
+    // Seconds of waiting for the power cycles and for bytes: a wait that blocks costs next to
+    // no processor time (this counts the chip's server thread too), one that spins costs it all.
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuSeconds, 2.0);
+    EXPECT_EQ(bench.panel.notices.size(), 1u);
+    EXPECT_FALSE(bench.state.Busy);
+}
+
+TEST(QtSerialTest, ADeviceThatGoesAwayEndsTheRunAsNoResponse) {
+    PtySimOptions options;
+    options.fast = true;
+    auto server = std::make_unique<PtySimServer>(options);
+    QtBench bench(server->start());
+    ASSERT_TRUE(bench.opened);
+    bench.panel.onStatus = [&server](const std::string& text) {
+        if (text.rfind("Reading : ", 0) == 0) {
+            server->stop();
+        }
+    };
+    EXPECT_EQ(ReadDeviceClick(bench.session), RunResult::NoResponse);
+    EXPECT_EQ(bench.panel.lastStatus(), "Device Not Response");
+    EXPECT_FALSE(bench.state.Busy);
+    EXPECT_EQ(bench.panel.unlocks, 2);  // the start-up's run end and this run's
+}
+
+TEST(QtSerialTest, OpenErrorsSayWhatIsWrong) {
+    QtComPort missing;
+    missing.setDevicePath("/dev/tarvo-no-such-port");
+    EXPECT_FALSE(missing.open());
+    EXPECT_NE(missing.openError().find("does not exist"), std::string::npos) << missing.openError();
+
+    PtySimOptions options;
+    PtySimServer server(options);
+    const std::string path = server.start();
+    QtComPort first;
+    first.setDevicePath(path);
+    ASSERT_TRUE(first.open()) << first.openError();
+    QtComPort second;
+    second.setDevicePath(path);
+    EXPECT_FALSE(second.open());
+    EXPECT_NE(second.openError().find("busy"), std::string::npos) << second.openError();
+}
+
+TEST(QtSerialTest, PortNumbersMapToTheFirstFourSerialDevices) {
+    QtComPort port;
+    for (int number = 1; number <= 4; ++number) {
+        port.setPortNumber(number);
+        EXPECT_EQ(port.deviceName(), "/dev/ttyS" + std::to_string(number - 1));
+    }
+    port.setDevicePath("/dev/pts/7");
+    EXPECT_EQ(port.deviceName(), "/dev/pts/7");
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -1,0 +1,81 @@
+#include "tests/simlink/pty_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace simtest {
+
+PtyHost::PtyHost(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        return;
+    }
+    termios settings{};
+    tcgetattr(fd_, &settings);
+    cfmakeraw(&settings);
+    cfsetispeed(&settings, B9600);
+    cfsetospeed(&settings, B9600);
+    tcsetattr(fd_, TCSANOW, &settings);
+}
+
+PtyHost::~PtyHost() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void PtyHost::send(std::uint8_t value) {
+    [[maybe_unused]] const auto written = ::write(fd_, &value, 1);
+}
+
+std::optional<std::uint8_t> PtyHost::read(std::chrono::milliseconds timeout) {
+    pollfd fd{fd_, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(timeout.count())) != 1 || (fd.revents & POLLIN) == 0) {
+        return std::nullopt;
+    }
+    std::uint8_t value = 0;
+    if (::read(fd_, &value, 1) != 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool PtyHost::hungUp(std::chrono::milliseconds timeout) {
+    pollfd fd{fd_, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(timeout.count())) != 1) {
+        return false;
+    }
+    std::uint8_t value = 0;
+    return (fd.revents & (POLLHUP | POLLERR)) != 0 || ::read(fd_, &value, 1) <= 0;
+}
+
+bool PtyHost::sendEchoed(std::uint8_t value) {
+    send(value);
+    return read() == value && read() == value;
+}
+
+std::optional<std::uint8_t> PtyHost::securityCode(const std::array<std::uint8_t, 8>& code) {
+    for (std::uint8_t value : code) {
+        if (!sendEchoed(value)) {
+            return std::nullopt;
+        }
+    }
+    return read();
+}
+
+std::optional<std::uint8_t> PtyHost::monitorRead(std::uint16_t address) {
+    if (!sendEchoed(0x4A) || !sendEchoed(static_cast<std::uint8_t>(address >> 8)) ||
+        !sendEchoed(static_cast<std::uint8_t>(address))) {
+        return std::nullopt;
+    }
+    return read();
+}
+
+bool PtyHost::monitorWrite(std::uint16_t address, std::uint8_t value) {
+    return sendEchoed(0x49) && sendEchoed(static_cast<std::uint8_t>(address >> 8)) &&
+           sendEchoed(static_cast<std::uint8_t>(address)) && sendEchoed(value);
+}
+
+}  // namespace simtest

@@ -1,0 +1,38 @@
+#pragma once
+// A host on a pseudo-terminal with nothing but termios, poll, read and write: the monitor
+// conversation as the host program holds it, over a real terminal device.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace simtest {
+
+class PtyHost {
+public:
+    // Opens `path` raw; isOpen() says whether that worked.
+    explicit PtyHost(const std::string& path);
+    ~PtyHost();
+    PtyHost(const PtyHost&) = delete;
+    PtyHost& operator=(const PtyHost&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    void send(std::uint8_t value);
+    // Blocks in poll() until a byte arrives or `timeout` passes.
+    std::optional<std::uint8_t> read(
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(1500));
+    // True when the other side has gone: the next read finds the terminal hung up.
+    bool hungUp(std::chrono::milliseconds timeout);
+
+    bool sendEchoed(std::uint8_t value);
+    std::optional<std::uint8_t> securityCode(const std::array<std::uint8_t, 8>& code);
+    std::optional<std::uint8_t> monitorRead(std::uint16_t address);
+    bool monitorWrite(std::uint16_t address, std::uint8_t value);
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace simtest

@@ -1,0 +1,84 @@
+// The chip on a pseudo-terminal, driven by a host with plain termios, read and write.
+#include <gtest/gtest.h>
+
+#include "simlink/pty_sim_server.h"
+#include "tests/simlink/pty_host.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using simtest::PtyHost;
+
+constexpr std::array<std::uint8_t, 8> kBlank{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr std::array<std::uint8_t, 8> kCode{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+
+TEST(PtySimServer, HoldsTheMonitorConversationPacedAndFast) {
+    struct Case {
+        const char* name;
+        bool fast;
+        std::array<std::uint8_t, 8> sent;
+        bool refuse;
+        std::uint8_t status;
+        std::uint8_t flashRead;
+    };
+    const Case cases[] = {
+        {"paced, right code", false, kCode, false, 0x7F, 0x5A},
+        {"fast, right code", true, kCode, false, 0x7F, 0x5A},
+        {"fast, wrong code", true, kBlank, false, 0x3F, 0xAD},
+        {"fast, refused", true, kCode, true, 0x3F, 0xAD},
+    };
+    for (const Case& c : cases) {
+        tarvo::PtySimOptions options;
+        options.device = sim::DeviceKind::JL3;
+        options.fast = c.fast;
+        options.flashImage = {{0xEC00, 0x5A}};
+        options.securityBytes = kCode;
+        if (c.refuse) {
+            options.faults.refuseSecurity();
+        }
+        tarvo::PtySimServer server(options);
+        PtyHost host(server.start());
+        ASSERT_TRUE(host.isOpen()) << c.name;
+        ASSERT_EQ(host.securityCode(c.sent), 0x00) << c.name;
+        EXPECT_EQ(host.monitorRead(0x0080), c.status) << c.name;
+        EXPECT_EQ(host.monitorRead(0xEC00), c.flashRead) << c.name;
+        server.stop();
+
+        // Every byte crossed the simulated wire: the host's 14, each echoed by the monitor,
+        // the break and the two data bytes.
+        const sim::Trace trace = server.trace();
+        EXPECT_EQ(sim::bytesSent(trace, sim::Direction::HostToChip).size(), 14u) << c.name;
+        EXPECT_EQ(sim::bytesSent(trace, sim::Direction::ChipToHost).size(), 17u) << c.name;
+    }
+}
+
+TEST(PtySimServer, PowerCyclesTheChipAfterTheLineHasBeenSilent) {
+    tarvo::PtySimOptions options;
+    options.fast = true;
+    options.silenceForPowerCycle = 300ms;
+    tarvo::PtySimServer server(options);
+    PtyHost host(server.start());
+    ASSERT_TRUE(host.isOpen());
+    ASSERT_EQ(host.securityCode(kBlank), 0x00);
+    ASSERT_TRUE(host.monitorWrite(0x0090, 0xA5));
+    ASSERT_EQ(host.monitorRead(0x0090), 0xA5);
+    const unsigned before = server.powerCycles();
+
+    // The host falls silent, as its run start does; the server waits it out and cycles.
+    ASSERT_TRUE(server.waitForPowerCycles(before + 1, 10s));
+    // A fresh monitor: the security code again, and RAM has been lost.
+    ASSERT_EQ(host.securityCode(kBlank), 0x00);
+    EXPECT_NE(host.monitorRead(0x0090), 0xA5);
+    EXPECT_EQ(server.flash()[0xEC00], 0xFF);
+}
+
+TEST(PtySimServer, StoppingHangsUpTheTerminal) {
+    tarvo::PtySimServer server(tarvo::PtySimOptions{});
+    PtyHost host(server.start());
+    ASSERT_TRUE(host.isOpen());
+    server.stop();
+    EXPECT_FALSE(server.running());
+    EXPECT_TRUE(host.hungUp(2s));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// tarvo-sim as an operator runs it: a process that prints its terminal's path, serves the
+// chip on it and ends cleanly on a signal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/simlink/pty_host.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string simulatorPath() {
+    return TARVO_SIM_EXECUTABLE;
+}
+
+// The running executable, its standard output on a pipe.
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> arguments) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        // Its complaints about bad arguments are expected here; keep the test log clean.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        arguments.insert(arguments.begin(), simulatorPath());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        stdout_ = out[0];
+    }
+    ~SimProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (stdout_ >= 0) {
+            close(stdout_);
+        }
+    }
+
+    // The first line of its standard output, waiting at most `timeout` for it.
+    std::string firstLine(std::chrono::milliseconds timeout) {
+        std::string line;
+        char c = 0;
+        pollfd fd{stdout_, POLLIN, 0};
+        while (poll(&fd, 1, static_cast<int>(timeout.count())) == 1 && read(stdout_, &c, 1) == 1) {
+            if (c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+        return {};
+    }
+
+    // Sends `signal` (if any) and returns the exit status, or -1 when it did not exit normally.
+    int finish(int signal) {
+        if (pid_ <= 0) {
+            return -1;
+        }
+        if (signal != 0) {
+            kill(pid_, signal);
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+};
+
+TEST(TarvoSim, ServesAChipSetUpFromTheCommandLine) {
+    const std::string image = ::testing::TempDir() + "tarvo_sim_image.s19";
+    const std::string tracePath = ::testing::TempDir() + "tarvo_sim_trace.txt";
+    std::ofstream(image) << "S104F6005AAB\n";  // $F600: $5A
+    SimProcess sim({"--device", "JK1", "--fast", "--image", image, "--security", "0102030405060708",
+                    "--trace", tracePath});
+    const std::string path = sim.firstLine(10s);
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+
+    simtest::PtyHost host(path);
+    ASSERT_TRUE(host.isOpen());
+    ASSERT_EQ(host.securityCode({1, 2, 3, 4, 5, 6, 7, 8}), 0x00);
+    EXPECT_EQ(host.monitorRead(0x0080), 0x7F);
+    EXPECT_EQ(host.monitorRead(0xF600), 0x5A);
+    EXPECT_EQ(host.monitorRead(0xF601), 0xFF);
+    EXPECT_EQ(sim.finish(SIGTERM), 0);
+
+    std::ifstream traceFile(tracePath);
+    std::stringstream trace;
+    trace << traceFile.rdbuf();
+    EXPECT_NE(trace.str().find(" host 01\n"), std::string::npos);
+    EXPECT_NE(trace.str().find(" chip 5A\n"), std::string::npos);
+}
+
+TEST(TarvoSim, EndsCleanlyOnSigintAndSigterm) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SimProcess sim({"--device", "JK3"});
+        ASSERT_EQ(sim.firstLine(10s).rfind("/dev/pts/", 0), 0u);
+        EXPECT_EQ(sim.finish(signal), 0) << signal;
+    }
+}
+
+TEST(TarvoSim, RefusesArgumentsItDoesNotUnderstand) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                      {"--device", "JK9"},
+                                                      {"--device", "JK3", "--security", "12"},
+                                                      {"--device", "JK3", "--fault", "gremlins"},
+                                                      {"--device", "JK3", "--latency"}}) {
+        SimProcess sim(arguments);
+        EXPECT_EQ(sim.firstLine(10s), "");
+        EXPECT_EQ(sim.finish(0), 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// The window's modal boxes and dialogs answered from a script: every box is recorded, Yes/No
+// questions and file dialogs take the next scripted answer, and the program's own windows are
+// shown and hidden again at once (after an optional look at them).
+
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "ui/operator_dialogs.h"
+
+// Failure messages show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace tarvo::testing {
+
+struct ShownBox {
+    enum class Kind { Error, Question, Information, OpenDialog, SaveDialog, Window };
+    Kind kind;
+    QString text;  // the message, or the shown window's object name
+
+    bool operator==(const ShownBox&) const = default;
+};
+
+class ScriptedDialogs final : public OperatorDialogs {
+public:
+    std::vector<ShownBox> shown;
+    std::deque<bool> yesNoAnswers;                   // an unscripted question is answered No
+    std::deque<std::optional<QString>> fileAnswers;  // an unscripted dialog is cancelled
+    std::function<void(QDialog&)> lookAtWindow;      // called while a window is shown
+
+    void errorBox(QWidget*, const QString& text) override {
+        shown.push_back({ShownBox::Kind::Error, text});
+    }
+    bool askYesNo(QWidget*, const QString& text) override {
+        shown.push_back({ShownBox::Kind::Question, text});
+        return take(yesNoAnswers, false);
+    }
+    void informationBox(QWidget*, const QString& text) override {
+        shown.push_back({ShownBox::Kind::Information, text});
+    }
+    std::optional<QString> openFileName(QWidget*) override {
+        shown.push_back({ShownBox::Kind::OpenDialog, {}});
+        return take(fileAnswers, std::optional<QString>{});
+    }
+    std::optional<QString> saveFileName(QWidget*) override {
+        shown.push_back({ShownBox::Kind::SaveDialog, {}});
+        return take(fileAnswers, std::optional<QString>{});
+    }
+    void showModal(QDialog& dialog) override {
+        shown.push_back({ShownBox::Kind::Window, dialog.objectName()});
+        dialog.show();
+        if (lookAtWindow) {
+            lookAtWindow(dialog);
+        }
+        dialog.hide();
+    }
+
+    std::vector<QString> texts(ShownBox::Kind kind) const {
+        std::vector<QString> result;
+        for (const ShownBox& box : shown) {
+            if (box.kind == kind) {
+                result.push_back(box.text);
+            }
+        }
+        return result;
+    }
+
+private:
+    template <typename T>
+    static T take(std::deque<T>& answers, T otherwise) {
+        if (answers.empty()) {
+            return otherwise;
+        }
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace tarvo::testing

@@ -1,0 +1,175 @@
+// The menu commands as the operator reaches them, by their Ctrl shortcuts: each reaches its
+// command while no run is going on and none does during a run. Also the security group, the
+// hex viewer, Save and the help viewer as the window drives them.
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/help_form.h"
+#include "ui/hex_form.h"
+#include "ui/radio_group.h"
+#include "ui/security_edit.h"
+
+namespace tarvo::testing {
+namespace {
+
+class WindowMenus : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form->setHelpFolders({QStringLiteral(TARVO_UI_HELP_FOLDER)});
+    }
+    void press(Qt::Key key) { QTest::keyClick(form.get(), key, Qt::ControlModifier); }
+};
+
+TEST_F(WindowMenus, ShortcutsReachTheirCommandsWhenIdle) {
+    struct Case {
+        Qt::Key key;
+        ShownBox shown;
+    };
+    const Case cases[] = {
+        {Qt::Key_O, {ShownBox::Kind::OpenDialog, {}}},
+        {Qt::Key_S, {ShownBox::Kind::SaveDialog, {}}},
+        {Qt::Key_D, {ShownBox::Kind::Window, QStringLiteral("HexForm")}},
+        {Qt::Key_H, {ShownBox::Kind::Window, QStringLiteral("HelpForm")}},
+        {Qt::Key_A, {ShownBox::Kind::Window, QStringLiteral("AboutForm")}},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        press(c.key);
+        EXPECT_EQ(dialogs.shown, std::vector<ShownBox>{c.shown})
+            << QKeySequence(c.key).toString().toStdString();
+    }
+
+    form->state().FileLoaded = true;
+    form->FileName->setText(QStringLiteral("old.s19"));
+    press(Qt::Key_C);
+    EXPECT_FALSE(form->state().FileLoaded);
+    EXPECT_EQ(form->FileName->text(), QString());
+
+    choose(form->SelectComport, 0);
+    ASSERT_TRUE(target.trace().powerEvents().back().on);
+    press(Qt::Key_X);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(target.trace().powerEvents().back().on) << "Exit switches the target off";
+}
+
+TEST_F(WindowMenus, NoShortcutReachesACommandDuringARun) {
+    choosePortAndDevice(1);
+    bool looked = false;
+    after(6s, [&] {
+        looked = true;
+        dialogs.shown.clear();
+        for (Qt::Key key :
+             {Qt::Key_O, Qt::Key_S, Qt::Key_D, Qt::Key_C, Qt::Key_H, Qt::Key_A, Qt::Key_X}) {
+            press(key);
+        }
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(form->isVisible());
+    });
+    form->BlankDevice->click();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(status(), QStringLiteral("Device is....Blank"));
+
+    press(Qt::Key_A);
+    EXPECT_EQ(dialogs.texts(ShownBox::Kind::Window),
+              std::vector<QString>{QStringLiteral("AboutForm")});
+}
+
+TEST_F(WindowMenus, SecurityBoxesTakeTypingOnlyUnderUserDefine) {
+    form->SelectSecurity->item(3)->click();
+    SecurityEdit* first = form->Security[0];
+    for (SecurityEdit* box : form->Security) {
+        EXPECT_TRUE(box->isEnabled());
+    }
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(first->fontColour(), QColor(Qt::red));
+    first->setText(QStringLiteral("a5"));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(form->state().SecurityCode[0], 0xA5);
+    EXPECT_EQ(form->state().UserSecurityCode[0], 0xA5);
+    EXPECT_EQ(first->text(), QStringLiteral("A5"));
+    EXPECT_EQ(first->fontColour(), QColor(Qt::black));
+
+    form->SelectSecurity->item(1)->click();
+    for (SecurityEdit* box : form->Security) {
+        EXPECT_EQ(box->text(), QStringLiteral("00"));
+        EXPECT_FALSE(box->isEnabled());
+    }
+    form->SelectSecurity->item(3)->click();
+    EXPECT_EQ(first->text(), QStringLiteral("A5")) << "the typed code is kept";
+}
+
+TEST_F(WindowMenus, HexViewerShowsTheCurrentRangesEachTimeItOpens) {
+    QStringList lines;
+    QString caption;
+    dialogs.lookAtWindow = [&](QDialog& window) {
+        auto& viewer = dynamic_cast<THexForm&>(window);
+        lines = viewer.HexData->toPlainText().split(QLatin1Char('\n'));
+        caption = viewer.windowTitle();
+    };
+    EXPECT_EQ(form->HexForm->windowTitle(), QStringLiteral("Display HEX Buffer"));
+    form->state().image[0xEC00] = 'A';
+    form->state().image[0xEC01] = 0x85;
+    form->state().image[0xEC02] = 0x07;
+    form->Display1->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Display Hex Buffer"));
+    ASSERT_EQ(lines.size(), 259);
+    EXPECT_EQ(lines[0], QStringLiteral("EC00 : 41 85 07 ") + QStringLiteral("FF ").repeated(13) +
+                            QStringLiteral("  A\u2026.") + QString(13, QChar(0xFF)));
+    EXPECT_TRUE(lines[258].startsWith(QStringLiteral("FFF0 : ")));
+
+    choose(form->SelectDevice, 0);
+    form->Display1->trigger();
+    ASSERT_EQ(lines.size(), 96 + 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("F600 : ")));
+}
+
+TEST_F(WindowMenus, SaveWritesTheFileAndLeavesTheOverwriteQuestionToTheWriter) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.S19"));
+    dialogs.fileAnswers = {path};
+    form->Save1->trigger();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readLine().startsWith("S113EC00FFFFFFFF"));
+    saved.close();
+    EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Question).empty());
+
+    form->state().image[0xEC00] = 0x12;
+    dialogs.fileAnswers = {path};
+    dialogs.yesNoAnswers = {false};
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.texts(ShownBox::Kind::Question),
+              std::vector<QString>{QStringLiteral("Do you want to overwrite?")});
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readLine().startsWith("S113EC00FFFFFFFF")) << "No leaves the file alone";
+}
+
+TEST_F(WindowMenus, HelpShowsOurHelpFileOrSaysWhereItLooked) {
+    QString shownText;
+    dialogs.lookAtWindow = [&](QDialog& window) {
+        shownText = dynamic_cast<THelpForm&>(window).HelpText->toPlainText();
+    };
+    form->Help2->trigger();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Connecting a board")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Device Not Response")));
+
+    QTemporaryDir empty;
+    form->setHelpFolders({empty.path()});
+    dialogs.shown.clear();
+    form->Help2->trigger();
+    const std::vector<QString> errors = dialogs.texts(ShownBox::Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("TarvoHelp.HLP")));
+    EXPECT_TRUE(errors[0].contains(empty.path()));
+}
+
+}  // namespace
+}  // namespace tarvo::testing

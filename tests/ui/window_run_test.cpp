@@ -1,0 +1,162 @@
+// Operations run from the window against the simulated chip: the frame around every run, the
+// window during it, Busy, Stop Run, and where Program and Verify take their data from.
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "sim/trace.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/gauge.h"
+
+namespace tarvo::testing {
+namespace {
+
+class WindowRun : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        choosePortAndDevice(1);  // 68HC908JK3
+    }
+    void expectUnlockedAfterRun() {
+        EXPECT_FALSE(form->state().Busy);
+        EXPECT_EQ(form->PowerOFF->text(), QStringLiteral("Power OFF"));
+        EXPECT_EQ(form->focusWidget(), form->PowerOFF);
+        for (QMenu* menu : {form->Files1, form->Buffer1, form->Help1}) {
+            EXPECT_TRUE(menu->isEnabled());
+        }
+        EXPECT_TRUE(form->SelectComport->isEnabled());
+        EXPECT_TRUE(form->SelectDevice->isEnabled());
+        ASSERT_FALSE(target.trace().powerEvents().empty());
+        EXPECT_FALSE(target.trace().powerEvents().back().on) << "the target ends unpowered";
+    }
+    void expectOnlyLime(QPushButton* lime) {
+        for (Button button : {Button::Erase, Button::Blank, Button::Program, Button::Verify,
+                              Button::Read, Button::PowerOff}) {
+            QPushButton* caption = form->buttonFor(button);
+            EXPECT_EQ(captionColour(caption), caption == lime ? kLime : kBlack)
+                << caption->objectName().toStdString();
+        }
+    }
+};
+
+TEST_F(WindowRun, ProgramsAndVerifiesTheBufferWithCaptionsAndTexts) {
+    std::vector<std::uint8_t> pattern;
+    for (int i = 0; i < 32; ++i) {
+        pattern.push_back(static_cast<std::uint8_t>(0xA0 ^ i));
+        form->state().image[static_cast<std::uint16_t>(0xEC00 + i)] = pattern.back();
+    }
+
+    form->ProgramDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
+    expectOnlyLime(form->ProgramDevice);
+    expectUnlockedAfterRun();
+    EXPECT_EQ(form->PercentRun->progress(), form->PercentRun->maxValue());
+    const std::vector<sim::ProgramBlock> blocks = sim::programBlocks(target.trace());
+    ASSERT_EQ(blocks.size(), 131u);
+    EXPECT_EQ(blocks.front(), (sim::ProgramBlock{0xEC00, 0xEC1F, pattern}));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    form->VerifyDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
+    expectOnlyLime(form->VerifyDevice);
+    expectUnlockedAfterRun();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WindowRun, LocksMenusAndListsDuringARunAndIgnoresASecondClick) {
+    bool looked = false;
+    after(6s, [&] {
+        looked = true;
+        EXPECT_TRUE(form->state().Busy);
+        for (QMenu* menu : {form->Files1, form->Buffer1, form->Help1}) {
+            EXPECT_FALSE(menu->isEnabled());
+            EXPECT_FALSE(menu->menuAction()->isEnabled());
+        }
+        EXPECT_FALSE(form->SelectComport->isEnabled());
+        EXPECT_FALSE(form->SelectDevice->isEnabled());
+        EXPECT_FALSE(form->SelectSecurity->isEnabled());
+        EXPECT_EQ(form->PowerOFF->text(), QStringLiteral("Stop Run"));
+        EXPECT_EQ(captionColour(form->VerifyDevice), kRed);
+        EXPECT_TRUE(form->VerifyDevice->isEnabled());
+
+        const QString before = status();
+        const int progress = form->PercentRun->progress();
+        form->VerifyDevice->click();
+        form->EraseDevice->click();
+        EXPECT_EQ(status(), before);
+        EXPECT_EQ(form->PercentRun->progress(), progress);
+    });
+
+    form->VerifyDevice->click();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
+    EXPECT_EQ(powerOns(), 2) << "the port's own power-on and one run";
+    EXPECT_EQ(sim::rangeRequests(target.trace()).size(), 131u);
+    EXPECT_EQ(sim::eraseRequests(target.trace()), 0);
+    expectUnlockedAfterRun();
+}
+
+TEST_F(WindowRun, StopRunAnsweredYesEndsTheRunAsAUserStop) {
+    dialogs.yesNoAnswers = {true};
+    after(8s, [&] { form->PowerOFF->click(); });
+
+    form->ReadDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
+    EXPECT_EQ(dialogs.texts(ShownBox::Kind::Question),
+              std::vector<QString>{QStringLiteral("Do you want to Stop Command..?")});
+    EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error).empty());
+    EXPECT_EQ(captionColour(form->ReadDevice), kRed);
+    expectUnlockedAfterRun();
+}
+
+TEST_F(WindowRun, ClosingDuringARunAsksToStopAndKeepsTheWindow) {
+    dialogs.yesNoAnswers = {true};
+    after(8s, [&] {
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(form->isVisible());
+    });
+
+    form->ReadDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
+    EXPECT_EQ(dialogs.texts(ShownBox::Kind::Question).size(), 1u);
+    expectUnlockedAfterRun();
+    EXPECT_TRUE(form->close()) << "once the run has ended the window closes";
+}
+
+TEST_F(WindowRun, OpenMakesProgramAndVerifyUseTheFileAndClearGoesBackToTheBuffer) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("pattern.s19"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("S0030000FC\nS113EC00000102030405060708090A0B0C0D0E0F88\nS9030000FC\n");
+    }
+    dialogs.fileAnswers = {path};
+    form->Open1->trigger();
+    EXPECT_EQ(form->FileName->text(), QStringLiteral("pattern.s19"));
+    EXPECT_TRUE(form->state().FileLoaded);
+
+    form->ProgramDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
+    const std::vector<sim::ProgramBlock> blocks = sim::programBlocks(target.trace());
+    ASSERT_EQ(blocks.size(), 1u) << "one block per S1 record";
+    EXPECT_EQ(blocks[0].first, 0xEC00);
+    EXPECT_EQ(blocks[0].last, 0xEC0F);
+
+    form->VerifyDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
+
+    form->Clear1->trigger();
+    EXPECT_EQ(form->FileName->text(), QString());
+    EXPECT_FALSE(form->state().FileLoaded);
+    form->VerifyDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("Verify Error Address : $EC00"));
+    EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error),
+              std::vector<QString>{QStringLiteral("Verify Error Address : $EC00")});
+    EXPECT_EQ(captionColour(form->VerifyDevice), kRed);
+}
+
+}  // namespace
+}  // namespace tarvo::testing

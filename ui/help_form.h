@@ -1,0 +1,24 @@
+#pragma once
+// The program's own help viewer: the help file holds HTML, shown in a browser pane with
+// working links between its sections.
+
+#include <QDialog>
+
+class QTextBrowser;
+class QPushButton;
+
+namespace tarvo {
+
+class THelpForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit THelpForm(QWidget* parent = nullptr);
+
+    // Loads the help file and goes to its top; false when it cannot be read.
+    bool LoadHelpFile(const QString& path);
+
+    QTextBrowser* HelpText = nullptr;
+    QPushButton* OKButton = nullptr;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,133 @@
+#pragma once
+// TTarvoForm: the operator's window. It holds the program state and the session, shows what
+// the operations report through its WindowPanel, and turns the operator's clicks, choices and
+// menu commands into calls of the core.
+
+#include <QMainWindow>
+#include <array>
+
+#include "image/program_state.h"
+#include "link/session.h"
+#include "ui/window_panel.h"
+
+class QAction;
+class QCloseEvent;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace tarvo {
+
+class OperatorDialogs;
+class SecurityEdit;
+class TAboutForm;
+class TGauge;
+class THelpForm;
+class THexForm;
+class TRadioGroup;
+
+inline const QString kMainCaption = QStringLiteral("Kivo-Programmer For MC68HC908 Family");
+
+class TTarvoForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // The port and the pump are the program's real ones, or a simulated chip's in tests and
+    // training; the dialogs are Qt's, or a script's in tests. All three outlive the window.
+    TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs, QWidget* parent = nullptr);
+    ~TTarvoForm() override;
+
+    ProgramState& state() { return state_; }
+    Session& session() { return session_; }
+    WindowPanel& panel() { return panel_; }
+    // Training mode: the caption says that the ports reach a simulated chip.
+    void setTrainingCaption(const QString& chipName);
+    QPushButton* buttonFor(Button button) const;
+    // The folders the help file is looked for in (by default beside the executable, then the
+    // installed data folder).
+    void setHelpFolders(const QStringList& folders) { helpFolders_ = folders; }
+
+    // Controls, by the names of the window's layout.
+    QGroupBox* GroupBox3 = nullptr;
+    QPushButton* EraseDevice = nullptr;
+    QPushButton* BlankDevice = nullptr;
+    QPushButton* ProgramDevice = nullptr;
+    QPushButton* VerifyDevice = nullptr;
+    QPushButton* ReadDevice = nullptr;
+    QPushButton* PowerOFF = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* ComportText = nullptr;
+    QComboBox* SelectComport = nullptr;
+    QLabel* DeviceText = nullptr;
+    QComboBox* SelectDevice = nullptr;
+    QLabel* FileNameText = nullptr;
+    QLineEdit* FileName = nullptr;
+    QLabel* SecurityText = nullptr;
+    std::array<SecurityEdit*, 8> Security{};  // Security1 .. Security8
+    TRadioGroup* SelectSecurity = nullptr;
+    TGauge* PercentRun = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QLabel* DisplayStatus = nullptr;
+
+    QMenu* Files1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Buffer1 = nullptr;
+    QAction* Display1 = nullptr;
+    QAction* Clear1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Help2 = nullptr;
+    QAction* About1 = nullptr;
+
+    THexForm* HexForm = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    THelpForm* HelpForm = nullptr;
+
+    // Event handlers.
+    void SelectComportChange();
+    void SelectDeviceChange();
+    void EraseDeviceClick();
+    void BlankDeviceClick();
+    void ProgramDeviceClick();
+    void VerifyDeviceClick();
+    void ReadDeviceClick();
+    void PowerOffClick();
+    void Open1Click();
+    void Save1Click();
+    void Exit1Click();
+    void Display1Click();
+    void Clear1Click();
+    void Help2Click();
+    void About1Click();
+    void SelectSecurityClick(int index);
+    void SecurityClick(int box);
+    void SecurityEnter(int box);
+
+    // What the panel does to the window at run start and run end.
+    void lockForRun();
+    void unlockAfterRun();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls(QWidget* client);
+    void buildMenu();
+    void connectHandlers();
+    void enableOperationButtons();
+    void setMenusEnabled(bool enabled);
+    void setRunControlsEnabled(bool enabled);
+    // The combo boxes take typed text; Enter picks the entry it names, if any.
+    void pickTypedEntry(QComboBox* box);
+
+    ProgramState state_;
+    OperatorDialogs& dialogs_;
+    WindowPanel panel_;
+    Session session_;
+    QStringList helpFolders_;
+};
+
+}  // namespace tarvo

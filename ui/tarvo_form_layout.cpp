@@ -1,0 +1,167 @@
+// The window's controls and menu, placed as the operator's sheet lays them out: positions are
+// left, top, width and height inside a client area of 365 x 302.
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "ui/courier_font.h"
+#include "ui/gauge.h"
+#include "ui/radio_group.h"
+#include "ui/security_edit.h"
+#include "ui/tarvo_form.h"
+
+namespace tarvo {
+
+namespace {
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QGroupBox* PlainGroup(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    return Place(new QGroupBox(parent), name, left, top, width, height);
+}
+
+QPushButton* BoldButton(QWidget* parent, const char* name, const char* caption, const char* hint,
+                        int left, int top, int width, int height) {
+    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top,
+                         width, height);
+    button->setFont(CourierFont(16, true));
+    button->setAutoDefault(false);
+    if (hint != nullptr) {
+        button->setToolTip(QString::fromLatin1(hint));
+    }
+    return button;
+}
+
+QLabel* Caption(QWidget* parent, const char* name, const char* text, int left, int top) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* ChoiceList(QWidget* parent, const char* name, const QStringList& items, const char* hint,
+                      int left, int top) {
+    auto* box = Place(new QComboBox(parent), name, left, top, 155, 24);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    box->setToolTip(QString::fromLatin1(hint));
+    return box;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const char* caption, const char* hint,
+                  QKeyCombination shortcut) {
+    QAction* action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(QString::fromLatin1(hint));
+    action->setShortcut(QKeySequence(shortcut));
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+}  // namespace
+
+void TTarvoForm::buildControls(QWidget* client) {
+    client->setFont(CourierFont(16));
+
+    GroupBox3 = PlainGroup(client, "GroupBox3", 0, 0, 113, 260);
+    EraseDevice = BoldButton(GroupBox3, "EraseDevice", "Erase", "Erase All Flash Memory  in Device",
+                             8, 14, 98, 26);
+    BlankDevice = BoldButton(GroupBox3, "BlankDevice", "Blank",
+                             "Blank Check Flash Memory in Device", 8, 50, 98, 25);
+    ProgramDevice = BoldButton(GroupBox3, "ProgramDevice", "Program",
+                               "Program Flash Memory From Buffer or File", 8, 84, 98, 26);
+    VerifyDevice = BoldButton(GroupBox3, "VerifyDevice", "Verify",
+                              "Verify Flash Memory From Buffer or File", 8, 120, 98, 25);
+    ReadDevice = BoldButton(GroupBox3, "ReadDevice", "Read",
+                            "Read All Flash Memory in Device To Buffer", 8, 154, 98, 26);
+    PowerOFF = BoldButton(GroupBox3, "PowerOFF", "Power OFF", nullptr, 8, 224, 98, 26);
+
+    GroupBox1 = PlainGroup(client, "GroupBox1", 120, 0, 245, 155);
+    ComportText = Caption(GroupBox1, "ComportText", "Comport", 8, 22);
+    SelectComport = ChoiceList(GroupBox1, "SelectComport",
+                               {QStringLiteral("Com1"), QStringLiteral("Com2"),
+                                QStringLiteral("Com3"), QStringLiteral("Com4")},
+                               "Select Comport to Connect", 84, 14);
+    DeviceText = Caption(GroupBox1, "DeviceText", "Device", 8, 50);
+    QStringList devices;
+    for (const StructureDevice& device : DeviceTable) {
+        devices.append(QString::fromLatin1(device.DeviceName));
+    }
+    SelectDevice =
+        ChoiceList(GroupBox1, "SelectDevice", devices, "Select Device For Operate", 84, 42);
+    FileNameText = Caption(GroupBox1, "FileNameText", "FileName", 8, 78);
+    FileName = Place(new QLineEdit(GroupBox1), "FileName", 84, 70, 155, 21);
+    FileName->setReadOnly(true);
+    FileName->setEnabled(false);
+    SecurityText = Caption(GroupBox1, "SecurityText", "Security", 8, 106);
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "Security" + QByteArray::number(i + 1);
+        auto* box = Place(new SecurityEdit(GroupBox1), name.constData(), 84 + 42 * (i % 4),
+                          i < 4 ? 98 : 126, 29, 21);
+        box->setToolTip(QStringLiteral("Enter Security%1").arg(i + 1));
+        box->setEnabled(false);
+        Security[static_cast<std::size_t>(i)] = box;
+    }
+
+    SelectSecurity = Place(
+        new TRadioGroup(QStringLiteral("Security Select Option"),
+                        {QStringLiteral("Blank Code ($FF)"), QStringLiteral("Clear Code ($00)"),
+                         QStringLiteral("Load From Buffer"), QStringLiteral("User Define")},
+                        2, client),
+        "SelectSecurity", 120, 162, 245, 63);
+    SelectSecurity->setToolTip(QStringLiteral("Select Security Source"));
+    // In Courier the four captions are wider than the two columns of 117 pixels each and would
+    // be cut off; the window's base font fits them.
+    SelectSecurity->setItemFont(BaseFont());
+    SelectSecurity->setItemIndex(static_cast<int>(SecurityOption::LoadFromBuffer));
+
+    PercentRun = Place(new TGauge(client), "PercentRun", 120, 232, 245, 28);
+    PercentRun->setFont(CourierFont(17));
+
+    GroupBox4 = PlainGroup(client, "GroupBox4", 0, 266, 365, 36);
+    DisplayStatus = Caption(GroupBox4, "DisplayStatus", "", 8, 14);
+    QPalette black = DisplayStatus->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    DisplayStatus->setPalette(black);
+}
+
+void TTarvoForm::buildMenu() {
+    Files1 = menuBar()->addMenu(QStringLiteral("File"));
+    Files1->setObjectName(QStringLiteral("Files1"));
+    Open1 = MenuItem(Files1, "Open1", "&Open", "Open File To Buffer", Qt::CTRL | Qt::Key_O);
+    Save1 = MenuItem(Files1, "Save1", "&Save", "Save File From Buffer", Qt::CTRL | Qt::Key_S);
+    Files1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    Exit1 = MenuItem(Files1, "Exit1", "E&xit", "Exit Program", Qt::CTRL | Qt::Key_X);
+
+    Buffer1 = menuBar()->addMenu(QStringLiteral("Buffer"));
+    Buffer1->setObjectName(QStringLiteral("Buffer1"));
+    Display1 =
+        MenuItem(Buffer1, "Display1", "&Display", "Display All Data Buffer", Qt::CTRL | Qt::Key_D);
+    Clear1 =
+        MenuItem(Buffer1, "Clear1", "&Clear", "Clear All Data Buffer To $FF", Qt::CTRL | Qt::Key_C);
+
+    // The menu title "Help" is meant to answer Ctrl+H too, but two actions on one key are an
+    // ambiguous shortcut in Qt and neither would fire, so only the Help item takes it.
+    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help2 = MenuItem(Help1, "Help2", "&Help", "User Command Help", Qt::CTRL | Qt::Key_H);
+    About1 = MenuItem(Help1, "About1", "&About", "About Software Version", Qt::CTRL | Qt::Key_A);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,86 @@
+#include "ui/window_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "image/hex_text.h"
+#include "ui/gauge.h"
+#include "ui/operator_dialogs.h"
+#include "ui/security_edit.h"
+#include "ui/tarvo_form.h"
+
+namespace tarvo {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QColor CaptionQColour(CaptionColour colour) {
+    switch (colour) {
+        case CaptionColour::Red:
+            return QColor(255, 0, 0);
+        case CaptionColour::Lime:
+            return QColor(0, 255, 0);
+        case CaptionColour::Black:
+            break;
+    }
+    return QColor(0, 0, 0);
+}
+
+}  // namespace
+
+void WindowPanel::errorBox(const std::string& text) {
+    dialogs_.errorBox(&form_, Text(text));
+}
+
+bool WindowPanel::askYesNo(const std::string& text) {
+    return dialogs_.askYesNo(&form_, Text(text));
+}
+
+void WindowPanel::showSecurityBoxes(const SecurityBytes& code, bool enabled) {
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        SecurityEdit* box = form_.Security[i];
+        box->setText(Text(HexByteToStr2(code[i])));
+        box->setEnabled(enabled);
+    }
+}
+
+void WindowPanel::setStatus(const std::string& text) {
+    form_.DisplayStatus->setText(Text(text));
+    form_.DisplayStatus->adjustSize();
+}
+
+void WindowPanel::setGauge(int minimum, int maximum, int position) {
+    form_.PercentRun->setMinValue(minimum);
+    form_.PercentRun->setMaxValue(maximum);
+    form_.PercentRun->setProgress(position);
+}
+
+void WindowPanel::setCaptionColour(Button button, CaptionColour colour) {
+    QPushButton* target = form_.buttonFor(button);
+    QPalette colours = target->palette();
+    colours.setColor(QPalette::Active, QPalette::ButtonText, CaptionQColour(colour));
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, CaptionQColour(colour));
+    target->setPalette(colours);
+}
+
+void WindowPanel::lockForRun() {
+    form_.lockForRun();
+}
+
+void WindowPanel::unlockAfterRun() {
+    form_.unlockAfterRun();
+}
+
+void WindowPanel::setFileNameBox(const std::string& text) {
+    form_.FileName->setText(Text(text));
+}
+
+void WindowPanel::notice(const std::string& text) {
+    dialogs_.informationBox(&form_, Text(text));
+}
+
+}  // namespace tarvo
