@@ -32,6 +32,7 @@ void SendByte(Session& session, std::uint8_t value) {
         session.panel.errorBox(kComportNotFoundText);
         return;
     }
+    // What is already pending (a click on Stop Run) is handled before the byte goes out.
     session.pump.pumpPending();
     for (;;) {
         if (StopConfirmed(session)) {

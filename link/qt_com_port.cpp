@@ -1,5 +1,7 @@
 #include "link/qt_com_port.h"
 
+#include <unistd.h>
+
 #include <QFileInfo>
 
 #ifdef __linux__
@@ -146,6 +148,12 @@ void QtComPort::writeByte(std::uint8_t value) {
         return;
     }
     const char byte = static_cast<char>(value);
+    // With nothing queued in Qt's buffer the byte goes straight to the driver: QSerialPort's
+    // write() would arm and disarm its write notifier for every byte, which costs each round
+    // trip of the monitor's byte-by-byte echo two extra wake-ups.
+    if (port_.bytesToWrite() == 0 && ::write(port_.handle(), &byte, 1) == 1) {
+        return;
+    }
     port_.write(&byte, 1);
     // write() only queues; flush() hands the byte to the driver now, without waiting for it
     // to leave the wire, so the echo can come back while the pump waits.

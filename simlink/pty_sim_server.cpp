@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -150,6 +153,11 @@ bool PtySimServer::waitForPowerCycles(unsigned count, std::chrono::milliseconds 
 }
 
 void PtySimServer::serve() {
+#ifdef __linux__
+    // Pacing asks poll() for wake-ups a fraction of a byte time apart; the kernel's default
+    // 50 us timer slack would add to every one of them.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     World& world = *world_;
     const auto started = steady_clock::now();
     auto wallNow = [&] { return Clock(steady_clock::now() - started); };
