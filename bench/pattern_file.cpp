@@ -1,0 +1,22 @@
+#include "bench/pattern_file.h"
+
+#include <filesystem>
+
+#include "bench/bench_image.h"
+#include "bench/operation_cases.h"
+#include "image/device_choice.h"
+
+namespace tarvo::bench {
+
+std::string PatternFile(const std::string& folder, sim::DeviceKind device) {
+    const std::string path = folder + "/pattern-" + std::string(sim::deviceName(device)) + ".s19";
+    if (!std::filesystem::exists(path)) {
+        ProgramState state;
+        SelectDevice(state, DeviceListIndex(device));
+        FillWithPattern(state);
+        WriteTextFile(path, DeviceS19Text(state));
+    }
+    return path;
+}
+
+}  // namespace tarvo::bench

@@ -1,0 +1,112 @@
+// The limit the real-time benchmark divides by: read from tarvo-sim's trace text, counting the
+// wire and the chip's work but not the host's gaps, and equal to what a host that answers at
+// once really takes (the virtual clock's host does).
+#include "bench/wire_limit.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "bench/pattern_file.h"
+#include "bench/virtual_world.h"
+
+namespace tarvo::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::kByteTime;
+
+sim::TraceEntry Frame(sim::Time time, sim::Direction direction, std::uint8_t byte) {
+    return {time, direction, byte, false};
+}
+
+TEST(WireLimitTest, TraceTextAndTraceGiveTheFramesOfTheLastPowerOnAlike) {
+    sim::Trace trace;
+    trace.recordPower(0us, true);
+    trace.record(Frame(100us, sim::Direction::HostToChip, 0xFF));
+    trace.record(Frame(1500us, sim::Direction::ChipToHost, 0xFF));
+    trace.recordPower(5000us, false);
+    trace.recordPower(6000us, true);
+    trace.record(Frame(7000us, sim::Direction::HostToChip, 0x4A));
+    trace.record(Frame(8250us, sim::Direction::ChipToHost, 0x4A));
+
+    std::string error;
+    const auto fromText = FramesOfLastPowerOn(sim::formatTrace(trace), error);
+    ASSERT_TRUE(fromText) << error;
+    const auto fromTrace = FramesOfLastPowerOn(trace);
+    for (const auto* frames : {&*fromText, &fromTrace}) {
+        ASSERT_EQ(frames->size(), 2u);
+        EXPECT_EQ((*frames)[0].start, 7000us);
+        EXPECT_TRUE((*frames)[0].fromHost);
+        EXPECT_EQ((*frames)[1].start, 8250us);
+        EXPECT_FALSE((*frames)[1].fromHost);
+    }
+}
+
+TEST(WireLimitTest, ALineThatIsNoTraceIsNamed) {
+    std::string error;
+    EXPECT_FALSE(FramesOfLastPowerOn("12 host 4A\n13 chap 4A\n", error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_FALSE(FramesOfLastPowerOn("host 4A\n", error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+TEST(WireLimitTest, ChipWorkCountsAndHostGapsDoNot) {
+    // A host byte, the monitor's echo 200 us after it, the host 300 us late with the next one,
+    // and the chip's reply straight after it.
+    const sim::Time echo = kByteTime + 200us;
+    const sim::Time next = echo + kByteTime + 300us;
+    const std::vector<WireFrame> frames{
+        {0us, true}, {echo, false}, {next, true}, {next + kByteTime, false}};
+
+    const WireLimit limit = ComputeWireLimit(frames);
+
+    EXPECT_EQ(limit.hostFrames, 2);
+    EXPECT_EQ(limit.chipFrames, 2);
+    EXPECT_EQ(limit.wire, 4 * kByteTime);
+    EXPECT_EQ(limit.chipWork, 200us);
+    EXPECT_EQ(limit.hostGaps, 300us);
+    EXPECT_EQ(limit.span, 4 * kByteTime + 500us);
+    EXPECT_EQ(limit.operation(), 3750ms + 4 * kByteTime + 200us);
+}
+
+class VirtualRunTest : public ::testing::TestWithParam<BenchOperation> {
+protected:
+    static void SetUpTestSuite() {
+        std::string name = (std::filesystem::temp_directory_path() / "wire-limit-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder_ = name;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+    static std::string folder_;
+};
+std::string VirtualRunTest::folder_;
+
+// The virtual clock's host answers every byte the moment it arrives, so a run takes its
+// limit exactly: a limit that left out a wait or the chip's work, or a host that waited
+// where it need not, shows here.
+TEST_P(VirtualRunTest, TakesExactlyItsLimit) {
+    VirtualWorld world(sim::DeviceKind::JK1);
+    world.prepare(GetParam(), PatternFile(folder_, sim::DeviceKind::JK1));
+    const sim::Time before = world.target.now();
+
+    ASSERT_EQ(Click(GetParam(), world.session), RunResult::Success) << world.panel.lastStatus;
+
+    const WireLimit limit = world.lastRunLimit();
+    EXPECT_GT(limit.frames(), 300);
+    EXPECT_EQ(limit.hostGaps, 0ns);
+    using Micros = std::chrono::duration<double, std::micro>;
+    EXPECT_NEAR(Micros(world.target.now() - before).count(), Micros(limit.operation()).count(),
+                1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, VirtualRunTest, ::testing::ValuesIn(kAllOperations),
+                         [](const auto& info) {
+                             std::string name(OperationName(info.param));
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace tarvo::bench

@@ -1,0 +1,42 @@
+#include "bench/virtual_world.h"
+
+#include "bench/bench_image.h"
+#include "image/device_choice.h"
+#include "link/port_choice.h"
+#include "link/start_up.h"
+
+namespace tarvo::bench {
+namespace {
+
+void CopyRange(const ImageBuffer& image, sim::Chip& chip, unsigned first, unsigned last) {
+    for (unsigned a = first; a <= last; ++a) {
+        const auto address = static_cast<std::uint16_t>(a);
+        chip.setFlash(address, image[address]);
+    }
+}
+
+}  // namespace
+
+VirtualWorld::VirtualWorld(sim::DeviceKind kind) : target(kind) {
+    StartUp(session);
+    SelectDevice(state, DeviceListIndex(kind));
+    SelectComportChange(session, 0);
+}
+
+void VirtualWorld::programChipWithPattern() {
+    ProgramState programmed;
+    programmed.device = state.device;
+    FillWithPattern(programmed);
+    const CurrentDevice& device = programmed.device;
+    CopyRange(programmed.image, target.chip(), device.FlashStart, device.FlashEnd);
+    CopyRange(programmed.image, target.chip(), device.VectorStart, device.VectorEnd);
+}
+
+void VirtualWorld::prepare(BenchOperation operation, const std::string& patternFile) {
+    if (ChipStartsProgrammed(operation)) {
+        programChipWithPattern();
+    }
+    PrepareHost(operation, state, panel, patternFile);
+}
+
+}  // namespace tarvo::bench

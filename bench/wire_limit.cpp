@@ -1,0 +1,82 @@
+#include "bench/wire_limit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+#include <string_view>
+
+namespace tarvo::bench {
+
+std::vector<WireFrame> FramesOfLastPowerOn(const sim::Trace& trace) {
+    sim::Time poweredAt{0};
+    for (const sim::PowerEvent& event : trace.powerEvents()) {
+        if (event.on) {
+            poweredAt = event.time;
+        }
+    }
+    std::vector<WireFrame> frames;
+    for (const sim::TraceEntry& entry : trace.entries()) {
+        if (entry.time >= poweredAt) {
+            frames.push_back({entry.time, entry.direction == sim::Direction::HostToChip});
+        }
+    }
+    return frames;
+}
+
+std::optional<std::vector<WireFrame>> FramesOfLastPowerOn(const std::string& traceText,
+                                                          std::string& error) {
+    std::vector<WireFrame> frames;
+    std::istringstream lines(traceText);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.empty()) {
+            continue;
+        }
+        long long micros = 0;
+        const char* first = line.data();
+        const char* last = line.data() + line.size();
+        auto [end, ec] = std::from_chars(first, last, micros);
+        const std::string_view rest(end, static_cast<std::size_t>(last - end));
+        if (ec != std::errc{} || rest.size() < 3 || rest[0] != ' ') {
+            error = "trace line " + std::to_string(number) + " has no time: " + line;
+            return std::nullopt;
+        }
+        const sim::Time time = std::chrono::microseconds(micros);
+        if (rest.starts_with(" power on")) {
+            // A power-on resets the chip: what came before belongs to an earlier run.
+            frames.clear();
+        } else if (rest.starts_with(" power off")) {
+            continue;
+        } else if (rest.starts_with(" host ") || rest.starts_with(" chip ")) {
+            frames.push_back({time, rest.starts_with(" host ")});
+        } else {
+            error =
+                "trace line " + std::to_string(number) + " is neither a byte nor power: " + line;
+            return std::nullopt;
+        }
+    }
+    return frames;
+}
+
+WireLimit ComputeWireLimit(const std::vector<WireFrame>& frames) {
+    WireLimit limit;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const WireFrame& frame = frames[i];
+        (frame.fromHost ? limit.hostFrames : limit.chipFrames) += 1;
+        limit.wire += sim::kByteTime;
+        if (i == 0) {
+            continue;
+        }
+        const sim::Time idle =
+            std::max(sim::Time{0}, frame.start - (frames[i - 1].start + sim::kByteTime));
+        (frame.fromHost ? limit.hostGaps : limit.chipWork) += idle;
+    }
+    if (!frames.empty()) {
+        limit.span = frames.back().start + sim::kByteTime - frames.front().start;
+    }
+    return limit;
+}
+
+}  // namespace tarvo::bench

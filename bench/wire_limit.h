@@ -1,0 +1,52 @@
+#pragma once
+// What the fastest possible host would pay for a conversation: every frame on the wire at
+// 9600 baud, every gap in which the chip was still working (its echo delay, a routine's
+// computing, a flash erase or program), and the fixed waits of the run start and run end.
+// Gaps before the host's own frames are the host's cost and stay out of the limit.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/trace.h"
+#include "sim/types.h"
+
+namespace tarvo::bench {
+
+// The run start holds power off for 2.5 s and on for 1 s; the run end waits 250 ms.
+inline constexpr std::chrono::nanoseconds kRunStartWait = std::chrono::milliseconds(3500);
+inline constexpr std::chrono::nanoseconds kRunEndWait = std::chrono::milliseconds(250);
+
+struct WireFrame {
+    sim::Time start;
+    bool fromHost;
+};
+
+struct WireLimit {
+    int hostFrames = 0;
+    int chipFrames = 0;
+    sim::Time wire{0};      // all frames, back to back
+    sim::Time chipWork{0};  // idle wire before the chip's frames
+    sim::Time hostGaps{0};  // idle wire before the host's frames (the first one excluded)
+    sim::Time span{0};      // first frame's start to last frame's end
+
+    int frames() const { return hostFrames + chipFrames; }
+    // The conversation as a host that answers at once would hold it.
+    sim::Time conversation() const { return wire + chipWork; }
+    // The whole operation's limit: run start, conversation, run end.
+    sim::Time operation() const { return kRunStartWait + conversation() + kRunEndWait; }
+};
+
+// The frames of the last powered stretch: the one run of an operation, since every run
+// starts with a power cycle.
+std::vector<WireFrame> FramesOfLastPowerOn(const sim::Trace& trace);
+
+// The same from the text of sim::formatTrace (tarvo-sim --trace FILE). Nullopt with `error`
+// naming the line when the text is not such a trace.
+std::optional<std::vector<WireFrame>> FramesOfLastPowerOn(const std::string& traceText,
+                                                          std::string& error);
+
+WireLimit ComputeWireLimit(const std::vector<WireFrame>& frames);
+
+}  // namespace tarvo::bench
