@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -42,11 +43,14 @@ inline bool IsS19FormatError(const S19Line& line) {
 // Classifies one line, given without its line end.
 S19Line ParseS19Line(std::string_view text);
 
-// Yields the lines of a file, each without "\n" and without one trailing "\r", so files with
-// CR LF line ends read like the others. Lines of any length and NUL bytes are read as they are.
+// Yields the lines of a file without their line ends. A line ends at "\n", at "\r\n" or at a
+// bare "\r", so files written with any of the three read alike. Lines of any length and NUL
+// bytes are read as they are. A read that fails part-way yields one FormatError line, so that
+// every walk stops there with its message instead of taking the failure for the file's end.
 class S19FileReader {
 public:
-    // False if the file cannot be opened for reading or is a folder.
+    // False if the file cannot be opened for reading, is not a plain file (a folder, a pipe, a
+    // device), or cannot be read at all.
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return file_.is_open(); }
@@ -62,7 +66,9 @@ public:
 private:
     std::ifstream file_;
     std::string text_;
+    std::deque<std::string> lines_;  // what the last read held between bare "\r" line ends
     std::size_t lineNumber_ = 0;
+    bool readFailed_ = false;
 };
 
 }  // namespace tarvo

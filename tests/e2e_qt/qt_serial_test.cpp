@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -17,28 +16,13 @@
 #include "link/start_up.h"
 #include "operations/operations.h"
 #include "simlink/pty_sim_server.h"
+#include "tests/link/core_application.h"
 #include "tests/link/recording_panel.h"
 
 namespace tarvo {
 namespace {
 
 using testing::RecordingPanel;
-
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "e2e_qt_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 FlashImage PatternImage() {
     FlashImage image;

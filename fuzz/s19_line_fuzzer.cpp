@@ -1,0 +1,76 @@
+// One S19 line of any content: classified without a crash, and a data record holds exactly
+// the bytes its digits say, never more than its count announces.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "image/hex_text.h"
+#include "image/s19_line.h"
+
+namespace {
+
+using namespace tarvo;
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// The text from `place` on; empty past its end.
+std::string_view From(std::string_view text, std::size_t place) {
+    return text.substr(std::min(place, text.size()));
+}
+
+void CheckLine(std::string_view text) {
+    const S19Line line = ParseS19Line(text);
+    if (text.empty()) {
+        Check(line.kind == S19LineKind::Blank);
+        return;
+    }
+    if (text[0] != 'S') {
+        Check(line.kind == S19LineKind::FormatError);
+        return;
+    }
+    Check(line.kind != S19LineKind::Blank && line.kind != S19LineKind::FormatError);
+    if (line.kind != S19LineKind::Data) {
+        Check(line.data.empty());
+    }
+    if (line.kind == S19LineKind::Skipped) {
+        Check(line.type != 1 || line.count <= 3);
+        return;
+    }
+    // A data record or one too short for its count: type 1 with at least one data byte.
+    Check(line.type == 1 && line.count > 3);
+    Check(line.count == HexStr2ToByte(From(text, 2)));
+    Check(line.address == HexStr4ToWord(From(text, 4)));
+    const std::size_t dataBytes = line.count - 3u;
+    const bool longEnough = text.size() >= 8 + 2 * dataBytes;
+    Check(longEnough == (line.kind == S19LineKind::Data));
+    if (line.kind == S19LineKind::Data) {
+        Check(line.data.size() == dataBytes);
+        for (std::size_t i = 0; i < dataBytes; ++i) {
+            Check(line.data[i] == HexStr2ToByte(text.substr(8 + 2 * i, 2)));
+        }
+    }
+    Check(IsS19FormatError(line) == (line.kind == S19LineKind::ShortLine));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    CheckLine(input);
+    // Every line of a multi-line input on its own as well, split at each line end the file
+    // reader knows ("\n", "\r\n", a bare "\r").
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= input.size(); ++i) {
+        if (i == input.size() || input[i] == '\n' || input[i] == '\r') {
+            CheckLine(input.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return 0;
+}

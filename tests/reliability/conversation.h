@@ -1,0 +1,103 @@
+#pragma once
+// A run's conversation as the host lived it, read back out of the line's trace of a clean run:
+// every byte that reached the host, in order, with what the host did with it. From that, what
+// a missing or a corrupted byte at any position must lead to.
+//
+// The prediction rests on two facts of the line. Until the fault everything happens as in the
+// clean run, since faults are scripted by position. And the chip sends nothing of its own
+// accord: after the host's last byte it sends a fixed burst (an echo, the break, a READ's byte,
+// a block of range data and its sum, an acknowledgement) and then waits for the host again. So
+// a lost chip byte moves the rest of its burst one read forward and leaves the burst's last
+// read without a byte, and a changed one is judged where it lands.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "sim/trace.h"
+#include "tests/reliability/sweep_bench.h"
+
+namespace tarvo::reliability {
+
+enum class Role {
+    HostByte,     // the line's echo of a byte the host sent
+    MonitorEcho,  // the monitor's echo of it
+    Break,        // after the security code: must read $00
+    Status,       // the READ of $0080: $7F when the code passed
+    StackHigh,    // READSP's reply: never judged
+    StackLow,     // READSP's reply: names where the start frame goes
+    RangeData,    // a byte of a range request's reply
+    RangeSum,     // the reply's 8-bit sum
+    ProgramAck,   // $06 for a programmed block
+    EraseAck,     // $06 for the erase
+};
+
+// "MonitorEcho", "RangeData", ... for the messages of a failing case.
+const char* RoleName(Role role);
+
+struct Step {
+    sim::Direction direction;
+    std::size_t position;  // among the bytes of its direction since the chip's power-on
+    std::uint8_t value;
+    sim::Time arrival;
+    Role role;
+    bool routineRuns;  // the routine had been started when this byte came
+    // RangeData: the byte's address. RangeSum: the address after the request's last byte.
+    // ProgramAck: the address the program error names.
+    std::uint16_t address = 0;
+};
+
+struct Conversation {
+    std::vector<Step> steps;
+    std::size_t hostBytes = 0;
+    std::size_t chipBytes = 0;
+    // Index of the first step after RUN; everything before is the opening.
+    std::size_t routineStart = 0;
+
+    std::size_t indexOf(sim::Direction direction, std::size_t position) const;
+};
+
+// Labels the clean run's trace. A trace that does not follow the conversation fails the test.
+Conversation ReadConversation(const sim::Trace& trace, Operation operation);
+
+enum class Fault { Missing, Corrupted };
+
+struct Outcome {
+    enum Kind {
+        Success,
+        NoResponse,
+        CommunicationError,
+        SecurityRefused,
+        Mismatch,      // not blank / verify error at `address`
+        ProgramError,  // at `address`
+        UserStopped,   // "User Stop Command Abort...."
+        // The chip went off the conversation (the start frame written to the wrong place):
+        // some failure report, nothing more can be said.
+        Unpredictable,
+    };
+    Kind kind = Success;
+    std::uint16_t address = 0;
+    bool routineStarted = false;
+    // The range bytes the host received before the run ended, by address (what Read stores).
+    std::map<std::uint16_t, std::uint8_t> received;
+};
+
+Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,
+                std::size_t position, Fault fault);
+
+// A chip whose bytes arrive changed, each as `arrives` says (the others as they were sent).
+using ChipBytesArrive = std::function<std::uint8_t(std::size_t position, std::uint8_t sent)>;
+Outcome PredictChanged(const Conversation& conversation, Operation operation,
+                       const ChipBytesArrive& arrives);
+
+// The clean run itself: every range byte received.
+Outcome Completed(const Conversation& conversation);
+
+// The run that a stop confirmed at step `index` (while waiting for that byte) leaves: what had
+// been received before it.
+Outcome StoppedAt(const Conversation& conversation, std::size_t index);
+
+}  // namespace tarvo::reliability

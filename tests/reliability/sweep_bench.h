@@ -1,0 +1,84 @@
+#pragma once
+// The runs the sweeps take apart: each operation from each source on each chip, set up so that
+// the run succeeds when nothing goes wrong, with what the run's report and the state it leaves
+// are then judged against.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/program_state.h"
+#include "operations/operations.h"
+#include "sim/types.h"
+#include "tests/operations/operation_bench.h"
+
+namespace tarvo::reliability {
+
+enum class Operation { Erase, Blank, ProgramBuffer, ProgramFile, VerifyBuffer, VerifyFile, Read };
+
+struct SweepConfig {
+    Operation operation;
+    sim::DeviceKind device;
+};
+
+// Every operation and source on each of the three chips.
+std::vector<SweepConfig> AllSweepConfigs();
+// "Read", "ProgramFile", ...
+std::string OperationName(Operation operation);
+// "ReadJK3", "ProgramFileJK1", ...
+std::string ConfigName(const SweepConfig& config);
+
+// What an operation is, seen from outside.
+struct OperationFacts {
+    RunResult (*click)(Session&);
+    Button button;
+    const char* successStatus;
+    const char* refusedText;  // nullptr for Erase, which never checks the code
+    bool readsRanges;         // blank check, verify and read: the range-reading routine
+    bool programs;
+    bool fromFile;
+};
+const OperationFacts& FactsOf(Operation operation);
+
+// The code the read sweeps' chip is secured with; the operator has typed it under "User Define".
+inline constexpr SecurityBytes kReadChipCode{0x13, 0x57, 0x9B, 0xDF, 0x02, 0x46, 0x8A, 0xCE};
+
+// One session ready for one run of `config`, with the state as it was before the run.
+class SweepBench {
+public:
+    // `folder` holds the S19 file of the file sources; it must outlive the bench.
+    SweepBench(const SweepConfig& config, const testing::TempFolder& folder);
+
+    RunResult run() { return FactsOf(config.operation).click(bench.session); }
+
+    // The chip's flash by address: its flash and vector ranges, $FF elsewhere (as the chip
+    // reads there).
+    std::array<std::uint8_t, 0x10000> chipFlash();
+
+    SweepConfig config;
+    testing::OperationBench bench;
+    // As the run found them.
+    std::array<std::uint8_t, 0x10000> flashBefore{};
+    std::array<std::uint8_t, ImageBuffer::kSize> imageBefore{};
+    std::string fileNameBefore;
+    bool fileLoadedBefore = false;
+    SecurityBytes codeBefore{};
+};
+
+// Calls `visit` with every address of the device's flash range and vector range: the only
+// bytes any operation touches, and far fewer than the whole address space.
+template <typename Visit>
+void ForEachRangeAddress(const CurrentDevice& device, Visit visit) {
+    for (unsigned a = device.FlashStart; a <= device.FlashEnd; ++a) {
+        visit(static_cast<std::uint16_t>(a));
+    }
+    for (unsigned a = device.VectorStart; a <= device.VectorEnd; ++a) {
+        visit(static_cast<std::uint16_t>(a));
+    }
+}
+
+// The bytes the file sources name, by address (the S19 file of the sweeps holds these).
+std::vector<std::pair<std::uint16_t, std::uint8_t>> SweepFileBytes(sim::DeviceKind device);
+
+}  // namespace tarvo::reliability
