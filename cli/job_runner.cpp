@@ -1,5 +1,6 @@
 #include "cli/job_runner.h"
 
+#include "image/dump_character.h"
 #include "image/hex_dump.h"
 #include "image/s19_reader.h"
 #include "image/s19_writer.h"
@@ -68,21 +69,6 @@ ExitCode RunCommand(const JobCommand& command, Session& session, TextPanel& pane
 }
 
 }  // namespace
-
-std::string DumpLineUtf8(const std::string& line) {
-    std::string text;
-    text.reserve(line.size() + 16);
-    for (char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
 
 ExitCode RunCommands(const std::vector<JobCommand>& commands, Session& session, TextPanel& panel,
                      std::ostream& dumpOut, const std::function<bool()>& stopPressed) {

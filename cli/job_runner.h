@@ -17,8 +17,4 @@ namespace tarvo {
 ExitCode RunCommands(const std::vector<JobCommand>& commands, Session& session, TextPanel& panel,
                      std::ostream& dumpOut, const std::function<bool()>& stopPressed);
 
-// A dump line as the window shows it: the character column's bytes of 128 and above are
-// Latin-1 characters, written here in UTF-8 so a terminal shows the same.
-std::string DumpLineUtf8(const std::string& line);
-
 }  // namespace tarvo

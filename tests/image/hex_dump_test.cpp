@@ -6,6 +6,7 @@
 
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
+#include "image/dump_character.h"
 #include "recording_sink.h"
 
 namespace tarvo {
@@ -63,6 +64,32 @@ TEST(HexDump, Jk1ShowsItsFlashFromF600PlusTheVectorLines) {
     EXPECT_EQ(lines[96].substr(0, 7), "FFD0 : ");
     EXPECT_EQ(lines[98].substr(0, 7), "FFF0 : ");
     EXPECT_EQ(state.image[0xEC00], 0x55);
+}
+
+// On a terminal a C1 code such as $9B starts an escape sequence: a byte of the image must
+// never reach it as a control code, whatever the flash holds.
+TEST(HexDump, Utf8TextHoldsNoControlCodeForAnyByte) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        all.push_back(static_cast<char>(byte));
+    }
+    const std::string text = DumpLineUtf8(all);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ASSERT_EQ(next & 0xC0, 0x80) << "at " << i;
+            code = (code << 6) | (next & 0x3F);
+        }
+        EXPECT_FALSE(code < 0x20 || (code >= 0x7F && code < 0xA0)) << "byte " << characters;
+        i += length;
+    }
+    EXPECT_EQ(characters, 256u);
+    EXPECT_EQ(DumpLineUtf8("\x9B"), "\u203A");
+    EXPECT_EQ(DumpLineUtf8("A\x80\xC4\xAD\x7F"), "A\u20AC\u00C4-.");
 }
 
 }  // namespace

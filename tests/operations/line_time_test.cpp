@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/operations/operation_bench.h"
 
@@ -31,12 +33,25 @@ LineTime MeasureLine(const sim::Trace& trace) {
     return time;
 }
 
+// The JK3's whole flash as a file of 16-byte records, as most tools write them.
+std::string WholeFlashFile(const TempFolder& folder) {
+    std::vector<std::string> lines;
+    for (unsigned a = 0xEC00; a <= 0xFBFF; a += 16) {
+        lines.push_back(
+            S1Line(static_cast<std::uint16_t>(a), Pattern(static_cast<std::uint16_t>(a), 16)));
+    }
+    lines.push_back("S9030000FC");
+    return folder.write("flash.s19", lines);
+}
+
 TEST(LineTimeTest, EachJk3OperationStaysCloseToTheLineRate) {
     struct Case {
         const char* name;
         RunResult (*click)(Session&);
         void (*arrange)(OperationBench&);
     };
+    static TempFolder folder;
+    static const std::string file = WholeFlashFile(folder);
     const Case cases[] = {
         {"Erase", EraseDeviceClick, [](OperationBench&) {}},
         {"Blank", BlankDeviceClick, [](OperationBench&) {}},
@@ -46,7 +61,13 @@ TEST(LineTimeTest, EachJk3OperationStaysCloseToTheLineRate) {
                  b.state.image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
              }
          }},
+        {"ProgFile", ProgramDeviceClick, [](OperationBench& b) { b.openFile(file); }},
         {"Verify", VerifyDeviceClick, [](OperationBench&) {}},
+        {"VerFile", VerifyDeviceClick,
+         [](OperationBench& b) {
+             b.programChipWithPattern();
+             b.openFile(file);
+         }},
         {"Read", ReadDeviceClick, [](OperationBench&) {}},
     };
     std::printf("%-8s %8s %12s %12s %7s\n", "JK3", "frames", "line ms", "bound ms", "ratio");
