@@ -26,6 +26,9 @@ public:
     // False once the port has turned down a DTR or RTS change because it has no modem lines
     // (a pseudo-terminal): the run goes on, and the operator is told once.
     virtual bool canDriveModemLines() const { return true; }
+    // True once after the port's device went away while open (a USB adapter unplugged); the
+    // port is closed by then. Asking clears it.
+    virtual bool takeDeviceLost() { return false; }
 
     virtual bool byteWaiting() = 0;
     virtual std::uint8_t readByte() = 0;  // only when byteWaiting()

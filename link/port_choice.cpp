@@ -29,4 +29,13 @@ void WarnIfNoModemLines(Session& session) {
                          "here; the runs go on without it.");
 }
 
+void WarnIfDeviceLost(Session& session) {
+    if (!session.port.takeDeviceLost()) {
+        return;
+    }
+    session.panel.notice("The serial device " + session.port.deviceName() +
+                         " went away during the run (an adapter unplugged or a cable pulled). "
+                         "Connect it again, then choose the port again before the next run.");
+}
+
 }  // namespace tarvo

@@ -15,4 +15,7 @@ bool SelectComportChange(Session& session, int index);
 // switched from here; the run carries on.
 void WarnIfNoModemLines(Session& session);
 
+// Says that the port's device went away during the run and what to do, when it did.
+void WarnIfDeviceLost(Session& session);
+
 }  // namespace tarvo

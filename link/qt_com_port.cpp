@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <QFileInfo>
 
 #ifdef __linux__
@@ -69,6 +71,7 @@ void QtComPort::setPortNumber(int number) {
 bool QtComPort::open() {
     close();
     openError_.clear();
+    deviceLost_ = false;
     const std::string device = devicePath();
     port_.setPortName(QString::fromStdString(device));
     port_.setBaudRate(QSerialPort::Baud9600);
@@ -176,11 +179,17 @@ void QtComPort::onError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::ResourceError) {
         // The device went away (an adapter unplugged). Qt has already stopped reading it; the
         // port is closed once this signal has returned (not inside the port's own notifier),
-        // and the waiting read then runs into its time-out: "Device Not Response".
+        // and the waiting read then runs into its time-out: "Device Not Response". The run
+        // end then names the device that went.
+        deviceLost_ = true;
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
     }
     // Everything else (a read time-out, a modem-line call a pty refuses) is not fatal.
+}
+
+bool QtComPort::takeDeviceLost() {
+    return std::exchange(deviceLost_, false);
 }
 
 void QtComPort::requestLowLatency() {

@@ -36,6 +36,7 @@ public:
     void setDtr(bool on) override;
     void setRts(bool on) override;
     bool canDriveModemLines() const override { return modemLinesWork_; }
+    bool takeDeviceLost() override;
 
     bool byteWaiting() override;
     std::uint8_t readByte() override;
@@ -56,6 +57,7 @@ private:
     std::string explicitPath_;
     std::string openError_;
     bool modemLinesWork_ = true;
+    bool deviceLost_ = false;
 };
 
 }  // namespace tarvo

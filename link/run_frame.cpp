@@ -43,6 +43,7 @@ void AfterRun(Session& session) {
     WaitWithDtr(session, false, kRunEndPowerOffMs);
     session.port.setRts(true);
     WarnIfNoModemLines(session);
+    WarnIfDeviceLost(session);
     session.state.Busy = false;
     session.state.StopRequested = false;
 }

@@ -61,6 +61,11 @@ struct PulledPortBench {
         EXPECT_EQ(panel.lastStatus(), "Device Not Response");
         ASSERT_FALSE(panel.errorTexts().empty());
         EXPECT_EQ(panel.errorTexts().back(), "Device Not Response");
+        // The bare time-out does not tell a dead chip from a pulled adapter: the run end says
+        // which device went.
+        ASSERT_FALSE(panel.notices.empty());
+        EXPECT_NE(panel.notices.back().find(port.deviceName() + " went away"), std::string::npos)
+            << panel.notices.back();
         EXPECT_EQ(panel.locks, 1);
         EXPECT_EQ(panel.unlocks, 1);
         EXPECT_FALSE(state.Busy);
@@ -121,6 +126,7 @@ TEST(PulledPortTest, WhatFollowsOnTheDeadPortSaysSo) {
               (std::vector<std::string>{"Comport Not Found", "Device Not Response"}));
     EXPECT_EQ(bench.panel.unlocks, 1);
     EXPECT_FALSE(bench.state.Busy);
+    EXPECT_TRUE(bench.panel.notices.empty()) << "the pull was told once already";
 
     bench.panel.forget();
     EXPECT_FALSE(SelectComportChange(bench.session, 0));
