@@ -1,7 +1,7 @@
 # tarvo: the window program. With --simulate the port entries reach a simulated chip.
-if(TARGET tarvo_ui AND TARGET tarvo_link_qt AND TARGET tarvo_simlink)
+if(TARGET tarvo_training)
     add_executable(tarvo ${CMAKE_CURRENT_LIST_DIR}/tarvo_main.cpp)
-    target_link_libraries(tarvo PRIVATE tarvo_ui tarvo_link_qt tarvo_simlink)
+    target_link_libraries(tarvo PRIVATE tarvo_training)
     # The window looks for its help file beside the executable first, so a build runs as is.
     set(tarvo_help_beside ${CMAKE_CURRENT_BINARY_DIR}/TarvoHelp.HLP)
     add_custom_command(OUTPUT ${tarvo_help_beside}

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-#include <utility>
 
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
@@ -15,21 +14,8 @@
 #include "ui/chip_picture.h"
 #include "ui/operator_dialogs.h"
 #include "ui/tarvo_form.h"
+#include "ui/training_mode.h"
 #include "ui/training_option.h"
-
-namespace {
-
-sim::DeviceKind ChipKind(const QString& chip) {
-    if (chip == QLatin1String("JK1")) {
-        return sim::DeviceKind::JK1;
-    }
-    if (chip == QLatin1String("JL3")) {
-        return sim::DeviceKind::JL3;
-    }
-    return sim::DeviceKind::JK3;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -49,11 +35,8 @@ int main(int argc, char** argv) {
     tarvo::QtOperatorDialogs dialogs;
     std::unique_ptr<tarvo::PtySimServer> simulatedChip;
     if (training.requested) {
-        tarvo::PtySimOptions options;
-        options.device = ChipKind(training.chip);
-        simulatedChip = std::make_unique<tarvo::PtySimServer>(std::move(options));
         try {
-            port.setDevicePath(simulatedChip->start());
+            simulatedChip = tarvo::StartTrainingChip(training, port);
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "tarvo: cannot start the simulated chip: %s\n", error.what());
             return 1;
@@ -62,11 +45,7 @@ int main(int argc, char** argv) {
 
     tarvo::TTarvoForm form(port, pump, dialogs);
     if (training.requested) {
-        form.setTrainingCaption(QStringLiteral("MC68HC908") + training.chip);
-        // The simulated chip's terminal has no modem lines, but it power-cycles the chip
-        // itself when the run start holds the line quiet: telling the trainee to power-cycle
-        // the board by hand would be wrong here.
-        form.session().modemLinesWarned = true;
+        tarvo::EnterTrainingMode(form, training);
     }
     form.show();
     return app.exec();

@@ -47,11 +47,11 @@ public:
     }
     std::optional<QString> openFileName(QWidget*) override {
         shown.push_back({ShownBox::Kind::OpenDialog, {}});
-        return take(fileAnswers, std::optional<QString>{});
+        return takeFileAnswer();
     }
     std::optional<QString> saveFileName(QWidget*) override {
         shown.push_back({ShownBox::Kind::SaveDialog, {}});
-        return take(fileAnswers, std::optional<QString>{});
+        return takeFileAnswer();
     }
     void showModal(QDialog& dialog) override {
         shown.push_back({ShownBox::Kind::Window, dialog.objectName()});
@@ -81,6 +81,20 @@ private:
         T answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    // Not take(): g++ 12 sees a copied std::optional<QString> as maybe uninitialised in some
+    // translation units.
+    std::optional<QString> takeFileAnswer() {
+        if (fileAnswers.empty()) {
+            return std::nullopt;
+        }
+        const bool chosen = fileAnswers.front().has_value();
+        const QString path = fileAnswers.front().value_or(QString());
+        fileAnswers.pop_front();
+        if (!chosen) {
+            return std::nullopt;
+        }
+        return path;
     }
 };
 

@@ -1,6 +1,8 @@
 #pragma once
-// The real main window over a simulated chip in virtual time, with its boxes answered from a
-// script. Waits cost no real time: the chip's clock jumps to the next event.
+// The real main window with its boxes answered from a script. WindowDriver works the window as
+// the operator does over whatever port and pump it is given; WindowTest gives it a simulated
+// chip in virtual time, where waits cost no real time: the chip's clock jumps to the next
+// event.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <chrono>
 #include <functional>
@@ -22,15 +25,19 @@ namespace tarvo::testing {
 
 using namespace std::chrono_literals;
 
-class WindowTest : public ::testing::Test {
-protected:
-    explicit WindowTest(sim::DeviceKind kind = sim::DeviceKind::JK3) : target(kind) {}
+inline const QColor kBlack(0, 0, 0);
+inline const QColor kRed(255, 0, 0);
+inline const QColor kLime(0, 255, 0);
 
-    void SetUp() override {
-        form = std::make_unique<TTarvoForm>(target.port(), target.pump(), dialogs);
+class WindowDriver : public ::testing::Test {
+protected:
+    void openWindow(ComPort& port, EventPump& pump) {
+        form = std::make_unique<TTarvoForm>(port, pump, dialogs);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
+    // The window goes before the port and pump a derived fixture holds.
+    void TearDown() override { form.reset(); }
 
     // Picks an entry of a list as the operator does, from its drop-down.
     static void choose(QComboBox* list, int index) {
@@ -41,14 +48,46 @@ protected:
         choose(form->SelectComport, 0);
         choose(form->SelectDevice, device);
     }
+    QString status() const { return form->DisplayStatus->text(); }
+    static QColor captionColour(const QPushButton* button) {
+        return button->palette().color(QPalette::Active, QPalette::ButtonText);
+    }
+
+    // After a run: the button of the run that succeeded is lime, the others black.
+    void expectOnlyLime(QPushButton* lime) {
+        for (Button button : {Button::Erase, Button::Blank, Button::Program, Button::Verify,
+                              Button::Read, Button::PowerOff}) {
+            QPushButton* caption = form->buttonFor(button);
+            EXPECT_EQ(captionColour(caption), caption == lime ? kLime : kBlack)
+                << caption->objectName().toStdString();
+        }
+    }
+    // After a run: menus, lists and Power OFF are the operator's again.
+    void expectWindowUnlocked() {
+        EXPECT_FALSE(form->state().Busy);
+        EXPECT_EQ(form->PowerOFF->text(), QStringLiteral("Power OFF"));
+        EXPECT_EQ(form->focusWidget(), form->PowerOFF);
+        for (QMenu* menu : {form->Files1, form->Buffer1, form->Help1}) {
+            EXPECT_TRUE(menu->isEnabled());
+        }
+        EXPECT_TRUE(form->SelectComport->isEnabled());
+        EXPECT_TRUE(form->SelectDevice->isEnabled());
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TTarvoForm> form;
+};
+
+class WindowTest : public WindowDriver {
+protected:
+    explicit WindowTest(sim::DeviceKind kind = sim::DeviceKind::JK3) : target(kind) {}
+
+    void SetUp() override { openWindow(target.port(), target.pump()); }
+
     // Runs `action` once the chip's clock reaches `delay` from now, inside whatever wait the
     // window is in then.
     void after(sim::Time delay, std::function<void()> action) {
         target.at(target.now() + delay, std::move(action));
-    }
-    QString status() const { return form->DisplayStatus->text(); }
-    static QColor captionColour(const QPushButton* button) {
-        return button->palette().color(QPalette::Active, QPalette::ButtonText);
     }
     int powerOns() {
         int count = 0;
@@ -59,12 +98,6 @@ protected:
     }
 
     SimulatedTarget target;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TTarvoForm> form;
 };
-
-inline const QColor kBlack(0, 0, 0);
-inline const QColor kRed(255, 0, 0);
-inline const QColor kLime(0, 255, 0);
 
 }  // namespace tarvo::testing

@@ -19,24 +19,9 @@ protected:
         choosePortAndDevice(1);  // 68HC908JK3
     }
     void expectUnlockedAfterRun() {
-        EXPECT_FALSE(form->state().Busy);
-        EXPECT_EQ(form->PowerOFF->text(), QStringLiteral("Power OFF"));
-        EXPECT_EQ(form->focusWidget(), form->PowerOFF);
-        for (QMenu* menu : {form->Files1, form->Buffer1, form->Help1}) {
-            EXPECT_TRUE(menu->isEnabled());
-        }
-        EXPECT_TRUE(form->SelectComport->isEnabled());
-        EXPECT_TRUE(form->SelectDevice->isEnabled());
+        expectWindowUnlocked();
         ASSERT_FALSE(target.trace().powerEvents().empty());
         EXPECT_FALSE(target.trace().powerEvents().back().on) << "the target ends unpowered";
-    }
-    void expectOnlyLime(QPushButton* lime) {
-        for (Button button : {Button::Erase, Button::Blank, Button::Program, Button::Verify,
-                              Button::Read, Button::PowerOff}) {
-            QPushButton* caption = form->buttonFor(button);
-            EXPECT_EQ(captionColour(caption), caption == lime ? kLime : kBlack)
-                << caption->objectName().toStdString();
-        }
     }
 };
 

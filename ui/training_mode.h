@@ -1,0 +1,30 @@
+#pragma once
+// Training mode: the window's four port entries reach a simulated chip served on a
+// pseudo-terminal, through the same port code as a real board, and the window says so.
+
+#include <QString>
+#include <memory>
+
+#include "sim/types.h"
+#include "simlink/pty_sim_server.h"
+#include "ui/training_option.h"
+
+namespace tarvo {
+
+class QtComPort;
+class TTarvoForm;
+
+// The simulated chip a training option names: "JK1", "JK3" or "JL3".
+sim::DeviceKind TrainingChipKind(const QString& chip);
+
+// Starts the chip `training` names and points every port entry of `port` at its terminal.
+// `chipOptions` sets up the rest of the chip (its device is the one named); the program
+// passes none, so the trainee's chip keeps the line's real 9600-baud pace. Throws
+// std::runtime_error when no pseudo-terminal can be had.
+std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training, QtComPort& port,
+                                                PtySimOptions chipOptions = {});
+
+// Puts the window into training mode for the chip `training` names.
+void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training);
+
+}  // namespace tarvo
