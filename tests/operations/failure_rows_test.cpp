@@ -124,6 +124,16 @@ std::vector<FailureRow> Rows() {
          RunResult::FileError,
          "Programming Device From File \"file.s19\"",
          {"Format S19 File....Error", "Format S19 File....Error"}},
+        {"ProgramFileShortLine",
+         K::JK3,
+         ProgramDeviceClick,
+         Button::Program,
+         [](auto& b, auto& f) {
+             PlainFile(b, f, {S1Line(0xEC00, Pattern(0xEC00, 16)), "S113EC10AABB"});
+         },
+         RunResult::FileError,
+         "Programming Device From File \"file.s19\"",
+         {"Format S19 File....Error", "Format S19 File....Error"}},
         // Verify
         {"VerifyWrongCode", K::JK3, VerifyDeviceClick, Button::Verify,
          [](auto& b, auto&) {
