@@ -47,7 +47,7 @@ void CheckLine(std::string_view text) {
     Check(line.count == HexStr2ToByte(From(text, 2)));
     Check(line.address == HexStr4ToWord(From(text, 4)));
     const std::size_t dataBytes = line.count - 3u;
-    const bool longEnough = text.size() >= 8 + 2 * dataBytes;
+    const bool longEnough = text.size() >= 4 + 2 * std::size_t{line.count};
     Check(longEnough == (line.kind == S19LineKind::Data));
     if (line.kind == S19LineKind::Data) {
         Check(line.data.size() == dataBytes);

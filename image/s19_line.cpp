@@ -41,7 +41,10 @@ S19Line ParseS19Line(std::string_view text) {
         return line;
     }
     const std::size_t dataBytes = line.count - kAddressAndChecksumBytes;
-    if (text.size() < kDataPlace + 2 * dataBytes) {
+    // The record must hold every digit its count announces, the checksum's included: a line
+    // cut short (a truncated download, an editor's slip) is rejected whole, never read as
+    // data it does not have.
+    if (text.size() < kAddressPlace + 2 * std::size_t{line.count}) {
         line.kind = S19LineKind::ShortLine;
         return line;
     }

@@ -4,7 +4,8 @@
 //
 // Fields by position: 1 "S", 2 the type digit, 3-4 the count (bytes after the count field:
 // address, data, checksum), 5-8 the address, then count - 3 data bytes as two digits each.
-// Digits go through the absorbing hex conversions; the checksum is never read.
+// Digits go through the absorbing hex conversions. The checksum's value is never checked, but
+// its two digits must be there: a line shorter than 4 + 2 x count characters is cut short.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ enum class S19LineKind {
     Blank,        // empty: skipped without a message
     FormatError,  // does not begin with "S"
     Skipped,      // not type 1, or a count of 3 or less (no data bytes)
-    ShortLine,    // fewer data digits than the count announces
+    ShortLine,    // fewer digits than the count announces (data and checksum)
     Data,         // an S1 record with at least one data byte
 };
 

@@ -37,14 +37,16 @@ TEST(S19Line, ClassifiesByThePositionalRules) {
         {"S1030000FC", Kind::Skipped},  // count 3: no data
         {"S1020000", Kind::Skipped},    // count below 3
         {"S1000000", Kind::Skipped},
-        {"S106EC00010203", Kind::Data, 0xEC00, {1, 2, 3}},  // the checksum is never needed
+        {"S106EC00010203FF", Kind::Data, 0xEC00, {1, 2, 3}},  // the checksum's value is not read
+        {"S106EC00010203", Kind::ShortLine},                  // but its digits must be there
+        {"S106EC00010203F", Kind::ShortLine},
         {"S106EC00010203ZZ", Kind::Data, 0xEC00, {1, 2, 3}},
-        {"S106ec00a1b2c3", Kind::Data, 0xEC00, {0xA1, 0xB2, 0xC3}},
+        {"S106ec00a1b2c3ff", Kind::Data, 0xEC00, {0xA1, 0xB2, 0xC3}},
         {"S104FFFFAB52", Kind::Data, 0xFFFF, {0xAB}},
         {"S106EC00G1X2", Kind::ShortLine},  // 4 of 6 data digits
         {"S106EC00010", Kind::ShortLine},
         {"S113EC", Kind::ShortLine},
-        {"S106EC00G15GXX", Kind::Data, 0xEC00, {0x01, 0x50, 0x00}},
+        {"S106EC00G15GXXFF", Kind::Data, 0xEC00, {0x01, 0x50, 0x00}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE('"' + c.text + '"');
