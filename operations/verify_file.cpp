@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
@@ -32,21 +34,28 @@ RunResult VerifyHexFile(Session& session, const std::string& path) {
         const auto matchesFile = [&](std::uint16_t address, std::uint8_t value) {
             return value == expected[static_cast<std::uint16_t>(address - line->address)];
         };
-        const RangeReply reply =
-            RequestRange(session, line->address, static_cast<int>(expected.size()), matchesFile);
-        if (reply.complete()) {
-            continue;
+        // A record that runs past $FFFF goes on at $0000, as the buffer stores it. One request
+        // would end below its start, which the read routine cannot walk, and the bytes that did
+        // match would be reported as the mismatch; each side of the wrap is asked for alone.
+        for (std::size_t done = 0; done < expected.size();) {
+            const auto first = static_cast<std::uint16_t>(line->address + done);
+            const std::size_t count = std::min(expected.size() - done, std::size_t{0x10000} - first);
+            const RangeReply reply =
+                RequestRange(session, first, static_cast<int>(count), matchesFile);
+            done += count;
+            if (reply.complete()) {
+                continue;
+            }
+            reader.close();
+            if (reply.exchange != Exchange::Ok) {
+                return EndWithExchangeFailure(session, reply.exchange);
+            }
+            // A wrong sum over bytes that all matched names the address past the request.
+            const auto address =
+                reply.rejected ? *reply.rejected : static_cast<std::uint16_t>(first + count);
+            return EndWithMessage(session, "Verify Error Address : $" + HexWordToStr4(address),
+                                  RunResult::VerifyMismatch);
         }
-        reader.close();
-        if (reply.exchange != Exchange::Ok) {
-            return EndWithExchangeFailure(session, reply.exchange);
-        }
-        // A wrong sum over bytes that all matched names the address past the record.
-        const auto address = reply.rejected
-                                 ? *reply.rejected
-                                 : static_cast<std::uint16_t>(line->address + expected.size());
-        return EndWithMessage(session, "Verify Error Address : $" + HexWordToStr4(address),
-                              RunResult::VerifyMismatch);
     }
     reader.close();
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);

@@ -120,6 +120,37 @@ TEST(VerifyFileTest, ComparesExactlyWhatTheFileNamesEvenOutsideTheRanges) {
     bench.expectOneRunEnd();
 }
 
+// A record that runs past $FFFF names $0000 onward next. Each side of the wrap is its own
+// request: one request ending below its start would be unreadable, and the matching bytes
+// before the wrap would be named as the mismatch.
+TEST(VerifyFileTest, ARecordRunningPastTheTopIsComparedOnBothSidesOfTheWrap) {
+    struct Case {
+        const char* name;
+        std::uint8_t topByte;  // what the file says of $FFFF; the chip holds $34
+        const char* status;
+        std::vector<sim::RangeRequest> requests;
+    };
+    const Case cases[] = {
+        {"matching", 0x34, "Device Verify Complete...", {{0xFFFE, 0xFFFF}, {0x0000, 0x0001}}},
+        {"differing at $FFFF", 0x35, "Verify Error Address : $FFFF", {{0xFFFE, 0xFFFF}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperationBench bench(sim::DeviceKind::JK3);
+        TempFolder folder;
+        bench.target.chip().setFlash(0xFFFE, 0x12);
+        bench.target.chip().setFlash(0xFFFF, 0x34);
+        // $0000 and $0001 are port registers: the file names what the chip reads there.
+        const std::uint8_t low0 = bench.target.chip().read(0x0000);
+        const std::uint8_t low1 = bench.target.chip().read(0x0001);
+        bench.openFile(folder.write("wraps.s19", {S1Line(0xFFFE, {0x12, c.topByte, low0, low1})}));
+        VerifyDeviceClick(bench.session);
+        EXPECT_EQ(bench.panel.lastStatus(), c.status);
+        EXPECT_EQ(bench.rangeRequests(), c.requests);
+        bench.expectOneRunEnd();
+    }
+}
+
 TEST(RoundTripTest, ProgramVerifyReadLeaveChipAndBufferEqualToTheFile) {
     OperationBench bench(sim::DeviceKind::JK3);
     TempFolder folder;
