@@ -1,10 +1,6 @@
 #include "bench/bare_host.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,68 +9,20 @@
 
 #include "bench/cpu_time.h"
 #include "bench/sim_process.h"
+#include "simlink/bare_pty_host.h"
 
 namespace tarvo::bench {
 namespace {
 
-constexpr int kByteTimeoutMs = 1500;
-
-class RawTerminal {
-public:
-    explicit RawTerminal(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            return;
-        }
-        termios settings{};
-        tcgetattr(fd_, &settings);
-        cfmakeraw(&settings);
-        cfsetispeed(&settings, B9600);
-        cfsetospeed(&settings, B9600);
-        tcsetattr(fd_, TCSANOW, &settings);
-    }
-    ~RawTerminal() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    RawTerminal(const RawTerminal&) = delete;
-    RawTerminal& operator=(const RawTerminal&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-
-    std::optional<std::uint8_t> read() {
-        pollfd fd{fd_, POLLIN, 0};
-        std::uint8_t value = 0;
-        if (::poll(&fd, 1, kByteTimeoutMs) != 1 || ::read(fd_, &value, 1) != 1) {
-            return std::nullopt;
-        }
-        return value;
-    }
-
-    bool sendEchoed(std::uint8_t value) {
-        if (::write(fd_, &value, 1) != 1) {
-            return false;
-        }
-        return read() == value && read() == value;
-    }
-
-private:
-    int fd_;
-};
-
-bool Converse(RawTerminal& terminal, int reads) {
-    for (int i = 0; i < 8; ++i) {
-        if (!terminal.sendEchoed(0xFF)) {
-            return false;
-        }
-    }
-    if (terminal.read() != 0x00) {  // the monitor's break
+// The security code, the break, then `reads` monitor READs of RAM.
+bool Converse(BarePtyHost& terminal, int reads) {
+    constexpr std::array<std::uint8_t, 8> kBlankCode{0xFF, 0xFF, 0xFF, 0xFF,
+                                                     0xFF, 0xFF, 0xFF, 0xFF};
+    if (terminal.securityCode(kBlankCode) != 0x00) {  // the monitor's break
         return false;
     }
     for (int i = 0; i < reads; ++i) {
-        if (!terminal.sendEchoed(0x4A) || !terminal.sendEchoed(0x00) ||
-            !terminal.sendEchoed(0x80) || !terminal.read()) {
+        if (!terminal.monitorRead(0x0080)) {
             return false;
         }
     }
@@ -90,7 +38,7 @@ BareHostResult RunBareHost(const std::string& simProgram, const std::string& wor
     std::filesystem::remove(tracePath);
     SimProcess sim;
     try {
-        RawTerminal terminal(sim.start(simProgram, {"--device", "JK3", "--trace", tracePath}));
+        BarePtyHost terminal(sim.start(simProgram, {"--device", "JK3", "--trace", tracePath}));
         const auto wallBefore = std::chrono::steady_clock::now();
         const auto cpuBefore = ProcessCpuTime();
         const bool conversed = terminal.isOpen() && Converse(terminal, reads);

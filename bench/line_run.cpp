@@ -16,6 +16,7 @@
 #include "link/qt_event_pump.h"
 #include "link/session.h"
 #include "link/start_up.h"
+#include "simlink/simulated_target.h"
 
 namespace tarvo::bench {
 namespace {

@@ -34,18 +34,6 @@ std::optional<BenchOperation> ParseOperationName(std::string_view text) {
     return std::nullopt;
 }
 
-int DeviceListIndex(sim::DeviceKind kind) {
-    switch (kind) {
-        case sim::DeviceKind::JK1:
-            return 0;
-        case sim::DeviceKind::JK3:
-            return 1;
-        case sim::DeviceKind::JL3:
-            return 2;
-    }
-    return 1;
-}
-
 bool ChipStartsProgrammed(BenchOperation operation) {
     return operation != BenchOperation::Blank && operation != BenchOperation::ProgramBuffer &&
            operation != BenchOperation::ProgramFile;

@@ -34,9 +34,6 @@ inline constexpr std::array<BenchOperation, 7> kAllOperations{
 std::string_view OperationName(BenchOperation operation);
 std::optional<BenchOperation> ParseOperationName(std::string_view text);
 
-// The entry of the window's device list for the chip.
-int DeviceListIndex(sim::DeviceKind kind);
-
 // Verify, Read and Erase find the pattern on the chip; Blank check and Program a blank chip.
 bool ChipStartsProgrammed(BenchOperation operation);
 

@@ -4,6 +4,7 @@
 #include "image/device_choice.h"
 #include "link/port_choice.h"
 #include "link/start_up.h"
+#include "simlink/simulated_target.h"
 
 namespace tarvo::bench {
 namespace {

@@ -17,18 +17,6 @@ namespace tarvo::testing {
 
 using namespace std::chrono_literals;
 
-inline int DeviceListIndex(sim::DeviceKind kind) {
-    switch (kind) {
-        case sim::DeviceKind::JK1:
-            return 0;
-        case sim::DeviceKind::JK3:
-            return 1;
-        case sim::DeviceKind::JL3:
-            return 2;
-    }
-    return 1;
-}
-
 struct SimBench {
     explicit SimBench(sim::DeviceKind kind = sim::DeviceKind::JK3)
         : target(kind), panel([this] { return target.now(); }) {

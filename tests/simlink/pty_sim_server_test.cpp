@@ -1,13 +1,13 @@
 // The chip on a pseudo-terminal, driven by a host with plain termios, read and write.
 #include <gtest/gtest.h>
 
+#include "simlink/bare_pty_host.h"
 #include "simlink/pty_sim_server.h"
-#include "tests/simlink/pty_host.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using simtest::PtyHost;
+using tarvo::BarePtyHost;
 
 constexpr std::array<std::uint8_t, 8> kBlank{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr std::array<std::uint8_t, 8> kCode{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
@@ -37,7 +37,7 @@ TEST(PtySimServer, HoldsTheMonitorConversationPacedAndFast) {
             options.faults.refuseSecurity();
         }
         tarvo::PtySimServer server(options);
-        PtyHost host(server.start());
+        BarePtyHost host(server.start());
         ASSERT_TRUE(host.isOpen()) << c.name;
         ASSERT_EQ(host.securityCode(c.sent), 0x00) << c.name;
         EXPECT_EQ(host.monitorRead(0x0080), c.status) << c.name;
@@ -57,7 +57,7 @@ TEST(PtySimServer, PowerCyclesTheChipAfterTheLineHasBeenSilent) {
     options.fast = true;
     options.silenceForPowerCycle = 300ms;
     tarvo::PtySimServer server(options);
-    PtyHost host(server.start());
+    BarePtyHost host(server.start());
     ASSERT_TRUE(host.isOpen());
     ASSERT_EQ(host.securityCode(kBlank), 0x00);
     ASSERT_TRUE(host.monitorWrite(0x0090, 0xA5));
@@ -74,7 +74,7 @@ TEST(PtySimServer, PowerCyclesTheChipAfterTheLineHasBeenSilent) {
 
 TEST(PtySimServer, StoppingHangsUpTheTerminal) {
     tarvo::PtySimServer server(tarvo::PtySimOptions{});
-    PtyHost host(server.start());
+    BarePtyHost host(server.start());
     ASSERT_TRUE(host.isOpen());
     server.stop();
     EXPECT_FALSE(server.running());

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/simlink/pty_host.h"
+#include "simlink/bare_pty_host.h"
 
 extern char** environ;
 
@@ -103,7 +103,7 @@ TEST(TarvoSim, ServesAChipSetUpFromTheCommandLine) {
     const std::string path = sim.firstLine(10s);
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
-    simtest::PtyHost host(path);
+    tarvo::BarePtyHost host(path);
     ASSERT_TRUE(host.isOpen());
     ASSERT_EQ(host.securityCode({1, 2, 3, 4, 5, 6, 7, 8}), 0x00);
     EXPECT_EQ(host.monitorRead(0x0080), 0x7F);

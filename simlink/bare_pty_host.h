@@ -1,6 +1,8 @@
 #pragma once
 // A host on a pseudo-terminal with nothing but termios, poll, read and write: the monitor
-// conversation as the host program holds it, over a real terminal device.
+// conversation as the host program holds it, over a real terminal device, with none of the
+// host program's code. Tests check the simulator's terminal with it, and the benchmarks take
+// the terminal's own cost from it.
 
 #include <array>
 #include <chrono>
@@ -8,15 +10,15 @@
 #include <optional>
 #include <string>
 
-namespace simtest {
+namespace tarvo {
 
-class PtyHost {
+class BarePtyHost {
 public:
     // Opens `path` raw; isOpen() says whether that worked.
-    explicit PtyHost(const std::string& path);
-    ~PtyHost();
-    PtyHost(const PtyHost&) = delete;
-    PtyHost& operator=(const PtyHost&) = delete;
+    explicit BarePtyHost(const std::string& path);
+    ~BarePtyHost();
+    BarePtyHost(const BarePtyHost&) = delete;
+    BarePtyHost& operator=(const BarePtyHost&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
     void send(std::uint8_t value);
@@ -35,4 +37,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace simtest
+}  // namespace tarvo

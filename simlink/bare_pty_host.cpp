@@ -1,13 +1,13 @@
-#include "tests/simlink/pty_host.h"
+#include "simlink/bare_pty_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-namespace simtest {
+namespace tarvo {
 
-PtyHost::PtyHost(const std::string& path) {
+BarePtyHost::BarePtyHost(const std::string& path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
         return;
@@ -20,17 +20,17 @@ PtyHost::PtyHost(const std::string& path) {
     tcsetattr(fd_, TCSANOW, &settings);
 }
 
-PtyHost::~PtyHost() {
+BarePtyHost::~BarePtyHost() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
 }
 
-void PtyHost::send(std::uint8_t value) {
+void BarePtyHost::send(std::uint8_t value) {
     [[maybe_unused]] const auto written = ::write(fd_, &value, 1);
 }
 
-std::optional<std::uint8_t> PtyHost::read(std::chrono::milliseconds timeout) {
+std::optional<std::uint8_t> BarePtyHost::read(std::chrono::milliseconds timeout) {
     pollfd fd{fd_, POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(timeout.count())) != 1 || (fd.revents & POLLIN) == 0) {
         return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<std::uint8_t> PtyHost::read(std::chrono::milliseconds timeout) {
     return value;
 }
 
-bool PtyHost::hungUp(std::chrono::milliseconds timeout) {
+bool BarePtyHost::hungUp(std::chrono::milliseconds timeout) {
     pollfd fd{fd_, POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(timeout.count())) != 1) {
         return false;
@@ -51,12 +51,12 @@ bool PtyHost::hungUp(std::chrono::milliseconds timeout) {
     return (fd.revents & (POLLHUP | POLLERR)) != 0 || ::read(fd_, &value, 1) <= 0;
 }
 
-bool PtyHost::sendEchoed(std::uint8_t value) {
+bool BarePtyHost::sendEchoed(std::uint8_t value) {
     send(value);
     return read() == value && read() == value;
 }
 
-std::optional<std::uint8_t> PtyHost::securityCode(const std::array<std::uint8_t, 8>& code) {
+std::optional<std::uint8_t> BarePtyHost::securityCode(const std::array<std::uint8_t, 8>& code) {
     for (std::uint8_t value : code) {
         if (!sendEchoed(value)) {
             return std::nullopt;
@@ -65,7 +65,7 @@ std::optional<std::uint8_t> PtyHost::securityCode(const std::array<std::uint8_t,
     return read();
 }
 
-std::optional<std::uint8_t> PtyHost::monitorRead(std::uint16_t address) {
+std::optional<std::uint8_t> BarePtyHost::monitorRead(std::uint16_t address) {
     if (!sendEchoed(0x4A) || !sendEchoed(static_cast<std::uint8_t>(address >> 8)) ||
         !sendEchoed(static_cast<std::uint8_t>(address))) {
         return std::nullopt;
@@ -73,9 +73,9 @@ std::optional<std::uint8_t> PtyHost::monitorRead(std::uint16_t address) {
     return read();
 }
 
-bool PtyHost::monitorWrite(std::uint16_t address, std::uint8_t value) {
+bool BarePtyHost::monitorWrite(std::uint16_t address, std::uint8_t value) {
     return sendEchoed(0x49) && sendEchoed(static_cast<std::uint8_t>(address >> 8)) &&
            sendEchoed(static_cast<std::uint8_t>(address)) && sendEchoed(value);
 }
 
-}  // namespace simtest
+}  // namespace tarvo
