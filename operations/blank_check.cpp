@@ -1,12 +1,10 @@
-#include "image/hex_text.h"
 #include "link/gauge.h"
 #include "link/routine_images.h"
 #include "link/run_frame.h"
 #include "link/security_exchange.h"
+#include "operations/compare_device_ranges.h"
 #include "operations/device_ranges.h"
 #include "operations/opening.h"
-#include "operations/range_request.h"
-#include "operations/run_end.h"
 #include "operations/run_operations.h"
 
 namespace tarvo {
@@ -29,19 +27,9 @@ RunResult RunBlank(Session& session) {
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Blank Check : " + RangesText(device));
     const auto isErased = [](std::uint16_t, std::uint8_t value) { return value == kErasedByte; };
-    for (const DeviceBlock& block : DeviceBlocks(device)) {
-        const RangeReply reply = RequestRange(session, block.start, block.size, isErased);
-        if (reply.exchange != Exchange::Ok) {
-            return EndWithExchangeFailure(session, reply.exchange);
-        }
-        if (reply.rejected) {
-            return EndWithMessage(session,
-                                  "Device Not Blank Address : $" + HexWordToStr4(*reply.rejected),
-                                  RunResult::NotBlank);
-        }
-        if (!reply.checksumMatches) {
-            return EndWithExchangeFailure(session, Exchange::WrongByte);
-        }
+    if (auto ended = CompareDeviceRanges(session, isErased, "Device Not Blank Address : $",
+                                         RunResult::NotBlank)) {
+        return *ended;
     }
     AfterRun(session);
     session.panel.setStatus("Device is....Blank");

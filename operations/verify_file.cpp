@@ -39,7 +39,8 @@ RunResult VerifyHexFile(Session& session, const std::string& path) {
         // match would be reported as the mismatch; each side of the wrap is asked for alone.
         for (std::size_t done = 0; done < expected.size();) {
             const auto first = static_cast<std::uint16_t>(line->address + done);
-            const std::size_t count = std::min(expected.size() - done, std::size_t{0x10000} - first);
+            const std::size_t count =
+                std::min(expected.size() - done, std::size_t{0x10000} - first);
             const RangeReply reply =
                 RequestRange(session, first, static_cast<int>(count), matchesFile);
             done += count;
