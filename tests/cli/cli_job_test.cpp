@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(CliJob, AWholeJobRunsEveryCommandInOrderAndReadsBackWhatItProgrammed) {
-    const std::string readback = folder_.path("readback.s19");
+    const std::string readback = folder_.pathOf("readback.s19");
     const CliResult run = RunCli(Args(
         kOnJK3, {"erase", "blank", "program", blink_, "verify", blink_, "read", readback, "dump"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -95,7 +95,7 @@ TEST_F(CliJob, WithoutAFileProgramAndVerifyUseTheImageThatReadFilled) {
 
 TEST_F(CliJob, EachFailureEndsTheJobWithItsTextAndItsOwnExitCode) {
     std::vector<std::uint8_t> changed{0x45, 0x01, 0x00, 0x94, 0xCD, 0x00};  // $EC05 differs
-    const std::string other = folder_.write("other.s19", S1Record(0xEC00, changed));
+    const std::string other = folder_.writeText("other.s19", S1Record(0xEC00, changed));
     const std::string secured = "--sim-security=0102030405060708";
     struct Case {
         std::vector<std::string> args;
@@ -140,7 +140,7 @@ TEST_F(CliJob, EachFailureEndsTheJobWithItsTextAndItsOwnExitCode) {
 }
 
 TEST_F(CliJob, TheSecurityCodeFromStandardInputOpensTheChipAndIsNeverShown) {
-    const std::string trace = folder_.path("trace.txt");
+    const std::string trace = folder_.pathOf("trace.txt");
     const std::string code = "8C13A2D45E6F7091";
     const CliResult run = RunCli(Args(kOnJK3, {"--sim-security", code, "--security-file", "-",
                                                "--verbose", "--trace", trace, "read", "verify"}),

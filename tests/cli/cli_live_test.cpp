@@ -24,7 +24,7 @@ TEST(CliOverAPseudoTerminal, ProgramVerifyAndReadBackThroughTheDevicePath) {
     const std::string device = sim.out().substr(0, sim.out().find('\n'));
     ASSERT_TRUE(device.starts_with("/dev/")) << device;
 
-    const std::string readback = folder.path("readback.s19");
+    const std::string readback = folder.pathOf("readback.s19");
     const CliResult run = RunCli(
         {"--port", device, "--device", "JK3", "program", blink, "verify", blink, "read", readback});
     sim.sendSignal(SIGTERM);
@@ -45,7 +45,7 @@ TEST(CliOverAPseudoTerminal, ProgramVerifyAndReadBackThroughTheDevicePath) {
 
 TEST(CliCtrlC, InTheMiddleOfAReadStopsWithTheTargetUnpowered) {
     TempFolder folder;
-    const std::string trace = folder.path("trace.txt");
+    const std::string trace = folder.pathOf("trace.txt");
     CliProcess cli({"--port", "sim", "--device", "JK3", "--realtime", "--verbose", "--trace", trace,
                     "read", "dump"});
     // The read routine runs and the blocks are coming: 131 of them at 9600 baud take seconds.

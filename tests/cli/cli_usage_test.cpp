@@ -64,7 +64,7 @@ protected:
     }
 
     TempFolder folder_;
-    std::string trace_ = folder_.path("trace.txt");
+    std::string trace_ = folder_.pathOf("trace.txt");
 };
 
 TEST_F(CliFiles, AMissingOrMalformedFileIsNamedAndNeverStartsARun) {
@@ -76,18 +76,18 @@ TEST_F(CliFiles, AMissingOrMalformedFileIsNamedAndNeverStartsARun) {
     };
     const std::vector<Case> cases{
         {"missing.s19", "",
-         "program: Open File Error!!! " + folder_.path("missing.s19") +
+         "program: Open File Error!!! " + folder_.pathOf("missing.s19") +
              ": No such file or directory"},
         {"blank-first.s19", good + " " + good,
-         "program: Format S19 File....Error " + folder_.path("blank-first.s19") + " line 2"},
+         "program: Format S19 File....Error " + folder_.pathOf("blank-first.s19") + " line 2"},
         {"lower-case.s19", good + "\n" + "s1" + good.substr(2),
-         "program: Format S19 File....Error " + folder_.path("lower-case.s19") + " line 3"},
+         "program: Format S19 File....Error " + folder_.pathOf("lower-case.s19") + " line 3"},
         {"short.s19", good + good.substr(0, 12) + "\n",
-         "program: Format S19 File....Error " + folder_.path("short.s19") + " line 2"},
+         "program: Format S19 File....Error " + folder_.pathOf("short.s19") + " line 2"},
     };
     for (const Case& c : cases) {
         const std::string path =
-            c.text.empty() ? folder_.path(c.name) : folder_.write(c.name, c.text);
+            c.text.empty() ? folder_.pathOf(c.name) : folder_.writeText(c.name, c.text);
         const CliResult run = runJob({"program", path});
         EXPECT_EQ(run.exitCode, 3) << c.name << "\n" << run.err;
         EXPECT_NE(run.err.find("tarvo-cli: " + c.message), std::string::npos) << run.err;
@@ -96,7 +96,7 @@ TEST_F(CliFiles, AMissingOrMalformedFileIsNamedAndNeverStartsARun) {
 }
 
 TEST_F(CliFiles, AnExistingReadFileIsKeptWithoutForceAndBytesOutsideTheRangesAreNamed) {
-    const std::string existing = folder_.write("existing.s19", "keep me\n");
+    const std::string existing = folder_.writeText("existing.s19", "keep me\n");
     CliResult run = runJob({"read", existing});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("read: " + existing + " exists; give --force to replace it"),
@@ -107,8 +107,8 @@ TEST_F(CliFiles, AnExistingReadFileIsKeptWithoutForceAndBytesOutsideTheRangesAre
     // RAM and monitor ROM bytes cannot be programmed: they are named before the run, and the
     // run goes on without them.
     const std::string file =
-        folder_.write("wide.s19", S1Record(0x0080, {1, 2, 3, 4}) + S1Record(0xEC00, {5, 6}) +
-                                      S1Record(0xFC00, {7}));
+        folder_.writeText("wide.s19", S1Record(0x0080, {1, 2, 3, 4}) + S1Record(0xEC00, {5, 6}) +
+                                          S1Record(0xFC00, {7}));
     run = RunCli({"--port", "sim", "--device", "JK3", "program", file});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::size_t named = run.err.find(

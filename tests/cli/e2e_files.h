@@ -2,24 +2,15 @@
 // Files for the end-to-end tests: a temporary folder, S19 text, and S19 contents as bytes.
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace tarvo::test {
 
-// A fresh folder removed again with its contents.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    std::string path(const std::string& name) const { return (root_ / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const;
-
-private:
-    std::filesystem::path root_;
-};
+using testing::TempFolder;
 
 // One S1 record with its checksum.
 std::string S1Record(std::uint16_t address, const std::vector<std::uint8_t>& data);

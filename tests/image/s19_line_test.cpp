@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
@@ -72,9 +72,9 @@ TEST(S19Line, FieldsOfSkippedRecordsAreStillRead) {
 }
 
 TEST(S19FileReader, StripsOneCarriageReturnSoCrLfFilesReadTheSame) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     const auto path =
-        folder.write("crlf.s19", "S104EC00AA00\r\n\r\nS104EC01BB00\r\nS9030000FC\r\n");
+        folder.writeText("crlf.s19", "S104EC00AA00\r\n\r\nS104EC01BB00\r\nS9030000FC\r\n");
     S19FileReader reader;
     ASSERT_TRUE(reader.open(path));
     std::vector<Kind> kinds;
@@ -85,9 +85,9 @@ TEST(S19FileReader, StripsOneCarriageReturnSoCrLfFilesReadTheSame) {
 }
 
 TEST(S19FileReader, NextRecordSkipsToDataOrFormatErrors) {
-    test::TempFolder folder;
-    const auto path =
-        folder.write("mixed.s19", "S0030000FC\n\nS104EC00AA00\nS5030001FB\nS107EC\nS104EC01BB00");
+    testing::TempFolder folder;
+    const auto path = folder.writeText(
+        "mixed.s19", "S0030000FC\n\nS104EC00AA00\nS5030001FB\nS107EC\nS104EC01BB00");
     S19FileReader reader;
     ASSERT_TRUE(reader.open(path));
     auto first = reader.nextRecord();
@@ -105,11 +105,11 @@ TEST(S19FileReader, NextRecordSkipsToDataOrFormatErrors) {
 }
 
 TEST(S19FileReader, CopesWithAHugeLineAndNulBytes) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string huge = "S104EC00";
     huge.append(10 * 1024 * 1024, 'A');
     const std::string nul("S\0\0\0", 4);
-    const auto path = folder.write("odd.s19", huge + "\n" + nul + "\n" + std::string(1, '\0'));
+    const auto path = folder.writeText("odd.s19", huge + "\n" + nul + "\n" + std::string(1, '\0'));
     S19FileReader reader;
     ASSERT_TRUE(reader.open(path));
     auto line = reader.next();
@@ -126,9 +126,9 @@ TEST(S19FileReader, CopesWithAHugeLineAndNulBytes) {
 }
 
 TEST(S19FileReader, MissingFileAndFolderDoNotOpen) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     S19FileReader reader;
-    EXPECT_FALSE(reader.open(folder.file("absent.s19")));
+    EXPECT_FALSE(reader.open(folder.pathOf("absent.s19")));
     EXPECT_FALSE(reader.open(folder.path().string()));
     EXPECT_FALSE(reader.isOpen());
     EXPECT_FALSE(reader.next());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "recording_sink.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
@@ -17,10 +17,10 @@ constexpr SecurityBytes kAllFF{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 class S19Reader : public ::testing::Test {
 protected:
     void load(const std::string& contents) {
-        OpenS19File(state, sink, folder.write("in.s19", contents));
+        OpenS19File(state, sink, folder.writeText("in.s19", contents));
     }
 
-    test::TempFolder folder;
+    testing::TempFolder folder;
     ProgramState state;
     RecordingSink sink;
 };
@@ -81,7 +81,7 @@ TEST_F(S19Reader, FormatErrorStopsButKeepsEarlierRecordsAndSetsFileLoaded) {
         SCOPED_TRACE(bad);
         ProgramState fresh;
         RecordingSink freshSink;
-        const auto path = folder.write("bad.s19", "S104EC00AA00\n" + bad + "S104EC20BB00\n");
+        const auto path = folder.writeText("bad.s19", "S104EC00AA00\n" + bad + "S104EC20BB00\n");
         OpenS19File(fresh, freshSink, path);
         EXPECT_EQ(freshSink.errors, std::vector<std::string>{"Format S19 File....Error"});
         EXPECT_TRUE(fresh.FileLoaded);
@@ -92,8 +92,8 @@ TEST_F(S19Reader, FormatErrorStopsButKeepsEarlierRecordsAndSetsFileLoaded) {
 }
 
 TEST_F(S19Reader, UnopenablePathsReportAndChangeNothing) {
-    const std::string paths[] = {folder.file("absent.s19"), folder.path().string(),
-                                 folder.file("no/such/folder.s19")};
+    const std::string paths[] = {folder.pathOf("absent.s19"), folder.path().string(),
+                                 folder.pathOf("no/such/folder.s19")};
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         ProgramState untouched;

@@ -13,14 +13,14 @@
 #include "image/hex_text.h"
 #include "image/s19_reader.h"
 #include "recording_sink.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadWholeFile;
 using test::RecordingSink;
+using testing::ReadWholeFile;
 
 std::string Repeat(const std::string& text, int times) {
     std::string out;
@@ -100,13 +100,13 @@ TEST(S19Writer, Jk1AfterAJk3FileSavesOnlyItsOwnRanges) {
 
 class S19Save : public ::testing::Test {
 protected:
-    test::TempFolder folder;
+    testing::TempFolder folder;
     ProgramState state = ClearedState(1);
     RecordingSink sink;
 };
 
 TEST_F(S19Save, NewFileHoldsTheLinesWithoutAQuestion) {
-    const auto path = folder.file("out.s19");
+    const auto path = folder.pathOf("out.s19");
     ASSERT_TRUE(SaveS19File(state, sink, path));
     EXPECT_TRUE(sink.questions.empty());
     EXPECT_TRUE(sink.errors.empty());
@@ -115,12 +115,12 @@ TEST_F(S19Save, NewFileHoldsTheLinesWithoutAQuestion) {
         expected += line + "\n";
     }
     EXPECT_EQ(ReadWholeFile(path), expected);
-    EXPECT_EQ(test::EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(testing::EntriesIn(folder.path()), 1u);
 }
 
 TEST_F(S19Save, SavedFileOpensToTheSameBytesInBothRanges) {
     FillRandom(state, 42);
-    const auto path = folder.file("round.s19");
+    const auto path = folder.pathOf("round.s19");
     ASSERT_TRUE(SaveS19File(state, sink, path));
     ProgramState loaded;
     OpenS19File(loaded, sink, path);
@@ -134,7 +134,7 @@ TEST_F(S19Save, SavedFileOpensToTheSameBytesInBothRanges) {
 }
 
 TEST_F(S19Save, AnsweringNoLeavesTheExistingFileUntouched) {
-    const auto path = folder.write("keep.s19", "old contents\n");
+    const auto path = folder.writeText("keep.s19", "old contents\n");
     sink.answer = false;
     EXPECT_FALSE(SaveS19File(state, sink, path));
     EXPECT_EQ(sink.questions, std::vector<std::string>{"Do you want to overwrite?"});
@@ -143,13 +143,13 @@ TEST_F(S19Save, AnsweringNoLeavesTheExistingFileUntouched) {
     sink.answer = true;
     EXPECT_TRUE(SaveS19File(state, sink, path));
     EXPECT_EQ(ReadWholeFile(path).substr(0, 8), "S113EC00");
-    EXPECT_EQ(test::EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(testing::EntriesIn(folder.path()), 1u);
 }
 
 TEST_F(S19Save, ReplacingKeepsPermissionsAndSymbolicLinks) {
-    const auto real = folder.write("real.s19", "old\n");
+    const auto real = folder.writeText("real.s19", "old\n");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const auto link = folder.file("link.s19");
+    const auto link = folder.pathOf("link.s19");
     fs::create_symlink(real, link);
     ASSERT_TRUE(SaveS19File(state, sink, link));
     EXPECT_TRUE(fs::is_symlink(link));
@@ -159,27 +159,27 @@ TEST_F(S19Save, ReplacingKeepsPermissionsAndSymbolicLinks) {
 }
 
 TEST_F(S19Save, MissingFolderIsReportedWithTheReason) {
-    const auto path = folder.file("absent/out.s19");
+    const auto path = folder.pathOf("absent/out.s19");
     EXPECT_FALSE(SaveS19File(state, sink, path));
     EXPECT_EQ(sink.errors,
               std::vector<std::string>{"Cannot save \"" + path + "\": No such file or directory"});
 }
 
 TEST_F(S19Save, FolderInPlaceOfTheFileStaysAndIsReported) {
-    const auto path = folder.file("taken.s19");
+    const auto path = folder.pathOf("taken.s19");
     fs::create_directory(path);
-    folder.write("taken.s19/inside", "x");
+    folder.writeText("taken.s19/inside", "x");
     EXPECT_FALSE(SaveS19File(state, sink, path));
     EXPECT_EQ(sink.errors,
               std::vector<std::string>{"Cannot save \"" + path + "\": Is a directory"});
-    EXPECT_EQ(ReadWholeFile(folder.file("taken.s19/inside")), "x");
-    EXPECT_EQ(test::EntriesIn(folder.path()), 1u);  // no temporary file left behind
+    EXPECT_EQ(ReadWholeFile(folder.pathOf("taken.s19/inside")), "x");
+    EXPECT_EQ(testing::EntriesIn(folder.path()), 1u);  // no temporary file left behind
 }
 
 // The process's file size limit makes the write fail after its first kilobyte, as a full disk
 // would, while the old file is far smaller than the limit.
 TEST_F(S19Save, WriteFailingHalfWayKeepsTheOldFile) {
-    const auto path = folder.write("old.s19", "S104EC00AA00\nS9030000FC\n");
+    const auto path = folder.writeText("old.s19", "S104EC00AA00\nS9030000FC\n");
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
@@ -194,7 +194,7 @@ TEST_F(S19Save, WriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_EQ(sink.errors,
               std::vector<std::string>{"Cannot save \"" + path + "\": File too large"});
     EXPECT_EQ(ReadWholeFile(path), "S104EC00AA00\nS9030000FC\n");
-    EXPECT_EQ(test::EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(testing::EntriesIn(folder.path()), 1u);
 }
 
 }  // namespace

@@ -13,13 +13,13 @@
 #include "image/s19_reader.h"
 #include "image/s19_writer.h"
 #include "recording_sink.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
 
-using test::ReadWholeFile;
 using test::RecordingSink;
+using testing::ReadWholeFile;
 
 constexpr unsigned kFirst = 0xEC00;
 constexpr unsigned kSpan = 0x10000 - kFirst;
@@ -35,12 +35,12 @@ protected:
     // srec_cat with `arguments`, its messages kept in a file of the test folder.
     int srecCat(const std::string& arguments) {
         const std::string command = std::string("'") + TARVO_SREC_CAT + "' " + arguments + " 2>'" +
-                                    folder.file("srec_cat.log") + "'";
+                                    folder.pathOf("srec_cat.log") + "'";
         return std::system(command.c_str());
     }
-    std::string quoted(const std::string& name) { return "'" + folder.file(name) + "'"; }
+    std::string quoted(const std::string& name) { return "'" + folder.pathOf(name) + "'"; }
 
-    test::TempFolder folder;
+    testing::TempFolder folder;
 };
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
@@ -64,22 +64,22 @@ TEST_F(SrecCat, ItsFilesLoadToTheBytesItReadsBack) {
     unsigned seed = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
-        folder.write("source.bin", RandomBytes(kSpan, seed++));
+        folder.writeText("source.bin", RandomBytes(kSpan, seed++));
         ASSERT_EQ(srecCat(quoted("source.bin") + " -binary -offset 0xEC00 -o " +
                           quoted("theirs.s19") + " -Motorola -Address_Length=2 " + c.options),
                   0);
         ASSERT_EQ(srecCat(quoted("theirs.s19") + " -Motorola -offset -0xEC00 -o " +
                           quoted("reference.bin") + " -binary"),
                   0);
-        const std::string reference = ReadWholeFile(folder.file("reference.bin"));
+        const std::string reference = ReadWholeFile(folder.pathOf("reference.bin"));
         ASSERT_EQ(reference.size(), kSpan);
-        const std::string text = ReadWholeFile(folder.file("theirs.s19"));
+        const std::string text = ReadWholeFile(folder.pathOf("theirs.s19"));
         ASSERT_EQ(text.substr(0, 2), "S0");  // the header and the count/end records are there
         ASSERT_NE(text.find("\nS5"), std::string::npos);
 
         ProgramState state;
         RecordingSink sink;
-        OpenS19File(state, sink, folder.file("theirs.s19"));
+        OpenS19File(state, sink, folder.pathOf("theirs.s19"));
         EXPECT_TRUE(sink.errors.empty());
         for (unsigned i = 0; i < kSpan; ++i) {
             ASSERT_EQ(state.image[static_cast<std::uint16_t>(kFirst + i)],
@@ -96,12 +96,12 @@ TEST_F(SrecCat, OurFilesPassItsChecksumsAndReadBackToOurBytes) {
         byte = static_cast<std::uint8_t>(random());
     }
     RecordingSink sink;
-    ASSERT_TRUE(SaveS19File(state, sink, folder.file("ours.s19")));
+    ASSERT_TRUE(SaveS19File(state, sink, folder.pathOf("ours.s19")));
     ASSERT_EQ(srecCat(quoted("ours.s19") + " -Motorola -fill 0x00 0xEC00 0x10000 -offset -0xEC00" +
                       " -o " + quoted("back.bin") + " -binary"),
               0)
-        << ReadWholeFile(folder.file("srec_cat.log"));
-    const std::string back = ReadWholeFile(folder.file("back.bin"));
+        << ReadWholeFile(folder.pathOf("srec_cat.log"));
+    const std::string back = ReadWholeFile(folder.pathOf("back.bin"));
     ASSERT_EQ(back.size(), kSpan);
     for (unsigned i = 0; i < kSpan; ++i) {
         const unsigned address = kFirst + i;
@@ -120,7 +120,7 @@ TEST_F(SrecCat, ItRejectsAWrongChecksumSoTheCheckAboveMeansSomething) {
         text += line + "\n";
     }
     text[40] = text[40] == '0' ? '1' : '0';  // the first line's checksum, high digit
-    folder.write("broken.s19", text);
+    folder.writeText("broken.s19", text);
     EXPECT_NE(srecCat(quoted("broken.s19") + " -Motorola -o /dev/null -binary"), 0);
 }
 

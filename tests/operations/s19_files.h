@@ -1,15 +1,12 @@
 #pragma once
-// S19 text for the tests, and a folder of files that goes away with the test.
-
-#include <unistd.h>
+// S19 text for the tests; the folder to put files in comes with it.
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "image/hex_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo::testing {
 
@@ -33,34 +30,5 @@ inline std::vector<std::uint8_t> Pattern(std::uint16_t address, std::size_t coun
     }
     return data;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-ops-XXXXXX");
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string write(const std::string& name, const std::vector<std::string>& lines) const {
-        const std::string file = (path_ / name).string();
-        std::ofstream out(file, std::ios::binary);
-        for (const std::string& line : lines) {
-            out << line << "\n";
-        }
-        return file;
-    }
-    std::string pathOf(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace tarvo::testing

@@ -46,13 +46,6 @@ Bytes Both() {
     return bytes;
 }
 
-std::string WriteRaw(const TempFolder& folder, const std::string& name,
-                     const std::string& contents) {
-    const std::string path = folder.pathOf(name);
-    std::ofstream(path, std::ios::binary) << contents;
-    return path;
-}
-
 struct HostileFile {
     const char* name;
     // Makes the file; returns its path.
@@ -67,7 +60,7 @@ std::vector<HostileFile> HostileFiles() {
     const std::vector<std::string> none;
     return {
         {"Empty",
-         [](auto& f) { return WriteRaw(f, "empty.s19", ""); },
+         [](auto& f) { return f.writeText("empty.s19", ""); },
          none,
          {},
          RunResult::Success,
@@ -80,7 +73,7 @@ std::vector<HostileFile> HostileFiles() {
              for (int i = 0; i < 4096; ++i) {
                  junk += static_cast<char>((i * 7919) % 251);
              }
-             return WriteRaw(f, "junk.s19", junk);
+             return f.writeText("junk.s19", junk);
          },
          {kFormatError},
          {},
@@ -90,9 +83,8 @@ std::vector<HostileFile> HostileFiles() {
          [](auto& f) {
              // NULs after a record's checksum are past what is read; a line of them is no
              // record and stops the reading there.
-             return WriteRaw(f, "nul.s19",
-                             kFirst + std::string("\0\0", 2) + "\n" + std::string("\0\0\0", 3) +
-                                 "\n" + kSecond + "\n");
+             return f.writeText("nul.s19", kFirst + std::string("\0\0", 2) + "\n" +
+                                               std::string("\0\0\0", 3) + "\n" + kSecond + "\n");
          },
          {kFormatError},
          BytesOf(0xEC00, Pattern(0xEC00, 16)),
@@ -100,15 +92,15 @@ std::vector<HostileFile> HostileFiles() {
          RunResult::FileError},
         {"TenMegabyteLine",
          [](auto& f) {
-             return WriteRaw(f, "long.s19",
-                             kFirst + std::string(10 * 1024 * 1024, 'F') + "\n" + kSecond + "\n");
+             return f.writeText(
+                 "long.s19", kFirst + std::string(10 * 1024 * 1024, 'F') + "\n" + kSecond + "\n");
          },
          none, Both(), RunResult::Success, RunResult::Success},
         {"CrLfLineEnds",
-         [](auto& f) { return WriteRaw(f, "crlf.s19", kFirst + "\r\n\r\n" + kSecond + "\r\n"); },
+         [](auto& f) { return f.writeText("crlf.s19", kFirst + "\r\n\r\n" + kSecond + "\r\n"); },
          none, Both(), RunResult::Success, RunResult::Success},
         {"BareCrLineEnds",
-         [](auto& f) { return WriteRaw(f, "cr.s19", kFirst + "\r" + kSecond + "\rS9030000FC\r"); },
+         [](auto& f) { return f.writeText("cr.s19", kFirst + "\r" + kSecond + "\rS9030000FC\r"); },
          none, Both(), RunResult::Success, RunResult::Success},
         {"Missing",
          [](auto& f) { return f.pathOf("missing.s19"); },
@@ -138,7 +130,7 @@ std::vector<HostileFile> HostileFiles() {
          RunResult::FileError,
          RunResult::FileError},
         {"NonAsciiName",
-         [](auto& f) { return WriteRaw(f, "prøve-ÆØÅ-файл-試験.s19", kFirst + "\n" + kSecond); },
+         [](auto& f) { return f.writeText("prøve-ÆØÅ-файл-試験.s19", kFirst + "\n" + kSecond); },
          none, Both(), RunResult::Success, RunResult::Success},
     };
 }
@@ -223,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(HostileFile
 // failing disk): as unreadable as one that does not open, and never an empty file.
 TEST(UnreadableFileTest, IsAnOpenFileErrorEverywhere) {
     TempFolder folder;
-    const std::string path = WriteRaw(folder, "unreadable.s19", kFirst + "\n" + kSecond + "\n");
+    const std::string path = folder.writeText("unreadable.s19", kFirst + "\n" + kSecond + "\n");
     OsCallFault unreadable(OsCall::Read, EACCES, path);
 
     ProgramState state;

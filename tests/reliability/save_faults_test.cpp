@@ -26,11 +26,6 @@ namespace fs = std::filesystem;
 
 const std::string kOldContents = "S104EC00AA00\nS9030000FC\n";
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -79,7 +74,7 @@ TEST_P(SaveFaultTest, SaysWhyAndLeavesTheOldFileWhole) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(panel_.errorTexts(), std::vector<std::string>{"Cannot save \"" + path +
                                                             "\": " + std::strerror(fault.error)});
-    EXPECT_EQ(ReadWhole(path), kOldContents);
+    EXPECT_EQ(testing::ReadWholeFile(path), kOldContents);
     EXPECT_EQ(Entries(folder_), std::vector<std::string>{"image.s19"}) << "a stray file was left";
 }
 
@@ -137,7 +132,7 @@ TEST(SaveWithoutInjectionTest, AFolderWithoutWritePermissionKeepsItsFile) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(panel.errorTexts(),
               std::vector<std::string>{"Cannot save \"" + path + "\": Permission denied"});
-    EXPECT_EQ(ReadWhole(path), kOldContents);
+    EXPECT_EQ(testing::ReadWholeFile(path), kOldContents);
 }
 
 }  // namespace
