@@ -21,7 +21,11 @@ public:
     void startTimer(int milliseconds, std::function<void()> onExpiry) override {
         pump_.startTimer(milliseconds, std::move(onExpiry));
     }
+    void startFineTimer(std::chrono::nanoseconds span, std::function<void()> onExpiry) override {
+        pump_.startFineTimer(span, std::move(onExpiry));
+    }
     void stopTimer() override { pump_.stopTimer(); }
+    std::chrono::nanoseconds now() const override { return pump_.now(); }
 
     void reset() { waits = pendings = 0; }
 

@@ -16,8 +16,8 @@ PacedPump::PacedPump(sim::Scheduler& scheduler, EventPump& timers, ComPort& host
       wallStart_(std::chrono::steady_clock::now()),
       virtualStart_(scheduler.now()) {}
 
-void PacedPump::startTimer(int milliseconds, std::function<void()> onExpiry) {
-    timers_.startTimer(milliseconds, [this, onExpiry = std::move(onExpiry)] {
+void PacedPump::startFineTimer(std::chrono::nanoseconds span, std::function<void()> onExpiry) {
+    timers_.startFineTimer(span, [this, onExpiry = std::move(onExpiry)] {
         timerFired_ = true;
         onExpiry();
     });

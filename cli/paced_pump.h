@@ -21,8 +21,13 @@ public:
 
     void pumpOnce() override;
     void pumpPending() override { scheduler_.runDue(); }
-    void startTimer(int milliseconds, std::function<void()> onExpiry) override;
+    void startTimer(int milliseconds, std::function<void()> onExpiry) override {
+        startFineTimer(std::chrono::milliseconds(milliseconds), std::move(onExpiry));
+    }
+    void startFineTimer(std::chrono::nanoseconds span, std::function<void()> onExpiry) override;
     void stopTimer() override { timers_.stopTimer(); }
+    // The virtual clock, which runs no faster than the wall clock here.
+    std::chrono::nanoseconds now() const override { return timers_.now(); }
 
 private:
     // Blocks until the wall clock reaches virtual time `when`; false when the wake descriptor

@@ -21,7 +21,11 @@ public:
     void pumpOnce() override;
     void pumpPending() override;
     void startTimer(int milliseconds, std::function<void()> onExpiry) override;
+    void startFineTimer(std::chrono::nanoseconds span, std::function<void()> onExpiry) override {
+        inner_.startFineTimer(span, std::move(onExpiry));
+    }
     void stopTimer() override;
+    std::chrono::nanoseconds now() const override { return inner_.now(); }
 
 private:
     void applyStop();

@@ -9,7 +9,8 @@ namespace tarvo {
 TracePort::TracePort(ComPort& inner, std::ostream& trace, std::function<double()> clockMs)
     : inner_(inner), trace_(trace), clockMs_(std::move(clockMs)) {
     trace_ << "# time in ms, -> host to target, <- target to host; ** is a byte of the "
-              "security code, masked\n";
+              "security code, masked; idle: the line held quiet before the next byte, as the "
+              "chip's timing asks\n";
 }
 
 void TracePort::entry(const std::string& what) {
@@ -59,6 +60,13 @@ std::uint8_t TracePort::readByte() {
 void TracePort::writeByte(std::uint8_t value) {
     inner_.writeByte(value);
     byteEntry("->", value, secrets_.sent(value));
+}
+
+void TracePort::noteWait(std::chrono::nanoseconds span) {
+    char text[48];
+    std::snprintf(text, sizeof text, "idle %.0f us", span.count() / 1000.0);
+    entry(text);
+    inner_.noteWait(span);
 }
 
 void TracePort::flushInput() {

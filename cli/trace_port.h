@@ -38,6 +38,7 @@ public:
     void writeByte(std::uint8_t value) override;
     void flushInput() override;
     void flushOutput() override;
+    void noteWait(std::chrono::nanoseconds span) override;
 
 private:
     void entry(const std::string& what);

@@ -1,11 +1,18 @@
 #include "link/byte_link.h"
 
+#include <algorithm>
+
 namespace tarvo {
 namespace {
 
 void StartTimer1(Session& session, int milliseconds) {
     session.state.TimerExpired = false;
     session.pump.startTimer(milliseconds, [&session] { Timer1Timer(session); });
+}
+
+void StartFineTimer1(Session& session, std::chrono::nanoseconds span) {
+    session.state.TimerExpired = false;
+    session.pump.startFineTimer(span, [&session] { Timer1Timer(session); });
 }
 
 // Turns a raised stop request into the operator's question. True when the operator confirmed
@@ -24,6 +31,34 @@ bool StopConfirmed(Session& session) {
     return false;
 }
 
+// Blocks until the line has been idle as long as its listener needs. False when the operator
+// confirmed a stop meanwhile.
+bool WaitForIdleLine(Session& session) {
+    const std::chrono::nanoseconds left = session.line.quietUntil - session.pump.now();
+    if (left <= std::chrono::nanoseconds::zero()) {
+        return true;
+    }
+    session.port.noteWait(left);
+    StartFineTimer1(session, left);
+    for (;;) {
+        if (StopConfirmed(session)) {
+            return false;
+        }
+        if (session.state.TimerExpired) {
+            return true;
+        }
+        session.pump.pumpOnce();
+    }
+}
+
+std::chrono::nanoseconds IdleAfterReceived(LineListener listener) {
+    return listener == LineListener::Monitor ? kIdleAfterMonitorFrame : kIdleBeforeRoutineByte;
+}
+
+void HoldLineUntil(Session& session, std::chrono::nanoseconds until) {
+    session.line.quietUntil = std::max(session.line.quietUntil, until);
+}
+
 }  // namespace
 
 void SendByte(Session& session, std::uint8_t value) {
@@ -36,6 +71,9 @@ void SendByte(Session& session, std::uint8_t value) {
     session.pump.pumpPending();
     for (;;) {
         if (StopConfirmed(session)) {
+            return;
+        }
+        if (!WaitForIdleLine(session)) {
             return;
         }
         if (port.outputFree() > 0) {
@@ -71,7 +109,13 @@ bool ReadByte(Session& session, std::uint8_t& value, int timeoutMs) {
     value = port.readByte();
     state.TimerExpired = false;
     session.pump.stopTimer();
+    session.line.lastReceived = session.pump.now();
+    HoldLineUntil(session, session.line.lastReceived + IdleAfterReceived(session.line.listener));
     return true;
+}
+
+void CommandEnded(Session& session) {
+    HoldLineUntil(session, session.line.lastReceived + kIdleAfterCommand);
 }
 
 void WaitWithDtr(Session& session, bool dtrOn, int milliseconds) {

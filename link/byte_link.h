@@ -15,14 +15,19 @@ inline constexpr int kByteTimeoutMs = 1500;
 inline constexpr const char* kComportNotFoundText = "Comport Not Found";
 inline constexpr const char* kStopQuestionText = "Do you want to Stop Command..?";
 
-// Sends one byte. A port that is not open gets "Comport Not Found" and nothing is sent; a stop
-// confirmed before the byte could go leaves it unsent with UserAborted set. Either way the
-// caller's next read then fails.
+// Sends one byte, once the line has been idle as long as the chip needs (session.line). A port
+// that is not open gets "Comport Not Found" and nothing is sent; a stop confirmed before the
+// byte could go leaves it unsent with UserAborted set. Either way the caller's next read then
+// fails.
 void SendByte(Session& session, std::uint8_t value);
 
 // Waits up to `timeoutMs` for one received byte. False on time-out or confirmed stop, with
-// `value` 0.
+// `value` 0. A byte received holds the next send back by the idle time its listener needs.
 bool ReadByte(Session& session, std::uint8_t& value, int timeoutMs);
+
+// The echo of a monitor command's last byte is in: the next byte waits out the monitor's
+// cancel window.
+void CommandEnded(Session& session);
 
 // Sets DTR (target power), then waits `milliseconds`. A stop request ends the wait early and
 // stays raised, so it ends the next such wait at once too.

@@ -2,6 +2,7 @@
 // The serial port seam: exactly the operations the link needs of a port. One implementation
 // drives a real port through Qt SerialPort; another drives the simulated line.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,10 @@ public:
     virtual void writeByte(std::uint8_t value) = 0;
     virtual void flushInput() = 0;
     virtual void flushOutput() = 0;
+
+    // The link is about to hold the line idle for `span` before its next byte, as the chip's
+    // timing asks. Nothing for the port to do; a port that keeps a trace writes it down.
+    virtual void noteWait(std::chrono::nanoseconds /*span*/) {}
 };
 
 }  // namespace tarvo

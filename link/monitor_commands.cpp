@@ -1,15 +1,20 @@
 #include "link/monitor_commands.h"
 
+#include "link/byte_link.h"
+
 namespace tarvo {
 namespace {
 
-Exchange SendAll(Session& session, std::initializer_list<std::uint8_t> bytes) {
+// A command's bytes (or the rest of them), each with both its echoes; the last one opens the
+// monitor's cancel window.
+Exchange SendCommandBytes(Session& session, std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t value : bytes) {
         if (Exchange result = SendWithEcho(session, value, Echoes::Monitor);
             result != Exchange::Ok) {
             return result;
         }
     }
+    CommandEnded(session);
     return Exchange::Ok;
 }
 
@@ -27,7 +32,7 @@ Exchange MonitorWrite(Session& session, std::uint16_t address, std::uint8_t data
         result != Exchange::Ok) {
         return result;
     }
-    return SendAll(session, {High(address), Low(address), data});
+    return SendCommandBytes(session, {High(address), Low(address), data});
 }
 
 Exchange MonitorIWrite(Session& session, std::uint8_t data, GaugeStep step) {
@@ -35,12 +40,12 @@ Exchange MonitorIWrite(Session& session, std::uint8_t data, GaugeStep step) {
         result != Exchange::Ok) {
         return result;
     }
-    return SendWithEcho(session, data, Echoes::Monitor);
+    return SendCommandBytes(session, {data});
 }
 
 Exchange MonitorRead(Session& session, std::uint16_t address, std::uint8_t& data) {
     data = 0;
-    if (Exchange result = SendAll(session, {monitor::kRead, High(address), Low(address)});
+    if (Exchange result = SendCommandBytes(session, {monitor::kRead, High(address), Low(address)});
         result != Exchange::Ok) {
         return result;
     }
@@ -49,8 +54,7 @@ Exchange MonitorRead(Session& session, std::uint16_t address, std::uint8_t& data
 
 Exchange MonitorReadSp(Session& session, std::uint8_t& high, std::uint8_t& low) {
     high = low = 0;
-    if (Exchange result = SendWithEcho(session, monitor::kReadSp, Echoes::Monitor);
-        result != Exchange::Ok) {
+    if (Exchange result = SendCommandBytes(session, {monitor::kReadSp}); result != Exchange::Ok) {
         return result;
     }
     if (Exchange result = ReceiveByte(session, high); result != Exchange::Ok) {
@@ -60,7 +64,12 @@ Exchange MonitorReadSp(Session& session, std::uint8_t& high, std::uint8_t& low) 
 }
 
 Exchange MonitorRun(Session& session) {
-    return SendWithEcho(session, monitor::kRun, Echoes::Monitor);
+    if (Exchange result = SendCommandBytes(session, {monitor::kRun}); result != Exchange::Ok) {
+        return result;
+    }
+    // From here the routine the frame names takes the host's bytes, through GETBYTE.
+    session.line.listener = LineListener::Routine;
+    return Exchange::Ok;
 }
 
 }  // namespace tarvo

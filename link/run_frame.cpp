@@ -36,6 +36,8 @@ void BeforeRun(Session& session) {
     session.state.UserAborted = false;
     session.port.flushInput();
     session.port.flushOutput();
+    // The chip has just come up in its monitor, and the line has been idle for a second.
+    session.line = LineTiming{};
 }
 
 void AfterRun(Session& session) {

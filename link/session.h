@@ -6,6 +6,7 @@
 #include "image/program_state.h"
 #include "link/com_port.h"
 #include "link/event_pump.h"
+#include "link/line_timing.h"
 #include "link/operator_panel.h"
 
 namespace tarvo {
@@ -23,6 +24,8 @@ struct Session {
     EventPump& pump;
     OperatorPanel& panel;
     GaugeState gauge{};
+    // Who listens on the line and how long it must stay idle before the next byte.
+    LineTiming line{};
     // Set once a port has reported that it cannot drive DTR/RTS, so the operator is told once.
     bool modemLinesWarned = false;
 };

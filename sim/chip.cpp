@@ -8,9 +8,6 @@
 namespace sim {
 namespace {
 
-// The software UART polls the pin for the start bit and then samples the bit cells from where
-// it saw it; it still reads a frame correctly if it starts listening this late into it.
-constexpr Time kLateListenTolerance = kBitTime * 4 / 10;
 // How long the core runs before the chip lets the rest of the world catch up. Nothing outside
 // reaches the core within a slice (bytes come only through GETBYTE), so this only bounds how
 // far a runaway loop gets ahead of the clock.
@@ -74,6 +71,7 @@ void Chip::powerOn() {
     registers_.fill(0);  // FLBPR resets to $00: the whole flash protected
     securityPassed_ = false;
     listener_ = nullptr;
+    cancelWindow_.reset();
     haltReason_.clear();
     mode_ = ChipMode::Starting;
     after(kStartUpTime, [this] { monitor_->enterAtPowerOn(); });
@@ -82,17 +80,32 @@ void Chip::powerOn() {
 void Chip::powerOff() {
     scheduler_.cancelAll(this);
     listener_ = nullptr;
+    cancelWindow_.reset();
     mode_ = ChipMode::Off;
 }
 
-void Chip::receive(std::uint8_t value, Time frameStart) {
-    if (!listener_ || listeningSince_ > frameStart + kLateListenTolerance) {
+bool Chip::receive(std::uint8_t value, Time frameStart, bool isBreak) {
+    if (cancelWindow_) {
+        if (isBreak && frameStart >= cancelWindow_->opened) {
+            scheduler_.cancel(cancelWindow_->endEvent);
+            auto onBreak = std::move(cancelWindow_->onBreak);
+            cancelWindow_.reset();
+            onBreak();
+            return true;
+        }
         ++missedBytes_;
-        return;
+        return false;
+    }
+    // The software UART polls the pin for a start bit only while it waits for a byte; a frame
+    // whose start bit came before that is not seen as a frame at all.
+    if (!listener_ || frameStart < listeningSince_) {
+        ++missedBytes_;
+        return false;
     }
     auto onByte = std::move(listener_);
     listener_ = nullptr;
     onByte(value);
+    return true;
 }
 
 std::uint8_t Chip::read(std::uint16_t address) {
@@ -156,9 +169,40 @@ void Chip::sendBreak(Time gap, std::function<void()> then) {
     });
 }
 
-void Chip::listen(std::function<void(std::uint8_t)> onByte) {
+void Chip::listen(std::function<void(std::uint8_t)> onByte, Time deafFor) {
     listener_ = std::move(onByte);
-    listeningSince_ = now();
+    listeningSince_ = now() + deafFor;
+}
+
+void Chip::cancelWindow(Time window, std::function<void()> onBreak, std::function<void()> then) {
+    listener_ = nullptr;
+    cancelWindow_ = CancelWindow{now(), std::move(onBreak), std::move(then), 0};
+    cancelWindow_->endEvent = scheduler_.after(
+        window, [this] { cancelWindowEnded(); }, this);
+}
+
+void Chip::cancelWindowEnded() {
+    if (!cancelWindow_) {
+        return;
+    }
+    // A frame that began inside the window may still be a break: the monitor has seen its start
+    // bit and receives it to the end before it decides. Its end settles it (receive() above); a
+    // frame the line dropped never ends here, so look again just after it would have.
+    if (const auto start = line_.hostFrameStart(); start && *start >= cancelWindow_->opened) {
+        cancelWindow_->endEvent = scheduler_.at(
+            *start + kByteTime + Time{1}, [this] { closeCancelWindow(); }, this);
+        return;
+    }
+    closeCancelWindow();
+}
+
+void Chip::closeCancelWindow() {
+    if (!cancelWindow_) {
+        return;
+    }
+    auto then = std::move(cancelWindow_->then);
+    cancelWindow_.reset();
+    then();
 }
 
 void Chip::runCpu(std::uint64_t cyclesSpent) {
@@ -231,6 +275,7 @@ void Chip::resetFromCore(std::string why) {
     ++coreResets_;
     lastResetReason_ = std::move(why);
     listener_ = nullptr;
+    cancelWindow_.reset();
     registers_.fill(0);
     io_.fill(0);
     monitor_->enterAfterReset();
@@ -238,6 +283,7 @@ void Chip::resetFromCore(std::string why) {
 
 void Chip::halt(std::string reason) {
     listener_ = nullptr;
+    cancelWindow_.reset();
     haltReason_ = std::move(reason);
     mode_ = ChipMode::Halted;
 }

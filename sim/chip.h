@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sim/cpu08.h"
@@ -68,8 +69,9 @@ public:
     std::uint8_t ram(std::uint16_t address) { return read(address); }
     bool securityPassed() const { return securityPassed_; }
     std::uint8_t flbpr() const { return registers_[kFlbpr - kRegisterBlockFirst]; }
-    // Host bytes that reached the chip while it was not listening (busy sending, running code
-    // that had not called GETBYTE, or off).
+    // Host frames that reached the chip while it was not listening (busy sending, in the
+    // monitor's idle time after a frame or in its cancel window, running code that had not
+    // called GETBYTE). The trace marks each as missed.
     std::size_t missedBytes() const { return missedBytes_; }
     Cpu08& cpu() { return cpu_; }
     const Faults& faults() const { return faults_; }
@@ -80,7 +82,7 @@ public:
     // LineChipEnd
     void powerOn() override;
     void powerOff() override;
-    void receive(std::uint8_t value, Time frameStart) override;
+    bool receive(std::uint8_t value, Time frameStart, bool isBreak) override;
 
     // Bus: what the core, the monitor and the ROM routines see.
     std::uint8_t read(std::uint16_t address) override;
@@ -98,12 +100,19 @@ private:
     // Sends `value` `gap` from now; `then` runs when its frame has ended.
     void send(Time gap, std::uint8_t value, std::function<void()> then);
     void sendBreak(Time gap, std::function<void()> then);
-    // Listens for one byte from now on; `onByte` runs when it has arrived.
-    void listen(std::function<void(std::uint8_t)> onByte);
+    // Listens for one byte whose start bit comes `deafFor` from now or later; `onByte` runs
+    // when it has arrived. A frame that began sooner is missed.
+    void listen(std::function<void(std::uint8_t)> onByte, Time deafFor = Time::zero());
+    // For `window` from now the chip takes no byte: a break whose start bit comes inside the
+    // window runs `onBreak` when it ends, anything else is missed. When the window has passed
+    // without a break, `then` runs (once a frame begun inside it has ended).
+    void cancelWindow(Time window, std::function<void()> onBreak, std::function<void()> then);
 
     // The core: runs from PC until it reaches a ROM entry point, a SWI, an illegal fetch or the
     // end of its time slice. `cyclesSpent` were already used before this moment.
     void runCpu(std::uint64_t cyclesSpent = 0);
+    void cancelWindowEnded();
+    void closeCancelWindow();
     // A ROM routine returns to its caller after `extraCycles` of its own.
     void returnFromRom(std::uint64_t extraCycles);
     void resetFromCore(std::string why);
@@ -129,6 +138,13 @@ private:
     bool securityPassed_ = false;
     std::function<void(std::uint8_t)> listener_;
     Time listeningSince_{0};
+    struct CancelWindow {
+        Time opened;
+        std::function<void()> onBreak;
+        std::function<void()> then;
+        Scheduler::EventId endEvent = 0;
+    };
+    std::optional<CancelWindow> cancelWindow_;
     std::size_t missedBytes_ = 0;
     unsigned powerOns_ = 0;
     std::string haltReason_;

@@ -5,8 +5,8 @@ namespace sim {
 Line::Line(Scheduler& scheduler, Trace& trace, const Faults& faults)
     : scheduler_(scheduler), trace_(trace), faults_(faults) {}
 
-void Line::hostWrite(std::uint8_t value) {
-    hostQueue_.push_back(value);
+void Line::queueHostFrame(std::uint8_t value, bool isBreak) {
+    hostQueue_.push_back({value, isBreak});
     if (!hostFrame_) {
         startHostFrame();
     }
@@ -49,13 +49,20 @@ void Line::collide(Frame& starting, std::optional<Frame>& other) {
 }
 
 void Line::startHostFrame() {
-    const std::uint8_t value = hostQueue_.front();
+    const QueuedFrame queued = hostQueue_.front();
     hostQueue_.pop_front();
     const std::size_t position = hostPosition_++;
-    Frame frame{{scheduler_.now(), value, false}, {}, trace_.entries().size(), {}, false, 0};
+    Frame frame{{scheduler_.now(), queued.value, queued.isBreak},
+                {},
+                trace_.entries().size(),
+                {},
+                false,
+                0};
     frame.corruption = faults_.corruption(Direction::HostToChip, position);
     frame.dropped = faults_.dropped(Direction::HostToChip, position);
-    trace_.record({frame.shape.start, Direction::HostToChip, value, false, frame.dropped});
+    TraceEntry entry{frame.shape.start, Direction::HostToChip, queued.value, false, frame.dropped};
+    entry.isBreak = queued.isBreak;
+    trace_.record(entry);
     collide(frame, chipFrame_);
     frame.endEvent = scheduler_.after(
         kByteTime, [this] { endHostFrame(); }, this);
@@ -83,8 +90,9 @@ void Line::endHostFrame() {
     if (hostReceiver_) {
         hostReceiver_(value);
     }
-    if (!frame.dropped && dtr_ && chip_ != nullptr) {
-        chip_->receive(value, frame.shape.start);
+    if (!frame.dropped && dtr_ && chip_ != nullptr &&
+        !chip_->receive(value, frame.shape.start, frame.shape.isBreak)) {
+        trace_.entry(frame.traceIndex).missed = true;
     }
     if (!hostQueue_.empty() && !hostFrame_) {
         startHostFrame();
@@ -100,7 +108,9 @@ Time Line::startChipFrame(std::uint8_t value, bool isBreak) {
     Frame frame{{now, value, isBreak}, {}, trace_.entries().size(), {}, false, 0};
     frame.corruption = faults_.corruption(Direction::ChipToHost, position);
     frame.dropped = faults_.dropped(Direction::ChipToHost, position);
-    trace_.record({now, Direction::ChipToHost, value, false, frame.dropped});
+    TraceEntry entry{now, Direction::ChipToHost, value, false, frame.dropped};
+    entry.isBreak = isBreak;
+    trace_.record(entry);
     collide(frame, hostFrame_);
     frame.endEvent = scheduler_.after(
         kByteTime, [this] { endChipFrame(); }, this);

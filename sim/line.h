@@ -30,8 +30,8 @@ public:
     virtual void powerOn() = 0;
     virtual void powerOff() = 0;
     // A host frame has ended; it began at `frameStart`. The chip decides whether it was
-    // listening for it.
-    virtual void receive(std::uint8_t value, Time frameStart) = 0;
+    // listening for it, and says whether it took it.
+    virtual bool receive(std::uint8_t value, Time frameStart, bool isBreak) = 0;
 };
 
 class Line {
@@ -47,7 +47,9 @@ public:
     }
 
     // The host's end. Bytes queue in the host's transmitter and go out back to back.
-    void hostWrite(std::uint8_t value);
+    void hostWrite(std::uint8_t value) { queueHostFrame(value, false); }
+    // A break from the host: ten bit times low, queued like a byte.
+    void hostWriteBreak() { queueHostFrame(0x00, true); }
     // Forgets the bytes still queued; the one already on the wire goes on.
     void discardHostOutput() { hostQueue_.clear(); }
     std::size_t hostOutputQueued() const { return hostQueue_.size(); }
@@ -62,6 +64,11 @@ public:
     // A break: ten bit times low, which a UART reads as $00 with a framing error.
     Time chipSendBreak() { return startChipFrame(0x00, true); }
 
+    // When the host frame now on the wire began, if one is.
+    std::optional<Time> hostFrameStart() const {
+        return hostFrame_ ? std::optional<Time>(hostFrame_->shape.start) : std::nullopt;
+    }
+
     Time powerOnTime() const { return powerOnTime_; }
     Time now() const { return scheduler_.now(); }
 
@@ -75,6 +82,12 @@ private:
         Scheduler::EventId endEvent = 0;
     };
 
+    struct QueuedFrame {
+        std::uint8_t value;
+        bool isBreak;
+    };
+
+    void queueHostFrame(std::uint8_t value, bool isBreak);
     void startHostFrame();
     void endHostFrame();
     Time startChipFrame(std::uint8_t value, bool isBreak);
@@ -89,7 +102,7 @@ private:
     LineChipEnd* chip_ = nullptr;
     std::function<void(std::uint8_t)> hostReceiver_;
 
-    std::deque<std::uint8_t> hostQueue_;
+    std::deque<QueuedFrame> hostQueue_;
     std::optional<Frame> hostFrame_;
     std::optional<Frame> chipFrame_;
     bool dtr_ = false;

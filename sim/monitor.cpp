@@ -6,10 +6,18 @@ namespace sim {
 namespace {
 
 constexpr Time kTurnaround = kMonitorTurnaroundBits * kBitTime;
+constexpr Time kListenAfterSend = kMonitorListenAfterSendBits * kBitTime;
+constexpr Time kCancelWindow = kMonitorCancelWindowBits * kBitTime;
 // SWI's own 9 cycles and the monitor's PSHH.
 constexpr std::uint64_t kSwiEntryCycles = 9 + 2;
 // PULH and RTI.
 constexpr std::uint64_t kRunCycles = 2 + 7;
+
+bool isCommand(std::uint8_t value) {
+    using namespace monitor_command;
+    return value == kRead || value == kWrite || value == kIndexedRead || value == kIndexedWrite ||
+           value == kReadSp || value == kRun;
+}
 
 int operandsOf(std::uint8_t command) {
     switch (command) {
@@ -68,7 +76,9 @@ void Monitor::enterFromSwi() {
 }
 
 void Monitor::awaitSecurityByte() {
-    chip_.listen([this](std::uint8_t value) { securityByte(value); });
+    // The first byte after power-on follows no frame of the monitor's; the others follow an echo.
+    const Time deafFor = codeCount_ == 0 ? Time::zero() : kListenAfterSend;
+    chip_.listen([this](std::uint8_t value) { securityByte(value); }, deafFor);
 }
 
 void Monitor::securityByte(std::uint8_t value) {
@@ -90,29 +100,49 @@ void Monitor::checkSecurity() {
 }
 
 void Monitor::breakThenCommands() {
-    chip_.sendBreak(kTurnaround, [this] { awaitCommand(); });
+    chip_.sendBreak(kTurnaround, [this] { awaitCommand(kListenAfterSend); });
 }
 
-void Monitor::awaitCommand() {
+void Monitor::awaitCommand(Time deafFor) {
     operandCount_ = 0;
-    chip_.listen([this](std::uint8_t value) {
-        command_ = value;
-        operandsNeeded_ = operandsOf(value);
-        commandByte(value);
-    });
+    chip_.listen(
+        [this](std::uint8_t value) {
+            command_ = value;
+            operandsNeeded_ = operandsOf(value);
+            commandByte(value);
+        },
+        deafFor);
 }
 
 void Monitor::commandByte(std::uint8_t value) {
     chip_.send(kTurnaround, value, [this] {
         if (operandCount_ == operandsNeeded_) {
-            execute();
+            endOfCommand();
             return;
         }
-        chip_.listen([this](std::uint8_t operand) {
-            operands_[operandCount_++] = operand;
-            commandByte(operand);
-        });
+        chip_.listen(
+            [this](std::uint8_t operand) {
+                operands_[operandCount_++] = operand;
+                commandByte(operand);
+            },
+            kListenAfterSend);
     });
+}
+
+void Monitor::endOfCommand() {
+    if (!isCommand(command_)) {
+        // Not a command: echoed like any byte, then ignored.
+        awaitCommand(kListenAfterSend);
+        return;
+    }
+    chip_.cancelWindow(
+        kCancelWindow,
+        [this] {
+            // A break cancels the command: the monitor holds the pin high for two bit times,
+            // echoes the break and waits for the next command.
+            chip_.sendBreak(kTurnaround, [this] { awaitCommand(kListenAfterSend); });
+        },
+        [this] { execute(); });
 }
 
 void Monitor::execute() {
@@ -146,19 +176,19 @@ void Monitor::execute() {
             run();
             return;
         default:
-            // Not a command: echoed like any byte, then ignored.
             break;
     }
-    awaitCommand();
+    // The cancel window has kept the line idle since the last echo.
+    awaitCommand(Time::zero());
 }
 
 void Monitor::reply(std::array<std::uint8_t, 2> bytes, int count) {
     chip_.send(kTurnaround, bytes[0], [this, bytes, count] {
         if (count == 1) {
-            awaitCommand();
+            awaitCommand(kListenAfterSend);
             return;
         }
-        chip_.send(kTurnaround, bytes[1], [this] { awaitCommand(); });
+        chip_.send(kTurnaround, bytes[1], [this] { awaitCommand(kListenAfterSend); });
     });
 }
 

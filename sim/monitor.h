@@ -27,8 +27,16 @@ inline constexpr std::uint16_t kStatusAddress = 0x0080;
 inline constexpr std::uint8_t kStatusPassed = 0x7F;
 inline constexpr std::uint8_t kStatusFailed = 0x3F;
 
-// The monitor starts its echo and each byte it sends this long after the byte before ended.
+// The monitor's timing on the line, in bit times:
+// - it starts its echo, and each byte it sends, this long after the byte before ended;
 inline constexpr int kMonitorTurnaroundBits = 2;
+// - after each frame it sends (an echo, a data byte, a break) it hears no start bit that comes
+//   sooner than this after the frame's stop bit ("wait one bit time after each echo");
+inline constexpr int kMonitorListenAfterSendBits = 1;
+// - after the echo of a command's last byte it waits this long before it acts, and a break from
+//   the host in that time cancels the command; any other frame then is not heard;
+inline constexpr int kMonitorCancelWindowBits = 11;
+// - READ, IREAD and READSP data starts kMonitorTurnaroundBits after that window.
 
 class Monitor {
 public:
@@ -49,8 +57,11 @@ private:
     void securityByte(std::uint8_t value);
     void checkSecurity();
     void breakThenCommands();
-    void awaitCommand();
+    // Listens for a command byte; `deafFor` after the frame the monitor has just sent.
+    void awaitCommand(Time deafFor);
     void commandByte(std::uint8_t value);
+    // The command's last byte is echoed: the cancel window, then the command.
+    void endOfCommand();
     void execute();
     // Sends `bytes`, each after the monitor's turnaround, then waits for the next command.
     void reply(std::array<std::uint8_t, 2> bytes, int count);

@@ -190,9 +190,10 @@ std::string formatTrace(const Trace& trace) {
         while (p < power.size() && power[p].time <= entry.time) {
             emitPower(power[p++]);
         }
-        std::snprintf(line, sizeof line, "%lld %s %02X%s%s\n", micros(entry.time),
+        std::snprintf(line, sizeof line, "%lld %s %02X%s%s%s%s\n", micros(entry.time),
                       entry.direction == Direction::HostToChip ? "host" : "chip", entry.byte,
-                      entry.garbled ? " garbled" : "", entry.lost ? " lost" : "");
+                      entry.isBreak ? " break" : "", entry.garbled ? " garbled" : "",
+                      entry.lost ? " lost" : "", entry.missed ? " missed" : "");
         text += line;
     }
     while (p < power.size()) {

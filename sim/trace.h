@@ -13,9 +13,13 @@ namespace sim {
 struct TraceEntry {
     Time time;  // when the frame's start bit began; it arrives kByteTime later
     Direction direction;
-    std::uint8_t byte;  // what the receivers got
-    bool garbled;       // a collision or a fault changed it on the way
-    bool lost = false;  // it never reached the other side (a dropped byte)
+    std::uint8_t byte;     // what the receivers got
+    bool garbled;          // a collision or a fault changed it on the way
+    bool lost = false;     // it never reached the other side (a dropped byte)
+    bool isBreak = false;  // ten bit times low rather than a byte
+    // A host frame that reached the chip while its receiver was not listening for it (busy
+    // sending, in the monitor's idle time after a frame or its cancel window, running code).
+    bool missed = false;
 };
 
 struct PowerEvent {
@@ -72,8 +76,8 @@ std::vector<ProgramBlock> programBlocks(const Trace& trace);
 // How many erase commands ($02) went to a running erase routine.
 int eraseRequests(const Trace& trace);
 
-// One line per byte: "<microseconds> host|chip <hex>[ garbled][ lost]", and one per power
-// change: "<microseconds> power on|off".
+// One line per byte: "<microseconds> host|chip <hex>[ break][ garbled][ lost][ missed]", and
+// one per power change: "<microseconds> power on|off".
 std::string formatTrace(const Trace& trace);
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     BarePtyHost& operator=(const BarePtyHost&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // Sends once the line has been idle as long as the monitor needs: 1.5 bit times after the
+    // last byte received, 12.5 after the echo of a command's last byte. It sleeps, never spins.
     void send(std::uint8_t value);
     // Blocks in poll() until a byte arrives or `timeout` passes.
     std::optional<std::uint8_t> read(
@@ -34,7 +37,11 @@ public:
     bool monitorWrite(std::uint16_t address, std::uint8_t value);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    bool sendCommand(std::initializer_list<std::uint8_t> bytes);
+
     int fd_ = -1;
+    Clock::time_point quietUntil_{};
 };
 
 }  // namespace tarvo

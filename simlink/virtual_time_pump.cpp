@@ -28,14 +28,14 @@ void VirtualTimePump::pumpOnce() {
     }
 }
 
-void VirtualTimePump::startTimer(int milliseconds, std::function<void()> onExpiry) {
+void VirtualTimePump::startFineTimer(std::chrono::nanoseconds span,
+                                     std::function<void()> onExpiry) {
     stopTimer();
-    timer_ = scheduler_.after(std::chrono::milliseconds(milliseconds),
-                              [this, onExpiry = std::move(onExpiry)] {
-                                  timer_ = 0;
-                                  hostEvent_ = true;
-                                  onExpiry();
-                              });
+    timer_ = scheduler_.after(span, [this, onExpiry = std::move(onExpiry)] {
+        timer_ = 0;
+        hostEvent_ = true;
+        onExpiry();
+    });
 }
 
 void VirtualTimePump::stopTimer() {

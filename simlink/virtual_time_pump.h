@@ -22,8 +22,12 @@ public:
     // Runs what is due now, without moving the clock.
     void pumpPending() override { scheduler_.runDue(); }
 
-    void startTimer(int milliseconds, std::function<void()> onExpiry) override;
+    void startTimer(int milliseconds, std::function<void()> onExpiry) override {
+        startFineTimer(std::chrono::milliseconds(milliseconds), std::move(onExpiry));
+    }
+    void startFineTimer(std::chrono::nanoseconds span, std::function<void()> onExpiry) override;
     void stopTimer() override;
+    std::chrono::nanoseconds now() const override { return scheduler_.now(); }
     bool timerRunning() const { return timer_ != 0; }
 
     // The host's side of the world tells the pump that the host has something to see.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/monitor.h"
+
 #include "link/gauge.h"
 #include "link/monitor_commands.h"
 #include "link/routine_images.h"
@@ -26,6 +28,15 @@ protected:
     MonitorTest() {
         bench.state.Busy = true;
         BeforeRun(bench.session);
+    }
+
+    // The monitor acts on a command once its cancel window after the last echo has passed.
+    void runThroughCancelWindow() {
+        sim::Scheduler& scheduler = bench.target.scheduler();
+        const sim::Time end = scheduler.now() + sim::kMonitorCancelWindowBits * sim::kBitTime;
+        while (scheduler.nextTime() && *scheduler.nextTime() <= end) {
+            scheduler.runNext();
+        }
     }
 
     SimBench bench;
@@ -99,8 +110,8 @@ TEST_F(MonitorTest, LoadWritesTheImageToRamAndStartRunsIt) {
     SetGauge(session, 0, LoadCommandCount(ReadRoutineImage), 0);
     ASSERT_EQ(LoadRoutine(session, ReadRoutineImage), Exchange::Ok);
     EXPECT_EQ(session.gauge.position, 74);
-    // The monitor stores the last byte once its echo has ended: the moment the host got it.
-    bench.target.scheduler().runDue();
+    // The monitor stores the last byte when its cancel window after that byte's echo ends.
+    runThroughCancelWindow();
     sim::Chip& chip = bench.target.chip();
     EXPECT_EQ(chip.ram(0x0080), 0x00);
     for (std::size_t i = 0; i < ReadRoutineImage.size(); ++i) {
@@ -113,7 +124,7 @@ TEST_F(MonitorTest, LoadWritesTheImageToRamAndStartRunsIt) {
     EXPECT_EQ(hostBytes, 8u + 4u + 2u * ReadRoutineImage.size());
 
     ASSERT_EQ(StartRoutine(session), Exchange::Ok);
-    bench.target.scheduler().runDue();
+    runThroughCancelWindow();
     EXPECT_EQ(chip.mode(), sim::ChipMode::Running);
     EXPECT_EQ(session.gauge.position, 74) << "starting the routine does not step the gauge";
 }

@@ -1,5 +1,7 @@
 #include "tests/sim/chip_bench.h"
 
+#include <algorithm>
+
 namespace simtest {
 
 ChipBench::ChipBench(sim::DeviceKind kind) : chip(kind, scheduler, line, faults) {
@@ -13,6 +15,13 @@ void ChipBench::powerUp() {
     runFor(sim::kStartUpTime);
 }
 
+void ChipBench::send(std::uint8_t value) {
+    if (keepsTiming && quietUntil_ > scheduler.now()) {
+        runFor(quietUntil_ - scheduler.now());
+    }
+    line.hostWrite(value);
+}
+
 std::optional<std::uint8_t> ChipBench::read(sim::Time timeout) {
     const sim::Time deadline = scheduler.now() + timeout;
     while (taken_ == arrivals.size()) {
@@ -23,7 +32,9 @@ std::optional<std::uint8_t> ChipBench::read(sim::Time timeout) {
         }
         scheduler.runNext();
     }
-    return arrivals[taken_++].byte;
+    const Arrival& arrival = arrivals[taken_++];
+    quietUntil_ = std::max(quietUntil_, arrival.time + idleAfterByte);
+    return arrival.byte;
 }
 
 void ChipBench::runFor(sim::Time duration) {
@@ -48,25 +59,35 @@ std::optional<std::uint8_t> ChipBench::securityCode(const std::array<std::uint8_
     return read();
 }
 
+bool ChipBench::sendCommand(std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t value : bytes) {
+        if (!sendEchoed(value)) {
+            return false;
+        }
+    }
+    commandEnded();
+    return true;
+}
+
 bool ChipBench::monitorWrite(std::uint16_t address, std::uint8_t value) {
-    return sendEchoed(0x49) && sendEchoed(static_cast<std::uint8_t>(address >> 8)) &&
-           sendEchoed(static_cast<std::uint8_t>(address)) && sendEchoed(value);
+    return sendCommand(
+        {0x49, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address), value});
 }
 
 bool ChipBench::monitorIndexedWrite(std::uint8_t value) {
-    return sendEchoed(0x19) && sendEchoed(value);
+    return sendCommand({0x19, value});
 }
 
 std::optional<std::uint8_t> ChipBench::monitorRead(std::uint16_t address) {
-    if (!sendEchoed(0x4A) || !sendEchoed(static_cast<std::uint8_t>(address >> 8)) ||
-        !sendEchoed(static_cast<std::uint8_t>(address))) {
+    if (!sendCommand(
+            {0x4A, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)})) {
         return std::nullopt;
     }
     return read();
 }
 
 std::optional<std::uint16_t> ChipBench::monitorReadSp() {
-    if (!sendEchoed(0x0C)) {
+    if (!sendCommand({0x0C})) {
         return std::nullopt;
     }
     const auto high = read();
@@ -96,7 +117,7 @@ bool ChipBench::startRoutine(const std::vector<std::uint8_t>& image) {
             return false;
         }
     }
-    return sendEchoed(0x28);
+    return sendCommand({0x28});
 }
 
 bool ChipBench::sendToRoutine(std::uint8_t value) {

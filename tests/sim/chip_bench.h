@@ -36,10 +36,23 @@ public:
     sim::Chip chip;
     std::vector<Arrival> arrivals;  // everything the host's receiver got
 
+    // A host that keeps the monitor's timing: each byte waits for the line to have been idle
+    // kIdleAfterByte since the last byte received (kIdleAfterCommand after the echo of a
+    // command's last byte). Off, the host sends the moment it is asked to.
+    static constexpr sim::Time kIdleAfterByte = 3 * sim::kBitTime / 2;
+    static constexpr sim::Time kIdleAfterCommand = 11 * sim::kBitTime + kIdleAfterByte;
+    bool keepsTiming = true;
+    // What the host keeps after each byte it receives; a test may set another (the routines,
+    // which receive through GETBYTE, need far less than the monitor).
+    sim::Time idleAfterByte = kIdleAfterByte;
+
     // DTR on and the start-up time passed: the monitor listens for the security code.
     void powerUp();
     void powerDown() { line.setDtr(false); }
-    void send(std::uint8_t value) { line.hostWrite(value); }
+    // Waits for the idle line the timing asks for, then sends.
+    void send(std::uint8_t value);
+    // As the host does after the echo of a command's last byte.
+    void commandEnded() { quietUntil_ = scheduler.now() + kIdleAfterCommand; }
     // The next byte not yet taken, waiting at most `timeout` of virtual time.
     std::optional<std::uint8_t> read(sim::Time timeout = 1500ms);
     // Forgets what has arrived and not been read.
@@ -63,7 +76,10 @@ public:
     bool sendToRoutine(std::uint8_t value);
 
 private:
+    bool sendCommand(std::initializer_list<std::uint8_t> bytes);
+
     std::size_t taken_ = 0;
+    sim::Time quietUntil_{0};
 };
 
 inline constexpr std::array<std::uint8_t, 8> kBlankCode{0xFF, 0xFF, 0xFF, 0xFF,

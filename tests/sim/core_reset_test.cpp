@@ -147,12 +147,13 @@ TEST(CoreReset, BringsTheMonitorBackWithRamAndTheSecurityResultKept) {
         ASSERT_TRUE(bench.startRoutine(image));
         const sim::Time runEchoed = bench.scheduler.now();
 
-        // On the line: the break, a few instruction times and the monitor's turnaround after
-        // RUN, and nothing else.
+        // On the line: the break, after RUN's cancel window, a few instruction times and the
+        // monitor's turnaround, and nothing else.
         ASSERT_EQ(bench.read(), 0x00);
         const sim::Time breakIn = bench.arrivals.back().time - runEchoed;
-        EXPECT_GE(breakIn, 2 * kBitTime + kByteTime);
-        EXPECT_LT(breakIn, 2 * kBitTime + kByteTime + 100us);
+        const sim::Time cancelWindow = sim::kMonitorCancelWindowBits * kBitTime;
+        EXPECT_GE(breakIn, cancelWindow + 2 * kBitTime + kByteTime);
+        EXPECT_LT(breakIn, cancelWindow + 2 * kBitTime + kByteTime + 100us);
         EXPECT_FALSE(bench.read(50ms).has_value());
         EXPECT_EQ(bench.chip.coreResets(), 1u);
         EXPECT_EQ(bench.chip.lastResetReason(), c.reason);

@@ -20,15 +20,16 @@ TEST(Monitor, EchoesEachSecurityByteTwiceThenSendsTheBreak) {
     ASSERT_EQ(bench.read(), 0x00);  // the break
 
     // Byte by byte: the line's echo when the frame ends, the monitor's two bit times later and a
-    // frame long; the next byte goes out as soon as the monitor's echo is in.
+    // frame long; the next byte goes out once the line has been idle 1.5 bit times after it.
     ASSERT_EQ(bench.arrivals.size(), 17u);
-    const sim::Time perByte = kByteTime + 2 * kBitTime + kByteTime;
+    const sim::Time echoed = kByteTime + 2 * kBitTime + kByteTime;
+    const sim::Time perByte = echoed + ChipBench::kIdleAfterByte;
     for (int i = 0; i < 8; ++i) {
         const sim::Time sent = start + i * perByte;
         EXPECT_EQ(bench.arrivals[2 * i].time, sent + kByteTime) << i;
-        EXPECT_EQ(bench.arrivals[2 * i + 1].time, sent + perByte) << i;
+        EXPECT_EQ(bench.arrivals[2 * i + 1].time, sent + echoed) << i;
     }
-    EXPECT_EQ(bench.arrivals[16].time, start + 8 * perByte + 2 * kBitTime + kByteTime);
+    EXPECT_EQ(bench.arrivals[16].time, start + 7 * perByte + echoed + 2 * kBitTime + kByteTime);
     EXPECT_TRUE(bench.chip.securityPassed());
 }
 
@@ -92,7 +93,7 @@ TEST(Monitor, ReadsAndWritesMemoryWithTheIndexedCommandsFollowingTheLastAddress)
     ASSERT_TRUE(bench.monitorWrite(0x00A0, 0x11));
     ASSERT_TRUE(bench.monitorIndexedWrite(0x22));
     ASSERT_TRUE(bench.monitorIndexedWrite(0x33));
-    bench.runFor(1ms);  // the echo is in; the monitor stores as it ends
+    bench.runFor(ChipBench::kIdleAfterCommand);  // the monitor stores when its cancel window ends
     EXPECT_EQ(bench.chip.ram(0x00A0), 0x11);
     EXPECT_EQ(bench.chip.ram(0x00A1), 0x22);
     EXPECT_EQ(bench.chip.ram(0x00A2), 0x33);
@@ -134,8 +135,11 @@ TEST(Monitor, ReadSpNamesTheStackedFrameAndRunPullsIt) {
     bench.runFor(1ms);
     EXPECT_EQ(bench.chip.mode(), sim::ChipMode::Running);
     EXPECT_EQ(bench.chip.cpu().regs().sp, 0x00FF);  // the whole frame was pulled
-    // The routine's first byte follows RUN's echo within a few instruction times.
-    EXPECT_LT(bench.arrivals[bench.arrivals.size() - 2].time - runEchoed, kByteTime + 100us);
+    // The routine's first byte follows RUN's cancel window within a few instruction times.
+    const sim::Time cancelWindow = sim::kMonitorCancelWindowBits * kBitTime;
+    EXPECT_GT(bench.arrivals[bench.arrivals.size() - 2].time - runEchoed, cancelWindow + kByteTime);
+    EXPECT_LT(bench.arrivals[bench.arrivals.size() - 2].time - runEchoed,
+              cancelWindow + kByteTime + 100us);
 }
 
 TEST(Monitor, IgnoresBytesThatArriveWhileItIsStillEchoing) {

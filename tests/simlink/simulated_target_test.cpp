@@ -24,9 +24,34 @@ std::optional<std::uint8_t> readByte(tarvo::SimulatedTarget& target, int timeout
     return target.port().readByte();
 }
 
+// Lets the line stay idle for `span`, as the host does before its next byte.
+void idle(tarvo::SimulatedTarget& target, sim::Time span) {
+    bool expired = false;
+    target.pump().startFineTimer(span, [&] { expired = true; });
+    while (!expired) {
+        target.pump().pumpOnce();
+    }
+}
+
+// The monitor hears a byte one bit time after its last frame; the host keeps 1.5.
+constexpr sim::Time kIdleAfterFrame = 3 * sim::kBitTime / 2;
+// After the echo of a command's last byte, the monitor's 11-bit cancel window as well.
+constexpr sim::Time kCancelWindow = 11 * sim::kBitTime;
+
 bool sendEchoed(tarvo::SimulatedTarget& target, std::uint8_t value) {
+    idle(target, kIdleAfterFrame);
     target.port().writeByte(value);
     return readByte(target) == value && readByte(target) == value;
+}
+
+bool sendCommand(tarvo::SimulatedTarget& target, std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t value : bytes) {
+        if (!sendEchoed(target, value)) {
+            return false;
+        }
+    }
+    idle(target, kCancelWindow);
+    return true;
 }
 
 // The run start's power cycle: DTR off 2.5 s, on 1 s, buffers flushed.
@@ -60,13 +85,16 @@ TEST(SimulatedTarget, HoldsTheMonitorConversationThroughThePortInVirtualTime) {
         ASSERT_TRUE(sendEchoed(target, 0xFF)) << i;
     }
     EXPECT_EQ(readByte(target), 0x00);
-    for (std::uint8_t value : {0x4A, 0xF6, 0x00}) {
+    for (std::uint8_t value : {0x4A, 0xF6}) {
         ASSERT_TRUE(sendEchoed(target, value));
     }
+    ASSERT_TRUE(sendEchoed(target, 0x00));
     EXPECT_EQ(readByte(target), 0x3C);
-    // Every pumpOnce() jumped straight to the next byte: the conversation took its line time.
-    const auto lineTime =
-        11 * (2 * sim::kByteTime + 2 * sim::kBitTime) + 2 * (sim::kByteTime + 2 * sim::kBitTime);
+    // Every pumpOnce() jumped straight to the next event: the conversation took its line time.
+    // Eleven bytes with both echoes and the idle line before each; the break and READ's data,
+    // each after the monitor's turnaround, the data after the cancel window as well.
+    const auto lineTime = 11 * (kIdleAfterFrame + 2 * sim::kByteTime + 2 * sim::kBitTime) +
+                          2 * (sim::kByteTime + 2 * sim::kBitTime) + kCancelWindow;
     EXPECT_EQ(target.now(), sim::Time(3500ms) + lineTime);
 
     // No answer: the wait ends exactly when Timer1 fires.
@@ -142,27 +170,24 @@ TEST(SimulatedTarget, RunsTheReadRoutineAndTheTraceGivesBackItsRequests) {
         ASSERT_TRUE(sendEchoed(target, 0xFF));
     }
     ASSERT_EQ(readByte(target), 0x00);
-    for (std::uint8_t value : {0x49, 0x00, 0x80, 0x00}) {
-        ASSERT_TRUE(sendEchoed(target, value));
-    }
+    ASSERT_TRUE(sendCommand(target, {0x49, 0x00, 0x80, 0x00}));
     for (std::uint8_t value : simtest::kReadImage) {
-        ASSERT_TRUE(sendEchoed(target, 0x19));
-        ASSERT_TRUE(sendEchoed(target, value));
+        ASSERT_TRUE(sendCommand(target, {0x19, value}));
     }
     ASSERT_TRUE(sendEchoed(target, 0x0C));
     ASSERT_EQ(readByte(target), 0x00);
     const auto frameLow = readByte(target);
     ASSERT_TRUE(frameLow);
-    for (int value : {0x49, 0x00, static_cast<int>(*frameLow), 0x00}) {
-        ASSERT_TRUE(sendEchoed(target, value));
-    }
+    ASSERT_TRUE(sendCommand(target, {0x49, 0x00, *frameLow, 0x00}));
     for (std::uint8_t value : {0x00, 0x00, 0x00, 0x00, 0xAC}) {
-        ASSERT_TRUE(sendEchoed(target, 0x19));
-        ASSERT_TRUE(sendEchoed(target, value));
+        ASSERT_TRUE(sendCommand(target, {0x19, value}));
     }
-    ASSERT_TRUE(sendEchoed(target, 0x28));
+    ASSERT_TRUE(sendCommand(target, {0x28}));
 
+    // The read routine takes its request through GETBYTE, a few instruction times after each
+    // byte.
     for (std::uint8_t value : {0x00, 0xEC, 0x00, 0xEC, 0x0F}) {
+        idle(target, 25us);
         target.port().writeByte(value);
         ASSERT_EQ(readByte(target), value);  // the line's echo only
     }

@@ -1,0 +1,40 @@
+#pragma once
+// How long the line must stay idle before the host's next byte, so that the chip is listening
+// when its start bit comes. Every span is measured from the moment the host received the last
+// byte (an echo, a reply, the break), which is never earlier than that byte's stop bit.
+//
+// The monitor's own timing, from the chip's data sheets: it echoes each byte two bit times
+// after it, waits "one bit time after each echo before sending the next byte", and after the
+// echo of a command's last byte keeps an 11-bit cancel window before it acts (READ's data comes
+// two bit times after that). The host keeps half a bit time more than each, for a UART that
+// reports a byte at the middle of its stop bit.
+//
+// A running RAM routine receives through the ROM's GETBYTE, which listens only once the
+// routine has called it again: between a byte's arrival and that call the program routine
+// needs up to 44 bus cycles (18 us, from the last header byte to the first data byte), the
+// read routine 29 and the erase routine 22 (measured on the CPU core by the routine-receive
+// test). The host keeps 25 us.
+
+#include <chrono>
+
+namespace tarvo {
+
+inline constexpr std::chrono::nanoseconds kBitTime{104'167};  // 1/9600 s
+
+inline constexpr std::chrono::nanoseconds kIdleAfterMonitorFrame = 3 * kBitTime / 2;
+inline constexpr std::chrono::nanoseconds kIdleAfterCommand = 11 * kBitTime + 3 * kBitTime / 2;
+inline constexpr std::chrono::nanoseconds kIdleBeforeRoutineByte{25'000};
+
+// Who takes the host's next byte: the monitor (until RUN) or a running RAM routine.
+enum class LineListener { Monitor, Routine };
+
+// The link's view of the line's timing during a run.
+struct LineTiming {
+    LineListener listener = LineListener::Monitor;
+    // On the event pump's clock: when the last byte was received, and the moment before which
+    // the host sends nothing.
+    std::chrono::nanoseconds lastReceived{0};
+    std::chrono::nanoseconds quietUntil{0};
+};
+
+}  // namespace tarvo
