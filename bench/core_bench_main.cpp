@@ -18,8 +18,8 @@
 namespace {
 
 constexpr double kProgramVerifyReadTargetSeconds = 1.0;
-// The virtual clock's host answers at once, so its runs sit on the limit; a few microseconds
-// cover the trace's rounding.
+// The virtual clock's host sends the moment its idle time has passed, so its runs sit on the
+// limit plus its margins; a few microseconds cover the trace's rounding.
 constexpr double kVirtualLimitToleranceUs = 5.0;
 
 // Passes the runs on to the console table and keeps them for the target lines. A reporter of
@@ -72,7 +72,7 @@ void PrintTargets(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
     }
     if (virtualRuns > 0) {
         std::printf(
-            "  check: every virtual-time run took exactly its computed limit (%d runs): %s%s\n",
+            "  check: every virtual-time run took exactly its limit and the host's margins (%d runs): %s%s\n",
             virtualRuns, offLimit.empty() ? "holds" : "OFF for", offLimit.c_str());
     }
 }

@@ -1,8 +1,9 @@
 // The operations against the in-process simulated chip on virtual time, as the test suite runs
 // them: the host core and the simulated chip share one thread, and a 1500 ms wait costs
 // nothing. Reported per run: CPU per byte on the wire (host core and simulated chip together),
-// the virtual time the run took and how far that is from the limit of its conversation (a
-// host that answers at once, as the virtual clock makes this one, sits exactly on it).
+// the virtual time the run took, the host's margins over the chip's idle times, and how far
+// the run is from its limit plus those margins (the virtual clock's host sends each byte the
+// moment its idle time has passed, so it sits exactly there).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -53,7 +54,9 @@ void VirtualOperation(benchmark::State& state, BenchOperation operation, sim::De
     state.counters["wire_bytes"] = limit.frames();
     state.counters["cpu_ns_per_byte"] = 1e9 * Seconds(cpu) / iterations / limit.frames();
     state.counters["virtual_s"] = Seconds(virtualTime);
-    state.counters["virtual_minus_limit_us"] = 1e6 * Seconds(virtualTime - limit.operation());
+    state.counters["host_margin_us"] = 1e6 * Seconds(limit.hostGaps);
+    state.counters["virtual_minus_limit_us"] =
+        1e6 * Seconds(virtualTime - limit.operation() - limit.hostGaps);
 }
 
 // What the test suite pays for a chip's whole life on the bench: programmed from the buffer,

@@ -17,7 +17,8 @@ std::vector<WireFrame> FramesOfLastPowerOn(const sim::Trace& trace) {
     std::vector<WireFrame> frames;
     for (const sim::TraceEntry& entry : trace.entries()) {
         if (entry.time >= poweredAt) {
-            frames.push_back({entry.time, entry.direction == sim::Direction::HostToChip});
+            frames.push_back(
+                {entry.time, entry.direction == sim::Direction::HostToChip, entry.chipReady});
         }
     }
     return frames;
@@ -50,7 +51,19 @@ std::optional<std::vector<WireFrame>> FramesOfLastPowerOn(const std::string& tra
         } else if (rest.starts_with(" power off")) {
             continue;
         } else if (rest.starts_with(" host ") || rest.starts_with(" chip ")) {
-            frames.push_back({time, rest.starts_with(" host ")});
+            WireFrame frame{time, rest.starts_with(" host ")};
+            if (const auto ready = rest.find(" ready "); ready != std::string_view::npos) {
+                long long readyMicros = 0;
+                const char* from = rest.data() + ready + 7;
+                if (std::from_chars(from, rest.data() + rest.size(), readyMicros).ec !=
+                    std::errc{}) {
+                    error =
+                        "trace line " + std::to_string(number) + " has a bad ready time: " + line;
+                    return std::nullopt;
+                }
+                frame.chipReady = std::chrono::microseconds(readyMicros);
+            }
+            frames.push_back(frame);
         } else {
             error =
                 "trace line " + std::to_string(number) + " is neither a byte nor power: " + line;
@@ -69,9 +82,17 @@ WireLimit ComputeWireLimit(const std::vector<WireFrame>& frames) {
         if (i == 0) {
             continue;
         }
-        const sim::Time idle =
-            std::max(sim::Time{0}, frame.start - (frames[i - 1].start + sim::kByteTime));
-        (frame.fromHost ? limit.hostGaps : limit.chipWork) += idle;
+        const sim::Time previousEnd = frames[i - 1].start + sim::kByteTime;
+        const sim::Time idle = std::max(sim::Time{0}, frame.start - previousEnd);
+        if (!frame.fromHost) {
+            limit.chipWork += idle;
+            continue;
+        }
+        const sim::Time needed =
+            frame.chipReady ? std::clamp(*frame.chipReady - previousEnd, sim::Time{0}, idle)
+                            : sim::Time{0};
+        limit.chipIdle += needed;
+        limit.hostGaps += idle - needed;
     }
     if (!frames.empty()) {
         limit.span = frames.back().start + sim::kByteTime - frames.front().start;

@@ -1,8 +1,11 @@
 #pragma once
 // What the fastest possible host would pay for a conversation: every frame on the wire at
 // 9600 baud, every gap in which the chip was still working (its echo delay, a routine's
-// computing, a flash erase or program), and the fixed waits of the run start and run end.
-// Gaps before the host's own frames are the host's cost and stay out of the limit.
+// computing, a flash erase or program), the idle line the chip needs before each host frame
+// (the monitor's idle bit time after each frame it sends, its cancel window after a command, a
+// routine's way back to GETBYTE: up to the moment the chip began to listen), and the fixed
+// waits of the run start and run end. The rest of the gaps before the host's own frames is the
+// host's cost and stays out of the limit.
 
 #include <chrono>
 #include <optional>
@@ -21,6 +24,8 @@ inline constexpr std::chrono::nanoseconds kRunEndWait = std::chrono::millisecond
 struct WireFrame {
     sim::Time start;
     bool fromHost;
+    // A host frame the chip took: when the chip began to listen for it.
+    std::optional<sim::Time> chipReady{};
 };
 
 struct WireLimit {
@@ -28,12 +33,14 @@ struct WireLimit {
     int chipFrames = 0;
     sim::Time wire{0};      // all frames, back to back
     sim::Time chipWork{0};  // idle wire before the chip's frames
-    sim::Time hostGaps{0};  // idle wire before the host's frames (the first one excluded)
+    sim::Time chipIdle{0};  // idle wire before the host's frames that the chip needed
+    sim::Time hostGaps{0};  // the rest of the idle wire before the host's frames (the first
+                            // one excluded): the host's own cost
     sim::Time span{0};      // first frame's start to last frame's end
 
     int frames() const { return hostFrames + chipFrames; }
     // The conversation as a host that answers at once would hold it.
-    sim::Time conversation() const { return wire + chipWork; }
+    sim::Time conversation() const { return wire + chipWork + chipIdle; }
     // The whole operation's limit: run start, conversation, run end.
     sim::Time operation() const { return kRunStartWait + conversation() + kRunEndWait; }
 };

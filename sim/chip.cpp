@@ -84,28 +84,30 @@ void Chip::powerOff() {
     mode_ = ChipMode::Off;
 }
 
-bool Chip::receive(std::uint8_t value, Time frameStart, bool isBreak) {
+std::optional<Time> Chip::receive(std::uint8_t value, Time frameStart, bool isBreak) {
     if (cancelWindow_) {
         if (isBreak && frameStart >= cancelWindow_->opened) {
+            const Time opened = cancelWindow_->opened;
             scheduler_.cancel(cancelWindow_->endEvent);
             auto onBreak = std::move(cancelWindow_->onBreak);
             cancelWindow_.reset();
             onBreak();
-            return true;
+            return opened;
         }
         ++missedBytes_;
-        return false;
+        return std::nullopt;
     }
     // The software UART polls the pin for a start bit only while it waits for a byte; a frame
     // whose start bit came before that is not seen as a frame at all.
     if (!listener_ || frameStart < listeningSince_) {
         ++missedBytes_;
-        return false;
+        return std::nullopt;
     }
+    const Time since = listeningSince_;
     auto onByte = std::move(listener_);
     listener_ = nullptr;
     onByte(value);
-    return true;
+    return since;
 }
 
 std::uint8_t Chip::read(std::uint16_t address) {

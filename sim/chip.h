@@ -82,7 +82,7 @@ public:
     // LineChipEnd
     void powerOn() override;
     void powerOff() override;
-    bool receive(std::uint8_t value, Time frameStart, bool isBreak) override;
+    std::optional<Time> receive(std::uint8_t value, Time frameStart, bool isBreak) override;
 
     // Bus: what the core, the monitor and the ROM routines see.
     std::uint8_t read(std::uint16_t address) override;

@@ -90,9 +90,12 @@ void Line::endHostFrame() {
     if (hostReceiver_) {
         hostReceiver_(value);
     }
-    if (!frame.dropped && dtr_ && chip_ != nullptr &&
-        !chip_->receive(value, frame.shape.start, frame.shape.isBreak)) {
-        trace_.entry(frame.traceIndex).missed = true;
+    if (!frame.dropped && dtr_ && chip_ != nullptr) {
+        const std::optional<Time> ready =
+            chip_->receive(value, frame.shape.start, frame.shape.isBreak);
+        TraceEntry& entry = trace_.entry(frame.traceIndex);
+        entry.missed = !ready;
+        entry.chipReady = ready;
     }
     if (!hostQueue_.empty() && !hostFrame_) {
         startHostFrame();

@@ -30,8 +30,9 @@ public:
     virtual void powerOn() = 0;
     virtual void powerOff() = 0;
     // A host frame has ended; it began at `frameStart`. The chip decides whether it was
-    // listening for it, and says whether it took it.
-    virtual bool receive(std::uint8_t value, Time frameStart, bool isBreak) = 0;
+    // listening for it: when it took it, since when it had been listening; nothing when it
+    // missed it.
+    virtual std::optional<Time> receive(std::uint8_t value, Time frameStart, bool isBreak) = 0;
 };
 
 class Line {

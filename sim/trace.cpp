@@ -190,11 +190,16 @@ std::string formatTrace(const Trace& trace) {
         while (p < power.size() && power[p].time <= entry.time) {
             emitPower(power[p++]);
         }
-        std::snprintf(line, sizeof line, "%lld %s %02X%s%s%s%s\n", micros(entry.time),
+        std::snprintf(line, sizeof line, "%lld %s %02X%s%s%s%s", micros(entry.time),
                       entry.direction == Direction::HostToChip ? "host" : "chip", entry.byte,
                       entry.isBreak ? " break" : "", entry.garbled ? " garbled" : "",
                       entry.lost ? " lost" : "", entry.missed ? " missed" : "");
         text += line;
+        if (entry.chipReady) {
+            std::snprintf(line, sizeof line, " ready %lld", micros(*entry.chipReady));
+            text += line;
+        }
+        text += '\n';
     }
     while (p < power.size()) {
         emitPower(power[p++]);

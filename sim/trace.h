@@ -3,6 +3,7 @@
 // host's conversation back out of it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct TraceEntry {
     // A host frame that reached the chip while its receiver was not listening for it (busy
     // sending, in the monitor's idle time after a frame or its cancel window, running code).
     bool missed = false;
+    // A host frame the chip took: when the chip began to listen for it (after its idle time, its
+    // cancel window, or the routine's call of GETBYTE). The idle line before the frame up to
+    // this moment is the chip's; after it, the host's.
+    std::optional<Time> chipReady{};
 };
 
 struct PowerEvent {
@@ -76,8 +81,8 @@ std::vector<ProgramBlock> programBlocks(const Trace& trace);
 // How many erase commands ($02) went to a running erase routine.
 int eraseRequests(const Trace& trace);
 
-// One line per byte: "<microseconds> host|chip <hex>[ break][ garbled][ lost][ missed]", and
-// one per power change: "<microseconds> power on|off".
+// One line per byte: "<microseconds> host|chip <hex>[ break][ garbled][ lost][ missed]
+// [ ready <microseconds>]", and one per power change: "<microseconds> power on|off".
 std::string formatTrace(const Trace& trace);
 
 }  // namespace sim

@@ -52,13 +52,15 @@ TEST(WireLimitTest, ALineThatIsNoTraceIsNamed) {
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
 }
 
-TEST(WireLimitTest, ChipWorkCountsAndHostGapsDoNot) {
-    // A host byte, the monitor's echo 200 us after it, the host 300 us late with the next one,
-    // and the chip's reply straight after it.
+TEST(WireLimitTest, ChipWorkAndTheChipsIdleTimeCountAndHostGapsDoNot) {
+    // A host byte, the monitor's echo 200 us after it, the host 300 us late with the next one
+    // (the chip listening again 100 us after its echo), and the chip's reply straight after it.
     const sim::Time echo = kByteTime + 200us;
     const sim::Time next = echo + kByteTime + 300us;
-    const std::vector<WireFrame> frames{
-        {0us, true}, {echo, false}, {next, true}, {next + kByteTime, false}};
+    const std::vector<WireFrame> frames{{0us, true},
+                                        {echo, false},
+                                        {next, true, echo + kByteTime + 100us},
+                                        {next + kByteTime, false}};
 
     const WireLimit limit = ComputeWireLimit(frames);
 
@@ -66,9 +68,19 @@ TEST(WireLimitTest, ChipWorkCountsAndHostGapsDoNot) {
     EXPECT_EQ(limit.chipFrames, 2);
     EXPECT_EQ(limit.wire, 4 * kByteTime);
     EXPECT_EQ(limit.chipWork, 200us);
-    EXPECT_EQ(limit.hostGaps, 300us);
+    EXPECT_EQ(limit.chipIdle, 100us);
+    EXPECT_EQ(limit.hostGaps, 200us);
     EXPECT_EQ(limit.span, 4 * kByteTime + 500us);
-    EXPECT_EQ(limit.operation(), 3750ms + 4 * kByteTime + 200us);
+    EXPECT_EQ(limit.operation(), 3750ms + 4 * kByteTime + 300us);
+
+    // The ready time travels in the trace text too.
+    std::string error;
+    const auto parsed =
+        FramesOfLastPowerOn("0 power on\n10 host 4A ready 7\n1260 chip 4A\n", error);
+    ASSERT_TRUE(parsed) << error;
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ((*parsed)[0].chipReady, 7us);
+    EXPECT_FALSE((*parsed)[1].chipReady);
 }
 
 class VirtualRunTest : public ::testing::TestWithParam<BenchOperation> {
@@ -83,10 +95,10 @@ protected:
 };
 std::string VirtualRunTest::folder_;
 
-// The virtual clock's host answers every byte the moment it arrives, so a run takes its
-// limit exactly: a limit that left out a wait or the chip's work, or a host that waited
-// where it need not, shows here.
-TEST_P(VirtualRunTest, TakesExactlyItsLimit) {
+// The virtual clock's host sends each byte the moment its idle time has passed, so a run
+// takes its limit and exactly the host's margins over the chip's idle times: a limit that left
+// out a wait or the chip's work shows here, and so do margins that cost more than 1 %.
+TEST_P(VirtualRunTest, TakesItsLimitAndTheHostsMarginsOnly) {
     VirtualWorld world(sim::DeviceKind::JK1);
     world.prepare(GetParam(), PatternFile(folder_, sim::DeviceKind::JK1));
     const sim::Time before = world.target.now();
@@ -95,10 +107,11 @@ TEST_P(VirtualRunTest, TakesExactlyItsLimit) {
 
     const WireLimit limit = world.lastRunLimit();
     EXPECT_GT(limit.frames(), 300);
-    EXPECT_EQ(limit.hostGaps, 0ns);
+    EXPECT_GT(limit.chipIdle, 0ns);
     using Micros = std::chrono::duration<double, std::micro>;
-    EXPECT_NEAR(Micros(world.target.now() - before).count(), Micros(limit.operation()).count(),
-                1.0);
+    EXPECT_NEAR(Micros(world.target.now() - before).count(),
+                Micros(limit.operation() + limit.hostGaps).count(), 1.0);
+    EXPECT_LE(Micros(limit.hostGaps).count(), 0.01 * Micros(limit.operation()).count());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, VirtualRunTest, ::testing::ValuesIn(kAllOperations),

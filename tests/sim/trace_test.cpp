@@ -53,8 +53,10 @@ TEST(TraceHelpers, CountEraseCommandsAndFormatEveryByte) {
     EXPECT_EQ(sim::eraseRequests(bench.trace), 1);
 
     const std::string text = sim::formatTrace(bench.trace);
-    // The power-on, then the first security byte from the host and the monitor's echo.
-    EXPECT_EQ(text.rfind("0 power on\n2000 host FF\n3250 chip FF\n", 0), 0u) << text.substr(0, 80);
+    // The power-on, then the first security byte from the host (the monitor listening since
+    // its start-up) and the monitor's echo.
+    EXPECT_EQ(text.rfind("0 power on\n2000 host FF ready 2000\n3250 chip FF\n", 0), 0u)
+        << text.substr(0, 80);
     EXPECT_NE(text.find(" chip 06\n"), std::string::npos);
     const auto lines = std::count(text.begin(), text.end(), '\n');
     EXPECT_EQ(lines, static_cast<long>(bench.trace.entries().size() + 1));

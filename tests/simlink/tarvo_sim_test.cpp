@@ -114,7 +114,7 @@ TEST(TarvoSim, ServesAChipSetUpFromTheCommandLine) {
     std::ifstream traceFile(tracePath);
     std::stringstream trace;
     trace << traceFile.rdbuf();
-    EXPECT_NE(trace.str().find(" host 01\n"), std::string::npos);
+    EXPECT_NE(trace.str().find(" host 01 ready "), std::string::npos);
     EXPECT_NE(trace.str().find(" chip 5A\n"), std::string::npos);
 }
 
