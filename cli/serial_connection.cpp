@@ -30,9 +30,7 @@ public:
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
             .count();
     }
-    bool selectPort(Session& session) override {
-        return SelectComportChange(session, devicePath_);
-    }
+    bool selectPort(Session& session) override { return SelectComportChange(session, devicePath_); }
 
 private:
     std::string devicePath_;

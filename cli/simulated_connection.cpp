@@ -73,7 +73,9 @@ public:
     double clockMs() override {
         return std::chrono::duration<double, std::milli>(target_.now()).count();
     }
-    bool selectPort(Session& session) override { return SelectComportChange(session, kComDevices[0]); }
+    bool selectPort(Session& session) override {
+        return SelectComportChange(session, kComDevices[0]);
+    }
     std::string finalReport() override {
         return std::string("Simulated target: ") +
                (target_.chip().isPowered() ? "powered" : "unpowered");

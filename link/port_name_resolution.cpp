@@ -44,7 +44,8 @@ PortResolution BySerialNumber(const std::string& serial,
         }
     }
     if (matches.empty()) {
-        return {{}, "no serial port has the USB serial number " + serial + "; " + PortsThere(ports)};
+        return {{},
+                "no serial port has the USB serial number " + serial + "; " + PortsThere(ports)};
     }
     if (matches.size() > 1) {
         std::string names;

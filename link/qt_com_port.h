@@ -22,7 +22,9 @@ public:
     void setDevicePath(const std::string& path) override;
     std::string devicePath() const { return path_; }
     // Where sysfs is, for the USB adapters' latency timers; a test gives a folder of its own.
-    void setSysfsRoot(const std::filesystem::path& root) { latencyTimer_ = LatencyTimerTuner(root); }
+    void setSysfsRoot(const std::filesystem::path& root) {
+        latencyTimer_ = LatencyTimerTuner(root);
+    }
 
     bool open() override;
     std::string openError() const override;

@@ -33,8 +33,9 @@ void PortListBox::refresh() {
     const std::string chosenPath = pathAt(chosen);
     const QString chosenLabel = chosen >= 0 ? itemText(chosen) : QString();
 
-    std::vector<PortListEntry> entries = PortListEntries(
-        comDevices_, ports_ != nullptr ? ports_->listPorts() : std::vector<SerialPortDescription>{});
+    std::vector<PortListEntry> entries =
+        PortListEntries(comDevices_, ports_ != nullptr ? ports_->listPorts()
+                                                       : std::vector<SerialPortDescription>{});
     for (const PortListEntry& entry : added_) {
         if (!Lists(entries, entry.path)) {
             entries.push_back(entry);

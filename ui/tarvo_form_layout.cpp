@@ -106,8 +106,8 @@ void TTarvoForm::buildControls(QWidget* client) {
     for (const StructureDevice& device : DeviceTable) {
         devices.append(QString::fromLatin1(device.DeviceName));
     }
-    SelectDevice =
-        ChoiceList(new QComboBox(GroupBox1), "SelectDevice", devices, "Select Device For Operate", 84, 42);
+    SelectDevice = ChoiceList(new QComboBox(GroupBox1), "SelectDevice", devices,
+                              "Select Device For Operate", 84, 42);
     FileNameText = Caption(GroupBox1, "FileNameText", "FileName", 8, 78);
     FileName = Place(new QLineEdit(GroupBox1), "FileName", 84, 70, 155, 21);
     FileName->setReadOnly(true);

@@ -31,8 +31,9 @@ public:
             argument(arguments_[next_++]);
         }
         if (result_.error.isEmpty() && result_.training.requested && result_.port) {
-            fail(QStringLiteral("--port and --simulate exclude each other: in training mode "
-                                "every port entry reaches the simulated chip"));
+            fail(
+                QStringLiteral("--port and --simulate exclude each other: in training mode "
+                               "every port entry reaches the simulated chip"));
         }
         return result_;
     }

@@ -49,7 +49,7 @@ TEST_F(LatencyTimerTest, OneMillisecondOrNoTimerAtAllIsLeftAlone) {
     const auto before = fs::last_write_time(file);
     EXPECT_EQ(tuner.lowerForDevice("/dev/ttyUSB1"), "");
     EXPECT_EQ(fs::last_write_time(file), before) << "written although it was 1 ms";
-    EXPECT_EQ(tuner.lowerForDevice("/dev/ttyS0"), "");   // no usb-serial device
+    EXPECT_EQ(tuner.lowerForDevice("/dev/ttyS0"), "");  // no usb-serial device
     EXPECT_EQ(tuner.lowerForDevice("/dev/pts/3"), "");  // a pseudo-terminal
 }
 
@@ -78,9 +78,8 @@ std::string AnswersWithoutWriteAccess(LatencyTimerTuner& tuner, const std::strin
         }
         const std::string first = tuner.lowerForDevice(device);
         const std::string answers = first + "\n--\n" + tuner.lowerForDevice(device);
-        const bool written =
-            ::write(pipeFds[1], answers.data(), answers.size()) ==
-            static_cast<ssize_t>(answers.size());
+        const bool written = ::write(pipeFds[1], answers.data(), answers.size()) ==
+                             static_cast<ssize_t>(answers.size());
         ::_exit(written ? 0 : 3);
     }
     ::close(pipeFds[1]);

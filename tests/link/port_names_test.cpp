@@ -61,9 +61,8 @@ TEST(PortNameResolutionTest, NamesPathsAndSerialNumbersLeadToOneDevice) {
 }
 
 TEST(PortNameResolutionTest, ASerialNumberThatNamesNoSinglePortSaysWhatIsThere) {
-    const std::vector<SerialPortDescription> ports{PlainPort("ttyS0"),
-                                                   FtdiAdapter("ttyUSB0", "A50285BI"),
-                                                   FtdiAdapter("ttyUSB1", "A50285BI")};
+    const std::vector<SerialPortDescription> ports{
+        PlainPort("ttyS0"), FtdiAdapter("ttyUSB0", "A50285BI"), FtdiAdapter("ttyUSB1", "A50285BI")};
     const PortResolution missing = ResolvePortName("serial:NOSUCH1", {ports[0], ports[1]});
     EXPECT_EQ(missing.path, "");
     EXPECT_EQ(missing.error,
