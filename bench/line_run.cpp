@@ -47,7 +47,6 @@ std::vector<std::string> SimArguments(const LineRunSetup& setup, const std::stri
 // The host's side of the run; the chip is already being served on `terminal`.
 void DriveHost(const LineRunSetup& setup, const std::string& terminal, LineRunResult& run) {
     QtComPort serialPort;
-    serialPort.setDevicePath(terminal);
     ReactionTimingPort port(serialPort);
     QtEventPump eventPump;
     CountingPump pump(eventPump);
@@ -56,7 +55,7 @@ void DriveHost(const LineRunSetup& setup, const std::string& terminal, LineRunRe
     Session session{state, port, pump, panel};
     StartUp(session);
     SelectDevice(state, DeviceListIndex(setup.device));
-    if (!SelectComportChange(session, 0)) {
+    if (!SelectComportChange(session, terminal)) {
         run.lastError = panel.lastError;
         return;
     }

@@ -15,7 +15,7 @@ public:
 
     explicit ReactionTimingPort(ComPort& port) : port_(port) {}
 
-    void setPortNumber(int number) override { port_.setPortNumber(number); }
+    void setDevicePath(const std::string& path) override { port_.setDevicePath(path); }
     bool open() override { return port_.open(); }
     std::string openError() const override { return port_.openError(); }
     std::string deviceName() const override { return port_.deviceName(); }

@@ -3,6 +3,7 @@
 #include "bench/bench_image.h"
 #include "image/device_choice.h"
 #include "link/port_choice.h"
+#include "link/port_list_entries.h"
 #include "link/start_up.h"
 #include "simlink/simulated_target.h"
 
@@ -21,7 +22,7 @@ void CopyRange(const ImageBuffer& image, sim::Chip& chip, unsigned first, unsign
 VirtualWorld::VirtualWorld(sim::DeviceKind kind) : target(kind) {
     StartUp(session);
     SelectDevice(state, DeviceListIndex(kind));
-    SelectComportChange(session, 0);
+    SelectComportChange(session, kComDevices[0]);
 }
 
 void VirtualWorld::programChipWithPattern() {

@@ -9,6 +9,8 @@
 #include "cli/exit_code.h"
 #include "cli/job_files.h"
 #include "cli/job_runner.h"
+#include "cli/port_listing.h"
+#include "cli/serial_port_choice.h"
 #include "cli/stop_on_signal_pump.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
@@ -17,6 +19,7 @@
 #include "cli/usage_text.h"
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
+#include "link/qt_port_enumerator.h"
 #include "link/security_select.h"
 #include "link/start_up.h"
 
@@ -50,7 +53,8 @@ bool SetUpSession(const CliOptions& options, const CheckedJobFiles& files, Sessi
     return true;
 }
 
-int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const PortEnumerator& ports) {
     const ParseOutcome parsed = ParseCommandLine(args);
     if (!parsed.options) {
         err << "tarvo-cli: " << parsed.error << '\n' << kUsageHint << '\n';
@@ -63,6 +67,10 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (options.version) {
         out << VersionText();
+        return ToInt(ExitCode::Success);
+    }
+    if (options.listPorts) {
+        out << PortListingText(ports.listPorts());
         return ToInt(ExitCode::Success);
     }
 
@@ -102,7 +110,12 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return ToInt(ExitCode::File);
         }
     } else {
-        connection = MakeSerialConnection(options.port);
+        const PortResolution device = SerialPortPath(options.port, ports);
+        if (!device.error.empty()) {
+            panel.error(device.error);
+            return ToInt(ExitCode::Port);
+        }
+        connection = MakeSerialConnection(device.path);
     }
 
     std::unique_ptr<TracePort> tracePort;
@@ -129,8 +142,13 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }  // namespace
 
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunCliProgram(args, out, err, QtPortEnumerator());
+}
+
+int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const PortEnumerator& ports) {
     try {
-        return RunJob(args, out, err);
+        return RunJob(args, out, err, ports);
     } catch (const std::exception& fault) {
         // The simulated chip throws where a wait could never end; a real port never does.
         err << "\ntarvo-cli: internal error: " << fault.what() << '\n';

@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "link/port_enumerator.h"
+
 namespace tarvo {
 
-// `args` without the program name. Needs a QCoreApplication for real ports.
+// `args` without the program name. Needs a QCoreApplication for real ports. `ports` lists the
+// system's serial ports for --list-ports and for --port names and serial numbers; the first
+// form asks Qt.
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const PortEnumerator& ports);
 
 }  // namespace tarvo

@@ -51,10 +51,18 @@ std::optional<PortChoice> ParsePort(std::string_view value) {
     if (lower.size() == 4 && lower.starts_with("com") && lower[3] >= '1' && lower[3] <= '4') {
         return PortChoice{PortKind::ComNumber, lower[3] - '0', {}};
     }
+    // com5 and up would be a Com entry there is not, rather than a device's name.
+    if (lower.size() > 3 && lower.starts_with("com") &&
+        lower.find_first_not_of("0123456789", 3) == std::string::npos) {
+        return std::nullopt;
+    }
     if (value.find('/') != std::string_view::npos) {
         return PortChoice{PortKind::DevicePath, 0, std::string(value)};
     }
-    return std::nullopt;
+    if (value == "serial:") {
+        return std::nullopt;
+    }
+    return PortChoice{PortKind::Named, 0, std::string(value)};
 }
 
 // JK1, JK3 and JL3, also with the 68HC908 or MC68HC908 prefix, in any case.
@@ -92,7 +100,7 @@ public:
                 command(arg);
             }
         }
-        if (error_.empty() && !options_.help && !options_.version) {
+        if (error_.empty() && !options_.help && !options_.version && !options_.listPorts) {
             checkConsistency();
         }
         if (!error_.empty()) {
@@ -114,6 +122,8 @@ private:
             flag(name, inlineValue, options_.help);
         } else if (name == "--version") {
             flag(name, inlineValue, options_.version);
+        } else if (name == "--list-ports") {
+            flag(name, inlineValue, options_.listPorts);
         } else if (name == "-q" || name == "--quiet") {
             flag(name, inlineValue, quiet_);
         } else if (name == "-v" || name == "--verbose") {
@@ -128,8 +138,8 @@ private:
                     options_.port = *port;
                 } else {
                     error_ =
-                        "--port: expected com1..com4, a device path such as /dev/ttyUSB0, or "
-                        "sim";
+                        "--port: expected com1..com4, a port name such as ttyUSB0, a device "
+                        "path such as /dev/ttyUSB0, serial:SERIALNUMBER, or sim";
                 }
             }
         } else if (name == "--device") {
@@ -275,7 +285,9 @@ private:
             std::any_of(options_.commands.begin(), options_.commands.end(),
                         [](const JobCommand& c) { return NeedsTarget(c.kind); });
         if (needsTarget && options_.port.kind == PortKind::None) {
-            error_ = "--port is needed: com1..com4, a device path such as /dev/ttyUSB0, or sim";
+            error_ =
+                "--port is needed: com1..com4, a port name such as ttyUSB0 (see --list-ports), "
+                "a device path, serial:SERIALNUMBER, or sim";
         } else if (needsTarget && !options_.deviceIndex) {
             error_ = "--device is needed: JK1, JK3 or JL3";
         }

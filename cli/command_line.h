@@ -21,13 +21,14 @@ enum class PortKind {
     None,
     ComNumber,   // com1..com4
     DevicePath,  // /dev/ttyUSB0 and the like
+    Named,       // ttyUSB0 as --list-ports shows it, or serial:SN, found when the job runs
     Simulated,   // the built-in simulated chip
 };
 
 struct PortChoice {
     PortKind kind = PortKind::None;
     int number = 0;    // 1..4 for ComNumber
-    std::string path;  // for DevicePath
+    std::string path;  // for DevicePath; the name or serial:SN for Named
 };
 
 enum class Verbosity { Quiet, Normal, Verbose };
@@ -52,6 +53,7 @@ struct CliOptions {
     Verbosity verbosity = Verbosity::Normal;
     bool help = false;
     bool version = false;
+    bool listPorts = false;  // --list-ports
 };
 
 struct ParseOutcome {

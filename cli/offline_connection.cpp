@@ -8,7 +8,7 @@ namespace {
 
 class OfflinePort : public ComPort {
 public:
-    void setPortNumber(int) override {}
+    void setDevicePath(const std::string&) override {}
     bool open() override { return false; }
     std::string openError() const override { return "no port for this job"; }
     std::string deviceName() const override { return "no port"; }

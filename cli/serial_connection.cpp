@@ -1,5 +1,7 @@
 #include <QSocketNotifier>
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
@@ -13,10 +15,7 @@ namespace {
 
 class SerialConnection : public TargetConnection {
 public:
-    explicit SerialConnection(const PortChoice& choice) : choice_(choice) {
-        if (choice.kind == PortKind::DevicePath) {
-            port_.setDevicePath(choice.path);
-        }
+    explicit SerialConnection(std::string devicePath) : devicePath_(std::move(devicePath)) {
         // A wait blocks in the Qt event loop; Ctrl-C's byte in the pipe wakes it there.
         if (StopSignal::wakeFd() >= 0) {
             wake_ = std::make_unique<QSocketNotifier>(StopSignal::wakeFd(), QSocketNotifier::Read);
@@ -31,13 +30,10 @@ public:
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
             .count();
     }
-    bool selectPort(Session& session) override {
-        const int index = choice_.kind == PortKind::ComNumber ? choice_.number - 1 : 0;
-        return SelectComportChange(session, index);
-    }
+    bool selectPort(Session& session) override { return SelectComportChange(session, devicePath_); }
 
 private:
-    PortChoice choice_;
+    std::string devicePath_;
     QtComPort port_;
     QtEventPump pump_;
     std::unique_ptr<QSocketNotifier> wake_;
@@ -46,8 +42,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TargetConnection> MakeSerialConnection(const PortChoice& choice) {
-    return std::make_unique<SerialConnection>(choice);
+std::unique_ptr<TargetConnection> MakeSerialConnection(const std::string& devicePath) {
+    return std::make_unique<SerialConnection>(devicePath);
 }
 
 }  // namespace tarvo

@@ -4,6 +4,7 @@
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
 #include "link/port_choice.h"
+#include "link/port_list_entries.h"
 #include "simlink/s19_flash_image.h"
 #include "simlink/simulated_target.h"
 
@@ -72,7 +73,9 @@ public:
     double clockMs() override {
         return std::chrono::duration<double, std::milli>(target_.now()).count();
     }
-    bool selectPort(Session& session) override { return SelectComportChange(session, 0); }
+    bool selectPort(Session& session) override {
+        return SelectComportChange(session, kComDevices[0]);
+    }
     std::string finalReport() override {
         return std::string("Simulated target: ") +
                (target_.chip().isPowered() ? "powered" : "unpowered");

@@ -29,8 +29,9 @@ public:
     virtual std::string finalReport() { return {}; }
 };
 
-// com1..com4 or a device path, through QtComPort and QtEventPump. Needs a QCoreApplication.
-std::unique_ptr<TargetConnection> MakeSerialConnection(const PortChoice& choice);
+// A serial device (see SerialPortPath), through QtComPort and QtEventPump. Needs a
+// QCoreApplication.
+std::unique_ptr<TargetConnection> MakeSerialConnection(const std::string& devicePath);
 
 // The built-in simulated chip of the chosen device (--port sim), set up by --sim-image and
 // --sim-security; in virtual time by default, paced at 9600 baud with --realtime. Nothing

@@ -23,9 +23,9 @@ void TracePort::byteEntry(const char* direction, std::uint8_t value, bool secret
     entry(std::string(direction) + " " + (secret ? std::string("**") : HexByteToStr2(value)));
 }
 
-void TracePort::setPortNumber(int number) {
-    entry("port " + std::to_string(number));
-    inner_.setPortNumber(number);
+void TracePort::setDevicePath(const std::string& path) {
+    entry("port " + path);
+    inner_.setDevicePath(path);
 }
 
 bool TracePort::open() {

@@ -22,7 +22,7 @@ public:
     // or the wall clock since start for a real port.
     TracePort(ComPort& inner, std::ostream& trace, std::function<double()> clockMs);
 
-    void setPortNumber(int number) override;
+    void setDevicePath(const std::string& path) override;
     bool open() override;
     std::string openError() const override { return inner_.openError(); }
     std::string deviceName() const override { return inner_.deviceName(); }
@@ -31,6 +31,7 @@ public:
     void setDtr(bool on) override;
     void setRts(bool on) override;
     bool canDriveModemLines() const override { return inner_.canDriveModemLines(); }
+    std::string takeAdapterNotice() override { return inner_.takeAdapterNotice(); }
 
     bool byteWaiting() override { return inner_.byteWaiting(); }
     std::uint8_t readByte() override;

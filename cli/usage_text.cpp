@@ -48,8 +48,12 @@ std::string UsageText() {
         "verify FILE load their file into it, and it starts erased ($FF).\n"
         "\n"
         "Options:\n"
-        "  --port PORT           com1..com4, a serial device path such as /dev/ttyUSB0, or\n"
+        "  --port PORT           com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
+        "                        shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
+        "                        serial:SN for the USB adapter with serial number SN, or\n"
         "                        sim for a built-in simulated chip\n"
+        "  --list-ports          print the serial ports with their description,\n"
+        "                        manufacturer, USB serial number and VID:PID, and exit\n"
         "  --device DEVICE       JK1, JK3 or JL3\n"
         "  --security CODE       the code that verify and read send: blank ($FF x 8), clear\n"
         "                        ($00 x 8), buffer (the image's bytes $FFF6..$FFFD, the\n"
@@ -86,9 +90,10 @@ std::string UsageText() {
     }
     text +=
         "\n"
-        "Example:\n"
+        "Examples:\n"
         "  tarvo-cli --port /dev/ttyUSB0 --device JK3 erase blank program app.s19 verify "
-        "app.s19\n";
+        "app.s19\n"
+        "  tarvo-cli --port serial:A50285BI --device JK3 read backup.s19\n";
     return text;
 }
 

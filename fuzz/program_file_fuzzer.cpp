@@ -18,6 +18,7 @@
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
 #include "link/port_choice.h"
+#include "link/port_list_entries.h"
 #include "link/start_up.h"
 #include "operations/device_ranges.h"
 #include "operations/operations.h"
@@ -88,7 +89,7 @@ struct Bench {
     explicit Bench(sim::DeviceKind kind, int listIndex) : target(kind) {
         StartUp(session);
         SelectDevice(state, listIndex);
-        SelectComportChange(session, 0);
+        SelectComportChange(session, kComDevices[0]);
         panel.forget();
     }
 

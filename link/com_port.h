@@ -12,9 +12,10 @@ class ComPort {
 public:
     virtual ~ComPort() = default;
 
-    // Port numbers 1..4 stand for the "Com1".."Com4" entries of the port list.
-    virtual void setPortNumber(int number) = 0;
-    // Opens the chosen port with the line settings (9600 baud, 8N1, no handshake). Returns
+    // The device the next open() opens: a path such as /dev/ttyUSB0 (the window's port list
+    // maps its entries to paths; "Com1".."Com4" are /dev/ttyS0..3).
+    virtual void setDevicePath(const std::string& path) = 0;
+    // Opens the chosen device with the line settings (9600 baud, 8N1, no handshake). Returns
     // whether the port is open; when not, openError() says why in words for the operator.
     virtual bool open() = 0;
     virtual std::string openError() const = 0;
@@ -30,6 +31,10 @@ public:
     // True once after the port's device went away while open (a USB adapter unplugged); the
     // port is closed by then. Asking clears it.
     virtual bool takeDeviceLost() { return false; }
+    // Once after an open, and once per device: what the operator should know about the
+    // device's adapter (a USB adapter whose latency timer makes every run slow, and how to
+    // fix that). Empty when there is nothing to say.
+    virtual std::string takeAdapterNotice() { return {}; }
 
     virtual bool byteWaiting() = 0;
     virtual std::uint8_t readByte() = 0;  // only when byteWaiting()

@@ -2,12 +2,12 @@
 
 namespace tarvo {
 
-bool SelectComportChange(Session& session, int index) {
-    if (index < 0 || index > 3) {
+bool SelectComportChange(Session& session, const std::string& devicePath) {
+    if (devicePath.empty()) {
         return false;
     }
     ComPort& port = session.port;
-    port.setPortNumber(index + 1);
+    port.setDevicePath(devicePath);
     if (!port.open()) {
         session.panel.errorBox("Cannot open the port " + port.deviceName() + ": " +
                                port.openError());
@@ -16,7 +16,14 @@ bool SelectComportChange(Session& session, int index) {
     port.setRts(false);
     port.setDtr(true);
     WarnIfNoModemLines(session);
+    WarnIfSlowAdapter(session);
     return port.isOpen();
+}
+
+void WarnIfSlowAdapter(Session& session) {
+    if (const std::string text = session.port.takeAdapterNotice(); !text.empty()) {
+        session.panel.notice(text);
+    }
 }
 
 void WarnIfNoModemLines(Session& session) {

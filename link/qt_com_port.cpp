@@ -52,27 +52,19 @@ QtComPort::~QtComPort() {
 }
 
 void QtComPort::setDevicePath(const std::string& path) {
-    explicitPath_ = path;
-}
-
-std::string QtComPort::devicePath() const {
-    if (!explicitPath_.empty()) {
-        return explicitPath_;
-    }
-    return kDefaultDevices[static_cast<std::size_t>(portNumber_ - 1)];
-}
-
-void QtComPort::setPortNumber(int number) {
-    if (number >= 1 && number <= static_cast<int>(kDefaultDevices.size())) {
-        portNumber_ = number;
-    }
+    path_ = path;
 }
 
 bool QtComPort::open() {
     close();
     openError_.clear();
+    adapterNotice_.clear();
     deviceLost_ = false;
     const std::string device = devicePath();
+    if (device.empty()) {
+        openError_ = "no port has been chosen";
+        return false;
+    }
     port_.setPortName(QString::fromStdString(device));
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
@@ -90,7 +82,9 @@ bool QtComPort::open() {
         port_.clearError();
         return false;
     }
-    requestLowLatency();
+    if (!requestLowLatency()) {
+        adapterNotice_ = latencyTimer_.lowerForDevice(device);
+    }
     return true;
 }
 
@@ -192,17 +186,28 @@ bool QtComPort::takeDeviceLost() {
     return std::exchange(deviceLost_, false);
 }
 
-void QtComPort::requestLowLatency() {
+std::string QtComPort::takeAdapterNotice() {
+    return std::exchange(adapterNotice_, {});
+}
+
+bool QtComPort::requestLowLatency() {
 #ifdef __linux__
     // USB adapters otherwise hold every received byte for their latency timer, which the
     // monitor's byte-by-byte echo pays for on every byte. Drivers that do not know the flag
-    // refuse it; that only costs speed.
+    // refuse it; the adapter's own latency timer is then the way (see LatencyTimerTuner).
     serial_struct settings{};
     const int fd = static_cast<int>(port_.handle());
-    if (fd >= 0 && ioctl(fd, TIOCGSERIAL, &settings) == 0) {
-        settings.flags |= ASYNC_LOW_LATENCY;
-        (void)ioctl(fd, TIOCSSERIAL, &settings);
+    if (fd < 0 || ioctl(fd, TIOCGSERIAL, &settings) != 0) {
+        return false;
     }
+    settings.flags |= ASYNC_LOW_LATENCY;
+    if (ioctl(fd, TIOCSSERIAL, &settings) != 0) {
+        return false;
+    }
+    serial_struct taken{};
+    return ioctl(fd, TIOCGSERIAL, &taken) == 0 && (taken.flags & ASYNC_LOW_LATENCY) != 0;
+#else
+    return false;
 #endif
 }
 

@@ -4,10 +4,11 @@
 
 #include <QObject>
 #include <QSerialPort>
-#include <array>
+#include <filesystem>
 #include <string>
 
 #include "link/com_port.h"
+#include "link/latency_timer_tuner.h"
 
 namespace tarvo {
 
@@ -15,19 +16,16 @@ class QtComPort : public QObject, public ComPort {
     Q_OBJECT
 
 public:
-    // The devices "Com1".."Com4" stand for.
-    static constexpr std::array<const char*, 4> kDefaultDevices{"/dev/ttyS0", "/dev/ttyS1",
-                                                                "/dev/ttyS2", "/dev/ttyS3"};
-
     explicit QtComPort(QObject* parent = nullptr);
     ~QtComPort() override;
 
-    // A device to open whatever port number is chosen (the command line's --port, a test's
-    // pseudo-terminal); an empty path goes back to the Com1..Com4 mapping.
-    void setDevicePath(const std::string& path);
-    std::string devicePath() const;
+    void setDevicePath(const std::string& path) override;
+    std::string devicePath() const { return path_; }
+    // Where sysfs is, for the USB adapters' latency timers; a test gives a folder of its own.
+    void setSysfsRoot(const std::filesystem::path& root) {
+        latencyTimer_ = LatencyTimerTuner(root);
+    }
 
-    void setPortNumber(int number) override;
     bool open() override;
     std::string openError() const override;
     std::string deviceName() const override { return devicePath(); }
@@ -37,6 +35,7 @@ public:
     void setRts(bool on) override;
     bool canDriveModemLines() const override { return modemLinesWork_; }
     bool takeDeviceLost() override;
+    std::string takeAdapterNotice() override;
 
     bool byteWaiting() override;
     std::uint8_t readByte() override;
@@ -50,12 +49,14 @@ public:
 private:
     void onError(QSerialPort::SerialPortError error);
     void setModemLine(bool (QSerialPort::*set)(bool), bool on);
-    void requestLowLatency();
+    // Whether the driver took the low-latency flag.
+    bool requestLowLatency();
 
     QSerialPort port_;
-    int portNumber_ = 1;
-    std::string explicitPath_;
+    std::string path_;
     std::string openError_;
+    LatencyTimerTuner latencyTimer_;
+    std::string adapterNotice_;
     bool modemLinesWork_ = true;
     bool deviceLost_ = false;
 };

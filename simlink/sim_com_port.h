@@ -16,7 +16,7 @@ public:
     SimComPort(sim::Line& line, std::function<void()> onByte);
 
     // There is one simulated chip, whichever port the operator chooses.
-    void setPortNumber(int) override {}
+    void setDevicePath(const std::string&) override {}
     // Always succeeds. As a serial port on Linux does, opening raises DTR and RTS.
     bool open() override;
     std::string openError() const override { return {}; }

@@ -23,12 +23,14 @@
 #include "operations/operations.h"
 #include "ui/about_form.h"
 #include "ui/chip_picture.h"
+#include "ui/choice_memory.h"
 #include "ui/courier_font.h"
 #include "ui/gauge.h"
 #include "ui/help_file.h"
 #include "ui/help_form.h"
 #include "ui/hex_form.h"
 #include "ui/operator_dialogs.h"
+#include "ui/port_list_box.h"
 #include "ui/radio_group.h"
 #include "ui/security_edit.h"
 
@@ -80,6 +82,41 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
 }
 
 TTarvoForm::~TTarvoForm() = default;
+
+void TTarvoForm::setPortEnumerator(const PortEnumerator* ports) {
+    portList_->setEnumerator(ports);
+}
+
+void TTarvoForm::setComDevices(const std::array<std::string, 4>& devices) {
+    portList_->setComDevices(devices);
+}
+
+void TTarvoForm::setChoiceMemory(QSettings* settings) {
+    memory_ = settings != nullptr ? std::make_unique<ChoiceMemory>(*settings) : nullptr;
+}
+
+void TTarvoForm::chooseAtStart(const std::optional<std::string>& devicePath,
+                               const std::optional<int>& deviceIndex) {
+    portList_->refresh();
+    int portIndex = -1;
+    if (devicePath) {
+        portIndex = portList_->addDevice(*devicePath);
+    } else if (memory_ && !memory_->port().empty()) {
+        portIndex = portList_->indexOfPath(memory_->port());
+    }
+    int device = deviceIndex.value_or(-1);
+    if (!deviceIndex && memory_) {
+        device = SelectDevice->findText(QString::fromStdString(memory_->device()));
+    }
+    if (portIndex >= 0) {
+        SelectComport->setCurrentIndex(portIndex);
+        SelectComportChange();
+    }
+    if (device >= 0 && device < SelectDevice->count()) {
+        SelectDevice->setCurrentIndex(device);
+        SelectDeviceChange();
+    }
+}
 
 void TTarvoForm::setTrainingCaption(const QString& chipName) {
     setWindowTitle(kMainCaption + QStringLiteral(" - training mode: simulated ") + chipName);
@@ -152,7 +189,11 @@ void TTarvoForm::SelectComportChange() {
     if (index < 0) {
         return;
     }
-    const bool open = tarvo::SelectComportChange(session_, index);
+    const std::string devicePath = portList_->pathAt(index);
+    const bool open = tarvo::SelectComportChange(session_, devicePath);
+    if (open && memory_) {
+        memory_->rememberPort(devicePath);
+    }
     if (open && state_.DeviceSelected) {
         enableOperationButtons();
     }
@@ -165,6 +206,9 @@ void TTarvoForm::SelectDeviceChange() {
     if (index >= 0) {
         tarvo::SelectDevice(state_, index);
         SelectDevice->setEditText(QString::fromStdString(state_.device.DeviceName));
+        if (memory_) {
+            memory_->rememberDevice(state_.device.DeviceName);
+        }
         if (session_.port.isOpen() && state_.DeviceSelected) {
             enableOperationButtons();
         }

@@ -5,8 +5,12 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "image/program_state.h"
+#include "link/port_enumerator.h"
 #include "link/session.h"
 #include "ui/window_panel.h"
 
@@ -18,10 +22,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSettings;
 
 namespace tarvo {
 
+class ChoiceMemory;
 class OperatorDialogs;
+class PortListBox;
 class SecurityEdit;
 class TAboutForm;
 class TGauge;
@@ -49,6 +56,23 @@ public:
     // installed data folder).
     void setHelpFolders(const QStringList& folders) { helpFolders_ = folders; }
 
+    // Where the port list finds the system's serial ports after Com1..Com4; with none it
+    // holds Com1..Com4 only. The enumerator outlives the window.
+    void setPortEnumerator(const PortEnumerator* ports);
+    // The devices Com1..Com4 reach: /dev/ttyS0..3, unless training mode points them at its
+    // simulated chip.
+    void setComDevices(const std::array<std::string, 4>& devices);
+    // Where the chosen port and device are remembered between runs; without it nothing is.
+    // `settings` outlives the window.
+    void setChoiceMemory(QSettings* settings);
+    // The choices at start, made as the operator's would be, through the lists' handlers: the
+    // port `devicePath` (added to the list if the system does not report it) and the device
+    // at `deviceIndex` in the device list. What is not given is taken from the memory, the
+    // port only when the list holds it now.
+    void chooseAtStart(const std::optional<std::string>& devicePath,
+                       const std::optional<int>& deviceIndex);
+    PortListBox* portList() const { return portList_; }
+
     // Controls, by the names of the window's layout.
     QGroupBox* GroupBox3 = nullptr;
     QPushButton* EraseDevice = nullptr;
@@ -59,7 +83,7 @@ public:
     QPushButton* PowerOFF = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QLabel* ComportText = nullptr;
-    QComboBox* SelectComport = nullptr;
+    QComboBox* SelectComport = nullptr;  // a PortListBox: see portList()
     QLabel* DeviceText = nullptr;
     QComboBox* SelectDevice = nullptr;
     QLabel* FileNameText = nullptr;
@@ -128,6 +152,8 @@ private:
     WindowPanel panel_;
     Session session_;
     QStringList helpFolders_;
+    PortListBox* portList_ = nullptr;
+    std::unique_ptr<ChoiceMemory> memory_;
 };
 
 }  // namespace tarvo

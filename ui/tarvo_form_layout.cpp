@@ -13,6 +13,7 @@
 
 #include "ui/courier_font.h"
 #include "ui/gauge.h"
+#include "ui/port_list_box.h"
 #include "ui/radio_group.h"
 #include "ui/security_edit.h"
 #include "ui/tarvo_form.h"
@@ -52,9 +53,11 @@ QLabel* Caption(QWidget* parent, const char* name, const char* text, int left, i
     return label;
 }
 
-QComboBox* ChoiceList(QWidget* parent, const char* name, const QStringList& items, const char* hint,
-                      int left, int top) {
-    auto* box = Place(new QComboBox(parent), name, left, top, 155, 24);
+// A drop-down list with editable text; `box` brings its items or gets `items`.
+template <typename Box>
+Box* ChoiceList(Box* box, const char* name, const QStringList& items, const char* hint, int left,
+                int top) {
+    Place(box, name, left, top, 155, 24);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
@@ -94,17 +97,17 @@ void TTarvoForm::buildControls(QWidget* client) {
 
     GroupBox1 = PlainGroup(client, "GroupBox1", 120, 0, 245, 155);
     ComportText = Caption(GroupBox1, "ComportText", "Comport", 8, 22);
-    SelectComport = ChoiceList(GroupBox1, "SelectComport",
-                               {QStringLiteral("Com1"), QStringLiteral("Com2"),
-                                QStringLiteral("Com3"), QStringLiteral("Com4")},
-                               "Select Comport to Connect", 84, 14);
+    // Com1..Com4 and the system's other serial ports, read again at each drop-down.
+    portList_ = ChoiceList(new PortListBox(GroupBox1), "SelectComport", {},
+                           "Select Comport to Connect", 84, 14);
+    SelectComport = portList_;
     DeviceText = Caption(GroupBox1, "DeviceText", "Device", 8, 50);
     QStringList devices;
     for (const StructureDevice& device : DeviceTable) {
         devices.append(QString::fromLatin1(device.DeviceName));
     }
-    SelectDevice =
-        ChoiceList(GroupBox1, "SelectDevice", devices, "Select Device For Operate", 84, 42);
+    SelectDevice = ChoiceList(new QComboBox(GroupBox1), "SelectDevice", devices,
+                              "Select Device For Operate", 84, 42);
     FileNameText = Caption(GroupBox1, "FileNameText", "FileName", 8, 78);
     FileName = Place(new QLineEdit(GroupBox1), "FileName", 84, 70, 155, 21);
     FileName->setReadOnly(true);

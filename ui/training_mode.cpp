@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "link/qt_com_port.h"
 #include "ui/tarvo_form.h"
 
 namespace tarvo {
@@ -17,16 +16,19 @@ sim::DeviceKind TrainingChipKind(const QString& chip) {
     return sim::DeviceKind::JK3;
 }
 
-std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training, QtComPort& port,
+std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
                                                 PtySimOptions chipOptions) {
     chipOptions.device = TrainingChipKind(training.chip);
     auto chip = std::make_unique<PtySimServer>(std::move(chipOptions));
-    port.setDevicePath(chip->start());
+    chip->start();
     return chip;
 }
 
-void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training) {
+void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training, const PtySimServer& chip) {
     form.setTrainingCaption(QStringLiteral("MC68HC908") + training.chip);
+    form.setPortEnumerator(nullptr);
+    const std::string terminal = chip.path();
+    form.setComDevices({terminal, terminal, terminal, terminal});
     // The simulated chip's terminal has no modem lines, but it power-cycles the chip itself
     // when the run start holds the line quiet: telling the trainee to power-cycle the board by
     // hand would be wrong here.

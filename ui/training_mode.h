@@ -11,20 +11,19 @@
 
 namespace tarvo {
 
-class QtComPort;
 class TTarvoForm;
 
 // The simulated chip a training option names: "JK1", "JK3" or "JL3".
 sim::DeviceKind TrainingChipKind(const QString& chip);
 
-// Starts the chip `training` names and points every port entry of `port` at its terminal.
-// `chipOptions` sets up the rest of the chip (its device is the one named); the program
-// passes none, so the trainee's chip keeps the line's real 9600-baud pace. Throws
-// std::runtime_error when no pseudo-terminal can be had.
-std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training, QtComPort& port,
+// Starts the chip `training` names on a pseudo-terminal. `chipOptions` sets up the rest of the
+// chip (its device is the one named); the program passes none, so the trainee's chip keeps the
+// line's real 9600-baud pace. Throws std::runtime_error when no pseudo-terminal can be had.
+std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
                                                 PtySimOptions chipOptions = {});
 
-// Puts the window into training mode for the chip `training` names.
-void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training);
+// Puts the window into training mode for the chip `training` names: every port entry reaches
+// `chip`'s terminal, and the list offers no other port.
+void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training, const PtySimServer& chip);
 
 }  // namespace tarvo

@@ -78,6 +78,11 @@ TEST(CommandLine, PortsDevicesAndSecurityOptions) {
          SecurityOption::BlankCode},
         {"--port /dev/ttyUSB0 --device mc68hc908jk3 --security clear erase", PortKind::DevicePath,
          0, "/dev/ttyUSB0", 1, SecurityOption::ClearCode},
+        // Names and serial numbers are looked up when the job runs.
+        {"--port ttyUSB0 --device JK3 erase", PortKind::Named, 0, "ttyUSB0", 1,
+         SecurityOption::LoadFromBuffer},
+        {"--port serial:A50285BI --device JK3 erase", PortKind::Named, 0, "serial:A50285BI", 1,
+         SecurityOption::LoadFromBuffer},
         {"--port sim --device jl3 --security=buffer erase", PortKind::Simulated, 0, "", 2,
          SecurityOption::LoadFromBuffer},
         {"--port sim --device JK3 --security 0011223344556677 read", PortKind::Simulated, 0, "", 1,
@@ -114,6 +119,7 @@ TEST(CommandLine, FlagsAndTheSimulatedChipsOptions) {
     EXPECT_EQ(Parsed("dump").commands.size(), 1u);
     EXPECT_TRUE(Parsed("--help").help);
     EXPECT_TRUE(Parsed("--version").version);
+    EXPECT_TRUE(Parsed("--list-ports").listPorts);
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
@@ -123,7 +129,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {"--device JK3 erase", "--port is needed"},
         {"--port sim erase", "--device is needed"},
         {"--port com5 --device JK3 erase", "--port: expected"},
-        {"--port ttyUSB0 --device JK3 erase", "--port: expected"},
+        {"--port serial: --device JK3 erase", "--port: expected"},
         {"--port sim --device JK2 erase", "--device: expected"},
         {"--port sim --device JK3 flash", "unknown command flash"},
         {"--port sim --device JK3 --bogus erase", "unknown option --bogus"},

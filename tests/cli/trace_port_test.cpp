@@ -7,6 +7,7 @@
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
 #include "link/port_choice.h"
+#include "link/port_list_entries.h"
 #include "link/security_select.h"
 #include "link/start_up.h"
 #include "operations/operations.h"
@@ -73,7 +74,7 @@ protected:
           session_{state_, port_, target_.pump(), panel_} {
         target_.chip().setSecurityBytes(kCode);
         StartUp(session_);
-        SelectComportChange(session_, 0);
+        SelectComportChange(session_, kComDevices[0]);
         SelectDevice(state_, 1);
         ClearBuffer(state_, panel_);
         state_.UserSecurityCode = kCode;

@@ -36,10 +36,9 @@ FlashImage PatternImage() {
 
 struct QtBench {
     explicit QtBench(const std::string& devicePath) {
-        port.setDevicePath(devicePath);
         StartUp(session);
         SelectDevice(state, 1);  // 68HC908JK3
-        opened = SelectComportChange(session, 0);
+        opened = SelectComportChange(session, devicePath);
     }
 
     QtComPort port;
@@ -121,12 +120,10 @@ TEST(QtSerialTest, OpenErrorsSayWhatIsWrong) {
     EXPECT_NE(second.openError().find("busy"), std::string::npos) << second.openError();
 }
 
-TEST(QtSerialTest, PortNumbersMapToTheFirstFourSerialDevices) {
+TEST(QtSerialTest, APortWithNoDeviceChosenSaysSo) {
     QtComPort port;
-    for (int number = 1; number <= 4; ++number) {
-        port.setPortNumber(number);
-        EXPECT_EQ(port.deviceName(), "/dev/ttyS" + std::to_string(number - 1));
-    }
+    EXPECT_FALSE(port.open());
+    EXPECT_EQ(port.openError(), "no port has been chosen");
     port.setDevicePath("/dev/pts/7");
     EXPECT_EQ(port.deviceName(), "/dev/pts/7");
 }

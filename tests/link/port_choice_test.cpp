@@ -1,9 +1,11 @@
-// Choosing the port: opening it with the target powered, an open failure the operator can act
-// on, and a port without modem lines.
+// Choosing the port: opening its device with the target powered, an open failure the
+// operator can act on, a port without modem lines and a slow USB adapter.
 
 #include "link/port_choice.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "link/run_frame.h"
 #include "tests/link/sim_bench.h"
@@ -18,10 +20,11 @@ class ScriptedPort : public ComPort {
 public:
     bool opens = true;
     bool modemLines = true;
-    int number = 0;
+    std::string path;
     int opened = 0;
+    std::string adapterNotice;
 
-    void setPortNumber(int n) override { number = n; }
+    void setDevicePath(const std::string& p) override { path = p; }
     bool open() override {
         ++opened;
         isOpen_ = opens;
@@ -30,7 +33,8 @@ public:
     std::string openError() const override {
         return "permission denied. Add your user to the dialout group";
     }
-    std::string deviceName() const override { return "/dev/ttyS" + std::to_string(number - 1); }
+    std::string deviceName() const override { return path; }
+    std::string takeAdapterNotice() override { return std::exchange(adapterNotice, {}); }
     bool isOpen() const override { return isOpen_; }
     void setDtr(bool on) override { dtr = on; }
     void setRts(bool on) override { rts = on; }
@@ -57,29 +61,31 @@ struct PortBench {
     Session session{state, port, target.pump(), panel};
 };
 
-TEST(PortChoiceTest, ListEntriesOpenPortsOneToFourWithTheTargetPowered) {
-    for (int index = 0; index < 4; ++index) {
+TEST(PortChoiceTest, TheChosenDeviceIsOpenedWithTheTargetPowered) {
+    for (const char* path :
+         {"/dev/ttyS0", "/dev/ttyS3", "/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_A50285BI"}) {
         PortBench bench;
-        EXPECT_TRUE(SelectComportChange(bench.session, index));
-        EXPECT_EQ(bench.port.number, index + 1);
+        EXPECT_TRUE(SelectComportChange(bench.session, path));
+        EXPECT_EQ(bench.port.path, path);
+        EXPECT_EQ(bench.port.opened, 1);
         EXPECT_TRUE(bench.port.dtr);
         EXPECT_FALSE(bench.port.rts);
         EXPECT_TRUE(bench.panel.errorBoxes.empty());
+        EXPECT_TRUE(bench.panel.notices.empty());
     }
 }
 
 TEST(PortChoiceTest, NoEntryChosenDoesNothingAtAll) {
     PortBench bench;
-    EXPECT_FALSE(SelectComportChange(bench.session, -1));
-    EXPECT_FALSE(SelectComportChange(bench.session, 4));
+    EXPECT_FALSE(SelectComportChange(bench.session, ""));
     EXPECT_EQ(bench.port.opened, 0);
-    EXPECT_EQ(bench.port.number, 0);
+    EXPECT_EQ(bench.port.path, "");
 }
 
 TEST(PortChoiceTest, AFailedOpenNamesTheDeviceAndTheReason) {
     PortBench bench;
     bench.port.opens = false;
-    EXPECT_FALSE(SelectComportChange(bench.session, 1));
+    EXPECT_FALSE(SelectComportChange(bench.session, "/dev/ttyS1"));
     ASSERT_EQ(bench.panel.errorBoxes.size(), 1u);
     const std::string& text = bench.panel.errorBoxes[0].text;
     EXPECT_NE(text.find("/dev/ttyS1"), std::string::npos) << text;
@@ -90,7 +96,7 @@ TEST(PortChoiceTest, AFailedOpenNamesTheDeviceAndTheReason) {
 TEST(PortChoiceTest, APortWithoutModemLinesIsNamedOnceAndTheRunGoesOn) {
     PortBench bench;
     bench.port.modemLines = false;
-    EXPECT_TRUE(SelectComportChange(bench.session, 0));
+    EXPECT_TRUE(SelectComportChange(bench.session, "/dev/ttyS0"));
     bench.state.Busy = true;
     AfterRun(bench.session);
     AfterRun(bench.session);
@@ -99,6 +105,16 @@ TEST(PortChoiceTest, APortWithoutModemLinesIsNamedOnceAndTheRunGoesOn) {
     EXPECT_NE(bench.panel.notices[0].find("DTR/RTS"), std::string::npos);
     EXPECT_TRUE(bench.session.modemLinesWarned);
     EXPECT_FALSE(bench.state.Busy);
+}
+
+TEST(PortChoiceTest, WhatThePortSaysOfItsAdapterReachesTheOperator) {
+    PortBench bench;
+    bench.port.adapterNotice = "The USB serial adapter /dev/ttyUSB0 holds each byte for 16 ms";
+    EXPECT_TRUE(SelectComportChange(bench.session, "/dev/ttyUSB0"));
+    EXPECT_TRUE(SelectComportChange(bench.session, "/dev/ttyUSB0"));
+    ASSERT_EQ(bench.panel.notices.size(), 1u);
+    EXPECT_NE(bench.panel.notices[0].find("16 ms"), std::string::npos);
+    EXPECT_TRUE(bench.panel.errorBoxes.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "image/device_choice.h"
 #include "link/byte_link.h"
 #include "link/port_choice.h"
+#include "link/port_list_entries.h"
 #include "link/session.h"
 #include "link/start_up.h"
 #include "simlink/simulated_target.h"
@@ -22,7 +23,7 @@ struct SimBench {
         : target(kind), panel([this] { return target.now(); }) {
         StartUp(session);
         SelectDevice(state, DeviceListIndex(kind));
-        SelectComportChange(session, 0);
+        SelectComportChange(session, kComDevices[0]);
         panel.forget();
     }
 

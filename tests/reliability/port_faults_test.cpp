@@ -33,10 +33,10 @@ struct PulledPortBench {
         options.device = sim::DeviceKind::JK1;
         options.fast = fast;
         server = std::make_unique<PtySimServer>(options);
-        port.setDevicePath(server->start());
+        devicePath = server->start();
         StartUp(session);
         SelectDevice(state, 0);
-        opened = SelectComportChange(session, 0);
+        opened = SelectComportChange(session, devicePath);
         panel.forget();
     }
 
@@ -81,6 +81,7 @@ struct PulledPortBench {
             std::chrono::steady_clock::now().time_since_epoch());
     }};
     Session session{state, port, pump, panel};
+    std::string devicePath;
     bool opened = false;
     bool pulled = false;
 };
@@ -129,7 +130,7 @@ TEST(PulledPortTest, WhatFollowsOnTheDeadPortSaysSo) {
     EXPECT_TRUE(bench.panel.notices.empty()) << "the pull was told once already";
 
     bench.panel.forget();
-    EXPECT_FALSE(SelectComportChange(bench.session, 0));
+    EXPECT_FALSE(SelectComportChange(bench.session, bench.devicePath));
     ASSERT_EQ(bench.panel.errorTexts().size(), 1u);
     EXPECT_NE(bench.panel.errorTexts().front().find("does not exist"), std::string::npos)
         << bench.panel.errorTexts().front();

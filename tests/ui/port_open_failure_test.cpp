@@ -15,8 +15,9 @@ namespace {
 class PortOpenFailure : public WindowDriver {
 protected:
     void SetUp() override {
-        port.setDevicePath("/dev/tarvo-no-such-port");
         openWindow(port, pump);
+        const std::string missing = "/dev/tarvo-no-such-port";
+        form->setComDevices({missing, missing, missing, missing});
     }
 
     bool anyOperationButtonEnabled() const {

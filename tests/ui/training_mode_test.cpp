@@ -41,9 +41,9 @@ protected:
         for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
             chipOptions.flashImage[static_cast<std::uint16_t>(a)] = OldProgram(a);
         }
-        chip = StartTrainingChip(training, port, std::move(chipOptions));
+        chip = StartTrainingChip(training, std::move(chipOptions));
         openWindow(port, pump);
-        EnterTrainingMode(*form, training);
+        EnterTrainingMode(*form, training, *chip);
     }
 
     static constexpr unsigned kJk1FlashStart = 0xF600;

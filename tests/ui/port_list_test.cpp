@@ -1,0 +1,175 @@
+// The window's port list through a stand-in for the system's serial ports: Com1..Com4 and
+// every other port with what tells it apart, read again at each drop-down, the choice
+// remembered for the next start and made again then while its port is there, and a chip on a
+// pseudo-terminal chosen at start and read through the real port code.
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "link/qt_com_port.h"
+#include "link/qt_event_pump.h"
+#include "simlink/pty_sim_server.h"
+#include "tests/support/fake_port_enumerator.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/choice_memory.h"
+#include "ui/port_list_box.h"
+
+namespace tarvo::testing {
+namespace {
+
+constexpr int kJk3 = 1;  // in the device list
+
+class PortListWindow : public WindowDriver {
+protected:
+    void SetUp() override {
+        PtySimOptions options;
+        options.fast = true;
+        for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
+            options.flashImage[static_cast<std::uint16_t>(a)] = static_cast<std::uint8_t>(a * 3);
+        }
+        chip = std::make_unique<PtySimServer>(options);
+        terminal = chip->start();
+        openWindow(port, pump);
+        // Com1..Com4 reach nothing here, whatever serial ports this machine has.
+        form->setComDevices({"/dev/tarvo-test-S0", "/dev/tarvo-test-S1", "/dev/tarvo-test-S2",
+                             "/dev/tarvo-test-S3"});
+        form->setPortEnumerator(&systemPorts);
+    }
+
+    QStringList entries() const {
+        QStringList texts;
+        for (int i = 0; i < form->SelectComport->count(); ++i) {
+            texts.append(form->SelectComport->itemText(i));
+        }
+        return texts;
+    }
+    // The operator opens the list and closes it again.
+    void dropDown() {
+        form->SelectComport->showPopup();
+        form->SelectComport->hidePopup();
+    }
+    bool operationButtonsEnabled() const { return form->ReadDevice->isEnabled(); }
+
+    FakePortEnumerator systemPorts;
+    std::unique_ptr<PtySimServer> chip;
+    std::string terminal;
+    QtComPort port;
+    QtEventPump pump;
+};
+
+const QString kUsb0 = QStringLiteral("ttyUSB0 - FT232R USB UART (A50285BI)");
+const QString kUsb1 = QStringLiteral("ttyUSB1 - FT232R USB UART (FT9XK2QQ)");
+const QStringList kComEntries{QStringLiteral("Com1"), QStringLiteral("Com2"),
+                              QStringLiteral("Com3"), QStringLiteral("Com4")};
+
+TEST_F(PortListWindow, ListsTheSystemsPortsAfterComOneToFourAndOpensTheOneChosen) {
+    systemPorts.ports = {PlainPort("ttyS0"), FtdiAdapter("ttyUSB0", "A50285BI", terminal),
+                         PlainPort("ttyACM0")};
+    dropDown();
+    const QStringList listed =
+        kComEntries + QStringList{QStringLiteral("ttyS0"), kUsb0, QStringLiteral("ttyACM0")};
+    EXPECT_EQ(entries(), listed);
+    EXPECT_EQ(form->SelectComport->currentIndex(), -1) << "nothing chosen by reading the list";
+
+    choose(form->SelectComport, 5);
+    ASSERT_TRUE(port.isOpen()) << port.openError();
+    EXPECT_EQ(port.deviceName(), terminal);
+    EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error).empty());
+}
+
+TEST_F(PortListWindow, AnAdapterPluggedInOrPulledShowsAtTheNextDropDown) {
+    systemPorts.ports = {FtdiAdapter("ttyUSB0", "A50285BI", terminal)};
+    dropDown();
+    choose(form->SelectComport, 4);
+    ASSERT_TRUE(port.isOpen());
+
+    // ttyUSB0 pulled, ttyUSB1 plugged in: nothing changes until the list drops down.
+    systemPorts.ports = {FtdiAdapter("ttyUSB1", "FT9XK2QQ", "/dev/tarvo-test-USB1")};
+    EXPECT_EQ(entries(), (kComEntries + QStringList{kUsb0}));
+    dropDown();
+    // The chosen port stays chosen until another is: its use reports it gone.
+    EXPECT_EQ(entries(), (kComEntries + QStringList{kUsb1, kUsb0}));
+    EXPECT_EQ(form->SelectComport->currentText(), kUsb0);
+
+    choose(form->SelectComport, 4);  // ttyUSB1, which cannot be opened here
+    EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error).size(), 1u);
+    EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error)
+                    .front()
+                    .contains(QStringLiteral("/dev/tarvo-test-USB1")));
+    dropDown();
+    EXPECT_EQ(entries(), (kComEntries + QStringList{kUsb1}));
+    EXPECT_EQ(form->SelectComport->currentText(), kUsb1);
+}
+
+// The settings live in the test's own file, never the user's.
+class RememberedChoice : public PortListWindow {
+protected:
+    TempFolder folder;
+    QSettings settings{QString::fromStdString(folder.pathOf("tarvo.conf")), QSettings::IniFormat};
+};
+
+TEST_F(RememberedChoice, ThePortAndDeviceChosenAreKeptForTheNextStart) {
+    form->setChoiceMemory(&settings);
+    systemPorts.ports = {FtdiAdapter("ttyUSB0", "A50285BI", terminal)};
+    choose(form->SelectComport, 0);  // cannot be opened: not kept
+    EXPECT_EQ(ChoiceMemory(settings).port(), "");
+    dropDown();
+    choose(form->SelectComport, 4);
+    choose(form->SelectDevice, 2);
+    EXPECT_EQ(ChoiceMemory(settings).port(), terminal);
+    EXPECT_EQ(ChoiceMemory(settings).device(), "68HC908JL3");
+}
+
+TEST_F(RememberedChoice, IsMadeAgainAtStartWhileThePortIsThere) {
+    ChoiceMemory(settings).rememberPort(terminal);
+    ChoiceMemory(settings).rememberDevice("68HC908JK3");
+    for (const bool plugged : {true, false}) {
+        SCOPED_TRACE(plugged ? "adapter there" : "adapter gone");
+        TearDown();
+        openWindow(port, pump);
+        form->setPortEnumerator(&systemPorts);
+        form->setChoiceMemory(&settings);
+        systemPorts.ports.clear();
+        if (plugged) {
+            systemPorts.ports.push_back(FtdiAdapter("ttyUSB0", "A50285BI", terminal));
+        }
+
+        form->chooseAtStart(std::nullopt, std::nullopt);
+        EXPECT_EQ(form->SelectDevice->currentIndex(), kJk3);
+        EXPECT_EQ(form->SelectComport->currentText(), plugged ? kUsb0 : QString());
+        EXPECT_EQ(port.isOpen(), plugged);
+        EXPECT_EQ(operationButtonsEnabled(), plugged);
+        EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error).empty());
+        port.close();
+    }
+}
+
+TEST_F(PortListWindow, ThePortAndDeviceGivenAtStartReadTheChipThroughTheRealPort) {
+    // As `tarvo --port /dev/pts/N --device JK3` starts: the system does not list the terminal.
+    form->chooseAtStart(terminal, kJk3);
+    EXPECT_EQ(form->SelectComport->currentText(), QString::fromStdString(terminal));
+    EXPECT_EQ(form->SelectDevice->currentText(), QStringLiteral("68HC908JK3"));
+    ASSERT_TRUE(port.isOpen()) << port.openError();
+    ASSERT_TRUE(operationButtonsEnabled());
+    dropDown();
+    EXPECT_EQ(form->SelectComport->currentText(), QString::fromStdString(terminal))
+        << "a port given at start stays in the list";
+
+    form->ReadDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("Device Read Complete...."));
+    expectOnlyLime(form->ReadDevice);
+    const auto flash = chip->flash();
+    for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
+        ASSERT_EQ(form->state().image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
+    }
+    EXPECT_EQ(form->state().image[0xEC01], static_cast<std::uint8_t>(0xEC01 * 3));
+}
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -1,0 +1,28 @@
+#include "ui/choice_memory.h"
+
+namespace tarvo {
+
+namespace {
+const QString kPortKey = QStringLiteral("choice/port");
+const QString kDeviceKey = QStringLiteral("choice/device");
+}  // namespace
+
+void ChoiceMemory::rememberPort(const std::string& devicePath) {
+    settings_.setValue(kPortKey, QString::fromStdString(devicePath));
+    settings_.sync();
+}
+
+void ChoiceMemory::rememberDevice(const std::string& deviceName) {
+    settings_.setValue(kDeviceKey, QString::fromStdString(deviceName));
+    settings_.sync();
+}
+
+std::string ChoiceMemory::port() const {
+    return settings_.value(kPortKey).toString().toStdString();
+}
+
+std::string ChoiceMemory::device() const {
+    return settings_.value(kDeviceKey).toString().toStdString();
+}
+
+}  // namespace tarvo

@@ -1,0 +1,25 @@
+#pragma once
+// The port and the device the operator chose last, kept between runs in the user's settings,
+// so that the window starts with them chosen again.
+
+#include <QSettings>
+#include <string>
+
+namespace tarvo {
+
+class ChoiceMemory {
+public:
+    // `settings` outlives the memory; the program passes the user's, a test one of its own.
+    explicit ChoiceMemory(QSettings& settings) : settings_(settings) {}
+
+    void rememberPort(const std::string& devicePath);
+    void rememberDevice(const std::string& deviceName);
+    // Empty when nothing has been remembered.
+    std::string port() const;
+    std::string device() const;
+
+private:
+    QSettings& settings_;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,133 @@
+#include "ui/window_arguments.h"
+
+#include "image/program_state.h"
+
+#ifndef TARVO_VERSION
+#define TARVO_VERSION "unknown"
+#endif
+
+namespace tarvo {
+
+namespace {
+
+// "JK1", "JK3", "JL3" in any case: the last letters of the device list's names.
+std::optional<int> DeviceIndex(const QString& value) {
+    for (int index = 0; index < static_cast<int>(DeviceTable.size()); ++index) {
+        const QString name =
+            QString::fromStdString(DeviceTable[static_cast<std::size_t>(index)].DeviceName);
+        if (value.size() == 3 && name.endsWith(value, Qt::CaseInsensitive)) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+class Reader {
+public:
+    explicit Reader(const QStringList& arguments) : arguments_(arguments) {}
+
+    WindowArguments run() {
+        while (next_ < arguments_.size()) {
+            argument(arguments_[next_++]);
+        }
+        if (result_.error.isEmpty() && result_.training.requested && result_.port) {
+            fail(
+                QStringLiteral("--port and --simulate exclude each other: in training mode "
+                               "every port entry reaches the simulated chip"));
+        }
+        return result_;
+    }
+
+private:
+    void argument(const QString& argument) {
+        QString name = argument;
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = argument.indexOf(QLatin1Char('='));
+            argument.startsWith(QLatin1String("--")) && eq > 0) {
+            name = argument.left(eq);
+            inlineValue = argument.mid(eq + 1);
+        }
+        if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
+            result_.help = true;
+        } else if (name == QLatin1String("--version")) {
+            result_.version = true;
+        } else if (name == QLatin1String("--simulate")) {
+            const TrainingOption training =
+                ParseTrainingOption({QStringLiteral("tarvo"), argument});
+            if (!training.error.isEmpty()) {
+                fail(training.error);
+            } else {
+                result_.training = training;
+            }
+        } else if (name == QLatin1String("--port")) {
+            if (const auto value = take(name, inlineValue)) {
+                result_.port = *value;
+            }
+        } else if (name == QLatin1String("--device")) {
+            if (const auto value = take(name, inlineValue)) {
+                result_.deviceIndex = DeviceIndex(*value);
+                if (!result_.deviceIndex) {
+                    fail(QStringLiteral("--device: expected JK1, JK3 or JL3, not \"%1\"")
+                             .arg(*value));
+                }
+            }
+        } else {
+            fail(QStringLiteral("unknown argument \"%1\"").arg(argument));
+        }
+    }
+
+    std::optional<QString> take(const QString& name, const std::optional<QString>& inlineValue) {
+        std::optional<QString> value = inlineValue;
+        if (!value && next_ < arguments_.size()) {
+            value = arguments_[next_++];
+        }
+        if (!value || value->isEmpty()) {
+            fail(name + QStringLiteral(" needs a value"));
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    void fail(const QString& error) {
+        if (result_.error.isEmpty()) {
+            result_.error = error;
+        }
+    }
+
+    const QStringList& arguments_;
+    qsizetype next_ = 1;
+    WindowArguments result_;
+};
+
+}  // namespace
+
+WindowArguments ParseWindowArguments(const QStringList& arguments) {
+    return Reader(arguments).run();
+}
+
+QString WindowUsageText() {
+    return QStringLiteral(
+        "Usage: tarvo [--port PORT] [--device DEVICE] [--simulate[=CHIP]]\n"
+        "\n"
+        "The operator's window of the flash programmer for the 68HC908JK1, 68HC908JK3 and\n"
+        "68HC908JL3. The port and device chosen last are chosen again at start while the\n"
+        "port is there.\n"
+        "\n"
+        "Options:\n"
+        "  --port PORT        choose PORT in the port list at start: a device path such as\n"
+        "                     /dev/ttyUSB0, a port's name (ttyUSB0), com1..com4, or\n"
+        "                     serial:SN for the USB adapter with serial number SN\n"
+        "  --device DEVICE    choose JK1, JK3 or JL3 in the device list at start\n"
+        "  --simulate[=CHIP]  training mode: the port entries reach a built-in simulated\n"
+        "                     JK1, JK3 (the default) or JL3 instead of serial devices\n"
+        "  -h, --help         print this help and exit\n"
+        "  --version          print the version and exit\n"
+        "\n"
+        "Qt's own options (such as -platform offscreen) are taken as well.\n");
+}
+
+QString WindowVersionText() {
+    return QStringLiteral("tarvo " TARVO_VERSION "\n");
+}
+
+}  // namespace tarvo
