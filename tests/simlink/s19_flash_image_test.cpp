@@ -4,13 +4,18 @@
 #include <fstream>
 
 #include "simlink/s19_flash_image.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
+// A folder of this process's own: the test cases run side by side, each in its own process.
+const tarvo::testing::TempFolder& folder() {
+    static const tarvo::testing::TempFolder own;
+    return own;
+}
+
 std::string writeFile(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
+    return folder().writeText(name, text);
 }
 
 TEST(S19FlashImage, TakesTheBytesOfS1RecordsAndSkipsOthers) {
@@ -46,7 +51,7 @@ TEST(S19FlashImage, NamesTheFileAndLineOfWhatItCannotRead) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_FALSE(tarvo::readS19FlashImage(::testing::TempDir() + "missing.s19", error));
+    EXPECT_FALSE(tarvo::readS19FlashImage(folder().pathOf("missing.s19"), error));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
 }
 
