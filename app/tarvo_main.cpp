@@ -14,6 +14,7 @@
 #include "ui/chip_picture.h"
 #include "ui/operator_dialogs.h"
 #include "ui/tarvo_form.h"
+#include "ui/training_com_port.h"
 #include "ui/training_mode.h"
 #include "ui/training_option.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    tarvo::QtComPort port;
+    tarvo::TrainingComPort port;  // the Qt serial port; in training it powers the chip
     tarvo::QtEventPump pump;
     tarvo::QtOperatorDialogs dialogs;
     std::unique_ptr<tarvo::PtySimServer> simulatedChip;

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "link/qt_com_port.h"
 #include "ui/tarvo_form.h"
+#include "ui/training_com_port.h"
 
 namespace tarvo {
 
@@ -17,20 +17,21 @@ sim::DeviceKind TrainingChipKind(const QString& chip) {
     return sim::DeviceKind::JK3;
 }
 
-std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training, QtComPort& port,
-                                                PtySimOptions chipOptions) {
+std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
+                                                TrainingComPort& port, PtySimOptions chipOptions) {
     chipOptions.device = TrainingChipKind(training.chip);
+    // The chip is in this process, so it can follow the port's DTR: a run start's power
+    // cycle is the one it gets, and an operator may leave a question open as long as on a
+    // board (line silence would otherwise count as a power cut).
+    chipOptions.powerFollowsDtr = true;
     auto chip = std::make_unique<PtySimServer>(std::move(chipOptions));
     port.setDevicePath(chip->start());
+    port.powerThrough(chip.get());
     return chip;
 }
 
 void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training) {
     form.setTrainingCaption(QStringLiteral("MC68HC908") + training.chip);
-    // The simulated chip's terminal has no modem lines, but it power-cycles the chip itself
-    // when the run start holds the line quiet: telling the trainee to power-cycle the board by
-    // hand would be wrong here.
-    form.session().modemLinesWarned = true;
 }
 
 }  // namespace tarvo
