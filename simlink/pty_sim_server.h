@@ -65,8 +65,8 @@ public:
     const std::string& path() const { return path_; }
 
     // The host's DTR, with powerFollowsDtr (otherwise ignored): off powers the chip down, on
-    // powers it up again with a power-on reset. Safe to call from any thread while the server
-    // runs.
+    // powers it up again with a power-on reset. The chip starts powered, as after DTR on. Safe
+    // to call while the server runs; the serving thread takes up the change at once.
     void setDtr(bool on);
 
     // Copies, safe to take while the server runs.
