@@ -20,6 +20,7 @@
 #include "ui/chip_picture.h"
 #include "ui/operator_dialogs.h"
 #include "ui/tarvo_form.h"
+#include "ui/training_com_port.h"
 #include "ui/training_mode.h"
 #include "ui/window_arguments.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    tarvo::QtComPort port;
+    tarvo::TrainingComPort port;  // the Qt serial port; in training it powers the chip
     tarvo::QtEventPump pump;
     tarvo::QtOperatorDialogs dialogs;
     tarvo::QtPortEnumerator systemPorts;
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<tarvo::PtySimServer> simulatedChip;
     if (arguments.training.requested) {
         try {
-            simulatedChip = tarvo::StartTrainingChip(arguments.training);
+            simulatedChip = tarvo::StartTrainingChip(arguments.training, port);
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "tarvo: cannot start the simulated chip: %s\n", error.what());
             return 1;

@@ -25,6 +25,12 @@ namespace {
 using Clock = std::chrono::nanoseconds;
 using std::chrono::steady_clock;
 
+void drain(int fd) {
+    char bytes[64];
+    while (read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -107,25 +113,65 @@ std::string PtySimServer::start() {
     // Raw from the start: a host that does not set the terminal up itself must not get its
     // bytes echoed by the terminal driver or its line ends rewritten.
     makeRaw(slave_);
-    if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         fail("pipe2");
     }
+    stopping_ = false;
+    started_ = steady_clock::now();
     thread_ = std::thread([this] { serve(); });
     return path_;
 }
 
 void PtySimServer::stop() {
     if (thread_.joinable()) {
-        const char byte = 0;
-        [[maybe_unused]] const auto written = write(stopPipe_[1], &byte, 1);
+        stopping_ = true;
+        wake();
         thread_.join();
     }
-    for (int* fd : {&master_, &slave_, &stopPipe_[0], &stopPipe_[1]}) {
+    for (int* fd : {&master_, &slave_, &wakePipe_[0], &wakePipe_[1]}) {
         if (*fd >= 0) {
             close(*fd);
             *fd = -1;
         }
     }
+}
+
+void PtySimServer::wake() {
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(wakePipe_[1], &byte, 1);
+}
+
+PtySimServer::Clock PtySimServer::wallNow() const {
+    return Clock(steady_clock::now() - started_);
+}
+
+void PtySimServer::powerOn() {
+    world_->line.setDtr(true);
+    world_->runner.skipAhead(wallNow(), sim::kStartUpTime);
+}
+
+void PtySimServer::setDtr(bool on) {
+    if (!options_.powerFollowsDtr || !running()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        World& world = *world_;
+        if (world.line.dtr() == on) {
+            return;
+        }
+        // The chip's events up to now happen before the supply changes.
+        world.runner.catchUp(wallNow());
+        if (!on) {
+            world.line.setDtr(false);
+            return;
+        }
+        powerOn();
+        ++powerCycles_;
+        powerCycled_.notify_all();
+    }
+    // The powered chip has events of its own to schedule.
+    wake();
 }
 
 sim::Trace PtySimServer::trace() const {
@@ -159,16 +205,10 @@ void PtySimServer::serve() {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
     World& world = *world_;
-    const auto started = steady_clock::now();
-    auto wallNow = [&] { return Clock(steady_clock::now() - started); };
     const Clock silence = options_.silenceForPowerCycle;
+    const bool silenceCycles = !options_.powerFollowsDtr;
     Clock lastActivity = wallNow();
     bool cycledThisSilence = false;
-    // Power-on, with the chip's start-up skipped: a host may begin the moment it has the path.
-    auto powerOn = [&] {
-        world.line.setDtr(true);
-        world.runner.skipAhead(wallNow(), sim::kStartUpTime);
-    };
     {
         std::lock_guard lock(mutex_);
         powerOn();
@@ -192,7 +232,7 @@ void PtySimServer::serve() {
                 // A host that stopped reading loses what the terminal cannot hold.
                 [[maybe_unused]] const auto written = write(master_, out.data(), out.size());
             }
-            if (!cycledThisSilence && wallNow() - lastActivity >= silence) {
+            if (silenceCycles && !cycledThisSilence && wallNow() - lastActivity >= silence) {
                 world.line.setDtr(false);
                 powerOn();
                 cycledThisSilence = true;
@@ -217,19 +257,22 @@ void PtySimServer::serve() {
             if (const auto release = world.latency.releaseTime()) {
                 consider(*release - later);
             }
-            if (!cycledThisSilence) {
+            if (silenceCycles && !cycledThisSilence) {
                 consider(lastActivity + silence - later);
             }
         }
 
-        pollfd fds[2] = {{master_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
         const timespec timeout = toTimespec(wait);
         const int ready = ppoll(fds, 2, wait < Clock::zero() ? nullptr : &timeout, nullptr);
         if (ready < 0 && errno != EINTR) {
             return;
         }
         if (fds[1].revents != 0) {
-            return;
+            drain(wakePipe_[0]);
+            if (stopping_) {
+                return;
+            }
         }
         if ((fds[0].revents & POLLIN) == 0) {
             continue;

@@ -4,10 +4,13 @@
 //
 // A pseudo-terminal has no wire and no modem lines, so the server plays both: it sends every
 // byte it receives straight back as the line's echo, before any answer of the chip's, and it
-// power-cycles the chip whenever the line has been silent for a while (the host's run start
-// holds it quiet for 3.5 s, which stands in for the DTR power cycle it cannot make).
+// stands in for DTR, the board's supply. A host in another process cannot tell it of DTR, so
+// by default the chip is power-cycled whenever the line has been silent for a while (the
+// host's run start holds it quiet for 3.5 s). A host in this process (the window's training
+// mode) tells it through setDtr() instead, and the chip's supply follows that alone.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -39,6 +42,9 @@ struct PtySimOptions {
     sim::Faults faults;
     // Line silence after which the chip is power-cycled.
     std::chrono::milliseconds silenceForPowerCycle{2000};
+    // The chip's supply follows setDtr() and silence power-cycles nothing: a host may then
+    // keep the line quiet as long as it likes (an operator's question left open).
+    bool powerFollowsDtr = false;
 };
 
 class PtySimServer {
@@ -58,6 +64,11 @@ public:
     bool running() const { return thread_.joinable(); }
     const std::string& path() const { return path_; }
 
+    // The host's DTR, with powerFollowsDtr (otherwise ignored): off powers the chip down, on
+    // powers it up again with a power-on reset. The chip starts powered, as after DTR on. Safe
+    // to call while the server runs; the serving thread takes up the change at once.
+    void setDtr(bool on);
+
     // Copies, safe to take while the server runs.
     sim::Trace trace() const;
     std::array<std::uint8_t, 0x10000> flash() const;  // $FF outside the device's flash
@@ -68,14 +79,22 @@ public:
 
 private:
     struct World;
+    using Clock = std::chrono::nanoseconds;  // wall time since start()
     void serve();
+    Clock wallNow() const;
+    // Power-on with the chip's start-up skipped: a host may begin at once. Under mutex_.
+    void powerOn();
+    // Makes the serving thread look at the chip again (or, once stopping_ is set, end).
+    void wake();
 
     PtySimOptions options_;
     std::unique_ptr<World> world_;
     std::string path_;
     int master_ = -1;
     int slave_ = -1;  // held open so the master never sees a hang-up between hosts
-    int stopPipe_[2] = {-1, -1};
+    int wakePipe_[2] = {-1, -1};
+    std::atomic<bool> stopping_{false};
+    std::chrono::steady_clock::time_point started_;
     std::thread thread_;
     mutable std::mutex mutex_;
     mutable std::condition_variable powerCycled_;

@@ -13,17 +13,25 @@ QStringList S19NameFilters() {
     };
 }
 
-namespace {
-
-std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent);
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    // Any name is returned, also one that names no file (typed, or a broken link): opening it
+    // is the reader's job, which tells the operator "Open File Error!!!" in the program's own
+    // words. A desktop's native open dialog would insist on an existing file whatever the
+    // file mode, so the open dialog is always Qt's own.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, mode == QFileDialog::AcceptOpen);
     dialog.setNameFilters(S19NameFilters());
     dialog.selectNameFilter(S19NameFilters().first());
     dialog.setDefaultSuffix(kS19DefaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+}
+
+namespace {
+
+std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent);
+    SetUpFileDialog(dialog, mode);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 // races a box with a timer.
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,11 @@ namespace tarvo {
 // File|*.*", with the lower-case spellings too, since Linux file names are case-sensitive.
 QStringList S19NameFilters();
 inline const QString kS19DefaultSuffix = QStringLiteral("S19");
+
+// The open or save dialog as the program shows it: the filter list with its first entry
+// chosen, the default extension, and no question of its own about the chosen name (neither
+// "file not found" on open nor "overwrite?" on save: the program asks and reports itself).
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode);
 
 enum class BoxKind { Error, Question, Information };
 // The program's message box of that kind: error and information with OK, the question with

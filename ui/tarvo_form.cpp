@@ -29,6 +29,7 @@
 #include "ui/help_file.h"
 #include "ui/help_form.h"
 #include "ui/hex_form.h"
+#include "ui/menu_key_filter.h"
 #include "ui/operator_dialogs.h"
 #include "ui/port_list_box.h"
 #include "ui/radio_group.h"
@@ -61,6 +62,7 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
     setCentralWidget(client);
     buildControls(client);
     buildMenu();
+    keepMenuShortcuts(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     HexForm = new THexForm(state_, this);
@@ -166,6 +168,18 @@ void TTarvoForm::connectHandlers() {
         SecurityEdit* box = Security[static_cast<std::size_t>(i)];
         connect(box, &SecurityEdit::clicked, this, [this, i] { SecurityClick(i); });
         connect(box, &QLineEdit::returnPressed, this, [this, i] { SecurityEnter(i); });
+    }
+}
+
+// The security boxes and the lists' editable text would take the menu's Ctrl keys as copy,
+// cut and select-all; the menu commands come first, whatever has the focus.
+void TTarvoForm::keepMenuShortcuts(QWidget* client) {
+    auto* filter = new MenuKeyFilter({Open1, Save1, Exit1, Display1, Clear1, Help2, About1}, this);
+    for (QLineEdit* field : client->findChildren<QLineEdit*>()) {
+        filter->watch(field);
+    }
+    for (QComboBox* list : client->findChildren<QComboBox*>()) {
+        filter->watch(list);
     }
 }
 

@@ -141,6 +141,7 @@ private:
     void buildControls(QWidget* client);
     void buildMenu();
     void connectHandlers();
+    void keepMenuShortcuts(QWidget* client);
     void enableOperationButtons();
     void setMenusEnabled(bool enabled);
     void setRunControlsEnabled(bool enabled);

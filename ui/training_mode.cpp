@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/tarvo_form.h"
+#include "ui/training_com_port.h"
 
 namespace tarvo {
 
@@ -17,10 +18,15 @@ sim::DeviceKind TrainingChipKind(const QString& chip) {
 }
 
 std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
-                                                PtySimOptions chipOptions) {
+                                                TrainingComPort& port, PtySimOptions chipOptions) {
     chipOptions.device = TrainingChipKind(training.chip);
+    // The chip is in this process, so it can follow the port's DTR: a run start's power
+    // cycle is the one it gets, and an operator may leave a question open as long as on a
+    // board (line silence would otherwise count as a power cut).
+    chipOptions.powerFollowsDtr = true;
     auto chip = std::make_unique<PtySimServer>(std::move(chipOptions));
     chip->start();
+    port.powerThrough(chip.get());
     return chip;
 }
 
@@ -29,10 +35,6 @@ void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training, const P
     form.setPortEnumerator(nullptr);
     const std::string terminal = chip.path();
     form.setComDevices({terminal, terminal, terminal, terminal});
-    // The simulated chip's terminal has no modem lines, but it power-cycles the chip itself
-    // when the run start holds the line quiet: telling the trainee to power-cycle the board by
-    // hand would be wrong here.
-    form.session().modemLinesWarned = true;
 }
 
 }  // namespace tarvo

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -130,6 +132,11 @@ TEST(PulledPortTest, WhatFollowsOnTheDeadPortSaysSo) {
     EXPECT_TRUE(bench.panel.notices.empty()) << "the pull was told once already";
 
     bench.panel.forget();
+    // Tests run side by side, and a pseudo-terminal's number is free for the next one to take
+    // once the pull has closed it: then the path names another test's terminal.
+    if (std::filesystem::exists(bench.devicePath)) {
+        GTEST_SKIP() << bench.devicePath << " was taken by another terminal after the pull";
+    }
     EXPECT_FALSE(SelectComportChange(bench.session, bench.devicePath));
     ASSERT_EQ(bench.panel.errorTexts().size(), 1u);
     EXPECT_NE(bench.panel.errorTexts().front().find("does not exist"), std::string::npos)

@@ -72,6 +72,37 @@ TEST(PtySimServer, PowerCyclesTheChipAfterTheLineHasBeenSilent) {
     EXPECT_EQ(server.flash()[0xEC00], 0xFF);
 }
 
+// A host in the same process tells the server of DTR: the chip's supply follows that, and a
+// line kept quiet far beyond the silence rule (a stop question left open) costs nothing.
+TEST(PtySimServer, PowerFollowsTheHostsDtrInsteadOfSilence) {
+    tarvo::PtySimOptions options;
+    options.fast = true;
+    options.silenceForPowerCycle = 100ms;
+    options.powerFollowsDtr = true;
+    tarvo::PtySimServer server(options);
+    BarePtyHost host(server.start());
+    ASSERT_TRUE(host.isOpen());
+    ASSERT_EQ(host.securityCode(kBlank), 0x00);
+    ASSERT_TRUE(host.monitorWrite(0x0090, 0xA5));
+
+    EXPECT_FALSE(server.waitForPowerCycles(1, 600ms)) << "silence cycled the chip";
+    EXPECT_EQ(host.monitorRead(0x0090), 0xA5) << "the same monitor, RAM kept";
+
+    server.setDtr(true);  // already on: no cycle
+    EXPECT_EQ(server.powerCycles(), 0u);
+    server.setDtr(false);
+    EXPECT_EQ(server.powerCycles(), 0u);
+    server.setDtr(true);
+    EXPECT_EQ(server.powerCycles(), 1u);
+    ASSERT_EQ(host.securityCode(kBlank), 0x00);
+    EXPECT_NE(host.monitorRead(0x0090), 0xA5) << "a fresh monitor after the power cycle";
+
+    const std::vector<sim::PowerEvent> power = server.trace().powerEvents();
+    ASSERT_GE(power.size(), 3u);
+    EXPECT_FALSE(power[power.size() - 2].on);
+    EXPECT_TRUE(power.back().on);
+}
+
 TEST(PtySimServer, StoppingHangsUpTheTerminal) {
     tarvo::PtySimServer server(tarvo::PtySimOptions{});
     BarePtyHost host(server.start());

@@ -26,6 +26,11 @@ struct ShownBox {
     QString text;  // the message, or the shown window's object name
 
     bool operator==(const ShownBox&) const = default;
+    friend void PrintTo(const ShownBox& box, std::ostream* out) {
+        static const char* const kKinds[] = {"error",       "question",    "information",
+                                             "open dialog", "save dialog", "window"};
+        *out << kKinds[static_cast<int>(box.kind)] << " \"" << box.text.toStdString() << '"';
+    }
 };
 
 class ScriptedDialogs final : public OperatorDialogs {
@@ -34,12 +39,16 @@ public:
     std::deque<bool> yesNoAnswers;                   // an unscripted question is answered No
     std::deque<std::optional<QString>> fileAnswers;  // an unscripted dialog is cancelled
     std::function<void(QDialog&)> lookAtWindow;      // called while a window is shown
+    std::function<void()> whileAsked;                // called while a question is open
 
     void errorBox(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Kind::Error, text});
     }
     bool askYesNo(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Kind::Question, text});
+        if (whileAsked) {
+            whileAsked();
+        }
         return take(yesNoAnswers, false);
     }
     void informationBox(QWidget*, const QString& text) override {

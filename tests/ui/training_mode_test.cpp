@@ -2,16 +2,20 @@
 // port entries reach the simulated chip on a pseudo-terminal through the Qt serial port, and
 // its runs wait in the Qt event loop in real time, as a trainee's do.
 
+#include <QEventLoop>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
-#include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
 #include "simlink/pty_sim_server.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/gauge.h"
+#include "ui/training_com_port.h"
 #include "ui/training_mode.h"
 #include "ui/training_option.h"
 
@@ -25,33 +29,60 @@ std::uint8_t NewProgram(unsigned address) {
     return static_cast<std::uint8_t>(address * 7 + 3);
 }
 
+// The Qt pump, which also clicks Stop Run once, in the first wait where `clickWhen` holds, as
+// an operator does in the middle of an operation. Without it, it is the program's pump.
+class StopClickingPump : public QtEventPump {
+public:
+    std::function<bool()> clickWhen;
+    std::function<void()> click;
+
+    void pumpOnce() override {
+        maybeClick();
+        QtEventPump::pumpOnce();
+    }
+    void pumpPending() override {
+        maybeClick();
+        QtEventPump::pumpPending();
+    }
+
+private:
+    void maybeClick() {
+        if (clickWhen && clickWhen()) {
+            clickWhen = nullptr;
+            click();
+        }
+    }
+};
+
 class TrainingWindow : public WindowDriver {
 protected:
-    void SetUp() override {
+    void SetUp() override { startTraining(OldProgram); }
+
+    // One thing differs from the trainee's chip, in the chip alone: it passes bytes as fast as
+    // the terminal carries them rather than at 9600 baud, so that each run costs little more
+    // than the run start's 3.5 s power cycle. Its flash holds `program` (an old program shows
+    // the erase; nullptr: erased). The port, the pump and the window are set up as the program
+    // sets them up; the pump only adds the operator's Stop Run click where a test asks for it.
+    void startTraining(std::uint8_t (*program)(unsigned)) {
         training = ParseTrainingOption({QStringLiteral("tarvo"), QStringLiteral("--simulate=JK1")});
         ASSERT_TRUE(training.requested) << training.error.toStdString();
-
-        // Two things differ from the trainee's chip, both in the chip alone: it passes bytes as
-        // fast as the terminal carries them rather than at 9600 baud, so that each run costs
-        // little more than the run start's 3.5 s power cycle, and its flash holds an old
-        // program, so that the erase shows. The port, the pump and the window are set up as
-        // the program sets them up.
         PtySimOptions chipOptions;
         chipOptions.fast = true;
-        for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
-            chipOptions.flashImage[static_cast<std::uint16_t>(a)] = OldProgram(a);
+        for (unsigned a = kJk1FlashStart; program != nullptr && a <= kJk1FlashEnd; ++a) {
+            chipOptions.flashImage[static_cast<std::uint16_t>(a)] = program(a);
         }
-        chip = StartTrainingChip(training, std::move(chipOptions));
+        chip = StartTrainingChip(training, port, std::move(chipOptions));
         openWindow(port, pump);
         EnterTrainingMode(*form, training, *chip);
+        pump.click = [this] { form->PowerOFF->click(); };
     }
 
     static constexpr unsigned kJk1FlashStart = 0xF600;
     static constexpr unsigned kJk1FlashEnd = 0xFBFF;
 
     TrainingOption training;
-    QtComPort port;
-    QtEventPump pump;
+    TrainingComPort port;
+    StopClickingPump pump;
     std::unique_ptr<PtySimServer> chip;
 };
 
@@ -110,10 +141,85 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
             << "read wrong at " << std::hex << a;
     }
 
-    // No error box, and no notice that the port cannot switch the target's power: the chip on
-    // the terminal power-cycles itself.
+    // No error box, and no notice that the port cannot switch the target's power: the port's
+    // DTR switches the chip's, once in each run start.
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
+    EXPECT_EQ(chip->powerCycles(), 3u);
 }
+
+// The stop question left open for 5 s in the middle of an operation, then answered No: the
+// line is quiet all that time, but the chip's power follows DTR alone, so the same run goes on
+// and ends well.
+struct StopCase {
+    const char* name;
+    std::uint8_t (*chipHolds)(unsigned);        // nullptr: erased
+    std::uint8_t (*chipEndsHolding)(unsigned);  // nullptr: erased
+    QPushButton* TTarvoForm::*button;
+    const char* waitingStatus;  // a block loop's status; the click comes after its first block
+    const char* completeStatus;
+
+    friend void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TrainingStopQuestion : public TrainingWindow, public ::testing::WithParamInterface<StopCase> {
+protected:
+    void SetUp() override { startTraining(GetParam().chipHolds); }
+};
+
+TEST_P(TrainingStopQuestion, NoAfterFiveSecondsLetsTheRunGoOn) {
+    const StopCase& c = GetParam();
+    choose(form->SelectComport, 0);
+    choose(form->SelectDevice, 0);  // 68HC908JK1
+    ASSERT_TRUE(port.isOpen()) << port.openError();
+    const bool reading = c.button == &TTarvoForm::ReadDevice;
+    for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
+        form->state().image[static_cast<std::uint16_t>(a)] = reading ? 0x00 : NewProgram(a);
+    }
+
+    const QString waiting = QString::fromLatin1(c.waitingStatus);
+    pump.clickWhen = [&] {
+        return waiting.endsWith(QLatin1Char(' '))
+                   ? status().startsWith(waiting) && form->PercentRun->progress() > 0
+                   : status() == waiting;
+    };
+    dialogs.yesNoAnswers = {false};
+    dialogs.whileAsked = [] {
+        QEventLoop open;
+        QTimer::singleShot(std::chrono::seconds(5), &open, &QEventLoop::quit);
+        open.exec();
+    };
+    (form.get()->*c.button)->click();
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<ShownBox>{
+                  {ShownBox::Kind::Question, QStringLiteral("Do you want to Stop Command..?")}}));
+    EXPECT_EQ(status(), QString::fromLatin1(c.completeStatus));
+    expectOnlyLime(form.get()->*c.button);
+    EXPECT_EQ(chip->powerCycles(), 1u) << "the run start's power cycle alone";
+    const auto flash = chip->flash();
+    for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
+        const std::uint8_t expected = c.chipEndsHolding ? c.chipEndsHolding(a) : 0xFF;
+        ASSERT_EQ(flash[a], expected) << "chip at " << std::hex << a;
+        if (reading) {
+            ASSERT_EQ(form->state().image[static_cast<std::uint16_t>(a)], expected)
+                << "read at " << std::hex << a;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOperation, TrainingStopQuestion,
+    ::testing::Values(StopCase{"Erase", OldProgram, nullptr, &TTarvoForm::EraseDevice,
+                               "Erase Device Waiting....", "Erase Device Complete...."},
+                      StopCase{"Blank", nullptr, nullptr, &TTarvoForm::BlankDevice,
+                               "Blank Check : ", "Device is....Blank"},
+                      StopCase{"Program", nullptr, NewProgram, &TTarvoForm::ProgramDevice,
+                               "Programming : ", "Device Program Complete..."},
+                      StopCase{"Verify", NewProgram, NewProgram, &TTarvoForm::VerifyDevice,
+                               "Verifying : ", "Device Verify Complete..."},
+                      StopCase{"Read", NewProgram, NewProgram, &TTarvoForm::ReadDevice,
+                               "Reading : ", "Device Read Complete...."}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvo::testing

@@ -3,6 +3,7 @@
 // hex viewer, Save and the help viewer as the window drives them.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -150,6 +151,24 @@ TEST_F(WindowMenus, SaveWritesTheFileAndLeavesTheOverwriteQuestionToTheWriter) {
               std::vector<QString>{QStringLiteral("Do you want to overwrite?")});
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readLine().startsWith("S113EC00FFFFFFFF")) << "No leaves the file alone";
+}
+
+// The open dialog hands back names that name no file; the reader's own rule and text apply.
+TEST_F(WindowMenus, OpenOfAMissingFileOrABrokenLinkSaysOpenFileError) {
+    QTemporaryDir folder;
+    const QString broken = folder.filePath(QStringLiteral("broken.S19"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("gone.S19")), broken));
+    form->state().image[0xEC00] = 0x12;
+    for (const QString& path : {folder.filePath(QStringLiteral("missing.S19")), broken}) {
+        dialogs.shown.clear();
+        dialogs.fileAnswers = {path};
+        form->Open1->trigger();
+        EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error),
+                  std::vector<QString>{QStringLiteral("Open File Error!!!")});
+        EXPECT_EQ(form->FileName->text(), QFileInfo(path).fileName());
+        EXPECT_FALSE(form->state().FileLoaded);
+        EXPECT_EQ(form->state().image[0xEC00], 0x12) << "the buffer is left as it was";
+    }
 }
 
 TEST_F(WindowMenus, HelpShowsOurHelpFileOrSaysWhereItLooked) {
