@@ -12,6 +12,7 @@
 #include "link/qt_event_pump.h"
 #include "simlink/pty_sim_server.h"
 #include "ui/chip_picture.h"
+#include "ui/close_on_signal.h"
 #include "ui/operator_dialogs.h"
 #include "ui/tarvo_form.h"
 #include "ui/training_mode.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     if (training.requested) {
         tarvo::EnterTrainingMode(form, training);
     }
+    const tarvo::CloseOnSignal closeOnSignal(form);
     form.show();
     return app.exec();
 }

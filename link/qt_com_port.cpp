@@ -18,9 +18,23 @@ namespace {
 // byte at a time, so any bound well above that will do.
 constexpr qint64 kOutputBufferBytes = 4096;
 
+// Qt locks a port through a file named "LCK.." and the device's last path part, so a part
+// longer than a file name can be minus those five characters fails as a locking error.
+constexpr std::size_t kLongestLockableName = 255 - 5;
+
+std::size_t LastPartLength(const std::string& device) {
+    const std::size_t slash = device.find_last_of('/');
+    return slash == std::string::npos ? device.size() : device.size() - slash - 1;
+}
+
 std::string DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& qtText,
                                 const std::string& device) {
     const std::string detail = qtText.toStdString();
+    if (const std::size_t length = LastPartLength(device); length > kLongestLockableName) {
+        return "the name of the device " + device + " is too long: its last part has " +
+               std::to_string(length) + " characters, and at most " +
+               std::to_string(kLongestLockableName) + " can be opened (" + detail + ")";
+    }
     switch (error) {
         case QSerialPort::DeviceNotFoundError:
             return "the device " + device + " does not exist (" + detail + ")";
