@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 
 #include <QFileInfo>
@@ -18,22 +19,27 @@ namespace {
 // byte at a time, so any bound well above that will do.
 constexpr qint64 kOutputBufferBytes = 4096;
 
-// Qt locks a port through a file named "LCK.." and the device's last path part, so a part
-// longer than a file name can be minus those five characters fails as a locking error.
-constexpr std::size_t kLongestLockableName = 255 - 5;
+// Qt locks a port through a file named "LCK.." and the port's path (less a leading "/dev/",
+// each "/" made "_"), so a path longer than a file name may be fails as a locking error, which
+// Qt reports as a permission error.
+constexpr std::size_t kLongestFileName = 255;
 
-std::size_t LastPartLength(const std::string& device) {
-    const std::size_t slash = device.find_last_of('/');
-    return slash == std::string::npos ? device.size() : device.size() - slash - 1;
+std::size_t LockFileNameLength(const std::string& device) {
+    std::string_view name = device;
+    if (name.starts_with("/dev/")) {
+        name.remove_prefix(5);
+    }
+    return 5 + name.size();
 }
 
 std::string DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& qtText,
                                 const std::string& device) {
     const std::string detail = qtText.toStdString();
-    if (const std::size_t length = LastPartLength(device); length > kLongestLockableName) {
-        return "the name of the device " + device + " is too long: its last part has " +
-               std::to_string(length) + " characters, and at most " +
-               std::to_string(kLongestLockableName) + " can be opened (" + detail + ")";
+    if (const std::size_t length = LockFileNameLength(device); length > kLongestFileName) {
+        return "the path of the device " + device + " is too long to lock the port: its lock " +
+               "file's name (\"LCK..\" and the path) would have " + std::to_string(length) +
+               " characters, more than the " + std::to_string(kLongestFileName) +
+               " a file name can have (" + detail + ")";
     }
     switch (error) {
         case QSerialPort::DeviceNotFoundError:
