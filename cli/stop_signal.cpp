@@ -43,7 +43,8 @@ void StopSignal::install() {
         sigaction(signal, &action, nullptr);
     }
     // A log reader that goes away (tarvo-cli ... | head) must not kill a job half-way through
-    // programming: its writes then fail quietly and the job runs to its run end.
+    // programming: its writes then fail, the running command goes on to its run end, and the
+    // job stops there as an output that cannot be written.
     std::signal(SIGPIPE, SIG_IGN);
 }
 

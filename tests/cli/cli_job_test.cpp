@@ -189,6 +189,19 @@ TEST_F(CliJob, OutputThatCannotBeWrittenIsAFileErrorAndTheJobStopsThere) {
     EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
 }
 
+TEST_F(CliJob, ASimulatedChipNeverStartsFromAnImageThatIsNoFile) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {folder_.pathOf(""), "a folder, not a file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const auto& [image, reason] : cases) {
+        const CliResult run = RunCli(Args(kOnJK3, {"--sim-image", image, "read"}));
+        EXPECT_EQ(run.exitCode, 3) << image << "\n" << run.err;
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Device Read Complete...."), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(CliJob, TheSecurityCodeFromStandardInputOpensTheChipAndIsNeverShown) {
     const std::string trace = folder_.pathOf("trace.txt");
     const std::string code = "8C13A2D45E6F7091";
