@@ -1,14 +1,24 @@
 // tarvo-cli: programs 68HC908JK1/JK3/JL3 chips from the command line, on the same core as the
 // window. See cli/ for everything behind this entry point.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_program.h"
+#include "cli/exit_code.h"
 
 int main(int argc, char** argv) {
+    // With standard output closed, the first file the job opened would take its descriptor and
+    // the status lines would be written into that file.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) {
+        std::cerr << "tarvo-cli: standard output is closed: nothing could be printed\n";
+        return tarvo::ToInt(tarvo::ExitCode::File);
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Real serial ports and their waits run on the Qt event loop.
     QCoreApplication application(argc, argv);

@@ -18,6 +18,7 @@
 #include "link/qt_port_enumerator.h"
 #include "simlink/pty_sim_server.h"
 #include "ui/chip_picture.h"
+#include "ui/close_on_signal.h"
 #include "ui/operator_dialogs.h"
 #include "ui/tarvo_form.h"
 #include "ui/training_com_port.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
         form.setPortEnumerator(&systemPorts);
         form.setChoiceMemory(&settings);
     }
+    const tarvo::CloseOnSignal closeOnSignal(form);
     form.show();
     form.chooseAtStart(devicePath, arguments.deviceIndex);
     return app.exec();

@@ -1,5 +1,6 @@
 // tarvo-sim: serves one simulated chip on a pseudo-terminal until SIGINT or SIGTERM. The
 // terminal's path is the first line of standard output.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -19,8 +21,9 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
+constexpr int kUsageError = 2;
+constexpr int kFileError = 3;  // the image cannot be read, as tarvo-cli's file errors
 
 constexpr const char* kUsage =
     "Usage: tarvo-sim --device JK1|JK3|JL3 [--image FILE.s19] [--security HEX16] [--fast]\n"
@@ -154,12 +157,19 @@ bool loadImage(Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // With standard output closed, the terminal the server opens would take its descriptor and
+    // the path would be written into the chip's own line.
+    if (fcntl(STDOUT_FILENO, F_GETFD) < 0) {
+        std::cerr << "tarvo-sim: standard output is closed: the terminal's path cannot be "
+                     "printed\n";
+        return kRunError;
+    }
     Arguments arguments;
     if (const int code = parseArguments(argc, argv, arguments); code != 0) {
         return code;
     }
     if (!loadImage(arguments)) {
-        return kRunError;
+        return kFileError;
     }
 
     // The signals are taken from a descriptor, so the server's thread (which inherits this
@@ -184,6 +194,14 @@ int main(int argc, char** argv) {
         std::cout << server.start() << std::endl;
     } catch (const std::exception& error) {
         std::cerr << "tarvo-sim: " << error.what() << "\n";
+        return kRunError;
+    }
+    // Nobody can reach a chip whose terminal's path went nowhere.
+    if (!std::cout) {
+        const int why = errno;
+        server.stop();
+        std::cerr << "tarvo-sim: cannot print the terminal's path on standard output: "
+                  << std::strerror(why) << "\n";
         return kRunError;
     }
 

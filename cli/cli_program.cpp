@@ -3,15 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "cli/exit_code.h"
 #include "cli/job_files.h"
 #include "cli/job_runner.h"
 #include "cli/port_listing.h"
 #include "cli/serial_port_choice.h"
-#include "cli/stop_on_signal_pump.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
 #include "cli/text_panel.h"
@@ -22,6 +24,7 @@
 #include "link/qt_port_enumerator.h"
 #include "link/security_select.h"
 #include "link/start_up.h"
+#include "link/stop_on_signal_pump.h"
 
 namespace tarvo {
 
@@ -51,6 +54,36 @@ bool SetUpSession(const CliOptions& options, const CheckedJobFiles& files, Sessi
     }
     SelectSecurityClick(session, options.securityOption);
     return true;
+}
+
+// What Exit does in the window: RTS on, DTR off. Every operation ends with its run end, but a
+// stop that comes before the first one (while the port is being opened, say) leaves the port
+// selection's DTR on: the job's end switches the target off whatever happened before.
+void LeaveTargetUnpowered(Session& session) {
+    if (session.port.isOpen()) {
+        session.port.setRts(true);
+        session.port.setDtr(false);
+    }
+}
+
+// The trace goes through a buffer: what could not be written shows when it is flushed. Once
+// the stream has failed, a second flush of what it still holds gives the system's reason.
+std::optional<std::string> TraceFailure(std::ofstream& trace, const std::string& path) {
+    if (!trace.is_open()) {
+        return std::nullopt;
+    }
+    errno = 0;
+    trace.flush();
+    if (trace) {
+        return std::nullopt;
+    }
+    trace.clear();
+    errno = 0;
+    trace.flush();
+    const int why = errno;
+    trace.setstate(std::ios::badbit);
+    return "--trace: cannot write " + path + ": " +
+           (why != 0 ? std::strerror(why) : "the write failed");
 }
 
 int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -132,9 +165,23 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!SetUpSession(options, *files, session, *connection)) {
         return ToInt(ExitCode::Port);
     }
-    const ExitCode code = RunCommands(options.commands, session, panel, out, &StopSignal::raised);
+    const OutputCheck outputFailure = [&]() -> std::optional<std::string> {
+        if (panel.outputFailure()) {
+            return panel.outputFailure();
+        }
+        return TraceFailure(traceFile, options.tracePath);
+    };
+    ExitCode code =
+        RunCommands(options.commands, session, panel, out, &StopSignal::raised, outputFailure);
+    LeaveTargetUnpowered(session);
     if (const std::string report = connection->finalReport(); !report.empty()) {
         panel.detail(report);
+    }
+    if (code == ExitCode::Success) {
+        if (const std::optional<std::string> failure = outputFailure()) {
+            panel.error(*failure);
+            code = ExitCode::File;
+        }
     }
     return ToInt(code);
 }

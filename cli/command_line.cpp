@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 #include <string_view>
 
 #include "cli/security_code_text.h"
@@ -207,13 +208,30 @@ private:
                 error_ = name + " needs a value";
                 return std::nullopt;
             }
-            return inlineValue;
+            return firstTime(name) ? inlineValue : std::nullopt;
         }
-        if (next_ >= args_.size() || args_[next_].empty()) {
+        if (next_ >= args_.size()) {
             error_ = name + " needs a value";
             return std::nullopt;
         }
+        if (args_[next_].empty()) {
+            error_ = name + " needs a value: the argument after it is empty (\"\")";
+            return std::nullopt;
+        }
+        if (!firstTime(name)) {
+            return std::nullopt;
+        }
         return args_[next_++];
+    }
+
+    // Options that take one value may be given once: a second --device would otherwise win
+    // in silence over the first. --sim-fault adds one fault each time.
+    bool firstTime(const std::string& name) {
+        if (name == "--sim-fault" || valuedOptionsGiven_.insert(name).second) {
+            return true;
+        }
+        error_ = name + " is given more than once";
+        return false;
     }
 
     void security(const std::string& value) {
@@ -235,6 +253,10 @@ private:
     }
 
     void command(const std::string& word) {
+        if (word.empty()) {
+            error_ = "an empty argument (\"\") where a command was expected";
+            return;
+        }
         const CommandWord* entry = FindCommandWord(word);
         if (entry == nullptr) {
             if (ParseSecurityCodeText(word)) {
@@ -247,6 +269,10 @@ private:
             return;
         }
         JobCommand job{entry->kind, {}};
+        if (entry->takesFile && next_ < args_.size() && args_[next_].empty()) {
+            error_ = std::string(entry->word) + ": the file name is empty (\"\")";
+            return;
+        }
         if (entry->takesFile && next_ < args_.size()) {
             const std::string& candidate = args_[next_];
             const bool isOption =
@@ -299,6 +325,7 @@ private:
     bool quiet_ = false;
     bool verbose_ = false;
     int securityOptionsGiven_ = 0;
+    std::set<std::string> valuedOptionsGiven_;
     CliOptions options_;
     std::string error_;
 };

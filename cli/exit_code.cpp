@@ -7,7 +7,9 @@ const std::vector<ExitCodeMeaning>& ExitCodeTable() {
         {ExitCode::Success, "every command succeeded"},
         {ExitCode::Internal, "internal error: a fault in tarvo-cli itself (please report it)"},
         {ExitCode::Usage, "usage error: bad or missing arguments, nothing was run"},
-        {ExitCode::File, "file error: a file could not be opened, read, parsed or written"},
+        {ExitCode::File,
+         "file error: a file could not be opened, read, parsed or written, or an output could "
+         "not be written"},
         {ExitCode::Port, "the serial port could not be opened"},
         {ExitCode::NoResponse, "no response from the target"},
         {ExitCode::CommunicationError, "communication error: a wrong byte or checksum"},
@@ -15,7 +17,7 @@ const std::vector<ExitCodeMeaning>& ExitCodeTable() {
         {ExitCode::NotBlank, "the target is not blank"},
         {ExitCode::VerifyMismatch, "verify mismatch"},
         {ExitCode::ProgramError, "program error: a block was not programmed"},
-        {ExitCode::Stopped, "stopped by the user (Ctrl-C)"},
+        {ExitCode::Stopped, "stopped by the user (Ctrl-C, SIGTERM or SIGHUP)"},
     };
     return table;
 }

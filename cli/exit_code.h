@@ -22,7 +22,7 @@ enum class ExitCode : int {
     NotBlank = 8,            // "Device Not Blank Address : $...."
     VerifyMismatch = 9,      // "Verify Error Address : $...."
     ProgramError = 10,       // "Program Error Address : $...."
-    Stopped = 130,           // Ctrl-C (or SIGTERM): the shell's own code for an interrupt
+    Stopped = 130,           // Ctrl-C, SIGTERM or SIGHUP: the shell's own code for an interrupt
 };
 
 struct ExitCodeMeaning {

@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "cli/file_content_check.h"
 #include "cli/security_code_text.h"
 #include "image/hex_text.h"
 #include "image/s19_line.h"
@@ -57,6 +58,9 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
         panel.error(what + ": " + kFormatS19Error + " " + path + " line " +
                     std::to_string(*check.formatErrorLine) +
                     ": it does not begin with \"S\" or is shorter than its count field says");
+        return false;
+    }
+    if (!CheckFileContent(kind, path, check, device, panel)) {
         return false;
     }
     if (check.leftOut.count > 0) {

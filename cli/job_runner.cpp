@@ -1,5 +1,8 @@
 #include "cli/job_runner.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "image/dump_character.h"
 #include "image/hex_dump.h"
 #include "image/s19_reader.h"
@@ -63,6 +66,11 @@ ExitCode RunCommand(const JobCommand& command, Session& session, TextPanel& pane
                 dumpOut << DumpLineUtf8(line) << '\n';
             }
             dumpOut.flush();
+            if (!dumpOut) {
+                panel.error(std::string("dump: standard output cannot be written: ") +
+                            std::strerror(errno));
+                return ExitCode::File;
+            }
             return ExitCode::Success;
     }
     return ExitCode::Usage;
@@ -71,7 +79,8 @@ ExitCode RunCommand(const JobCommand& command, Session& session, TextPanel& pane
 }  // namespace
 
 ExitCode RunCommands(const std::vector<JobCommand>& commands, Session& session, TextPanel& panel,
-                     std::ostream& dumpOut, const std::function<bool()>& stopPressed) {
+                     std::ostream& dumpOut, const std::function<bool()>& stopPressed,
+                     const OutputCheck& outputFailure) {
     for (const JobCommand& command : commands) {
         if (stopPressed()) {
             panel.setStatus(kUserStopText);
@@ -83,6 +92,11 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, Session& session, 
         if (code != ExitCode::Success) {
             panel.endProgress();
             return code;
+        }
+        if (const std::optional<std::string> failure = outputFailure()) {
+            panel.endProgress();
+            panel.error(*failure);
+            return ExitCode::File;
         }
     }
     panel.endProgress();

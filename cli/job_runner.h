@@ -3,6 +3,7 @@
 // chosen, security option set), stopping at the first failure.
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "cli/command_line.h"
@@ -12,9 +13,15 @@
 
 namespace tarvo {
 
+// Why an output of the job (standard output, the trace) can no longer be written, if so.
+using OutputCheck = std::function<std::optional<std::string>()>;
+
 // `stopPressed` says whether Ctrl-C came: a job stops before its next command then, and the
-// running command has been stopped through the pump. Hex dump lines go to `dumpOut`.
+// running command has been stopped through the pump. Hex dump lines go to `dumpOut`. A job
+// whose output failed stops before its next command too, as a file error: what it would do
+// next could not be told.
 ExitCode RunCommands(const std::vector<JobCommand>& commands, Session& session, TextPanel& panel,
-                     std::ostream& dumpOut, const std::function<bool()>& stopPressed);
+                     std::ostream& dumpOut, const std::function<bool()>& stopPressed,
+                     const OutputCheck& outputFailure);
 
 }  // namespace tarvo

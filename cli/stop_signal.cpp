@@ -37,10 +37,14 @@ void StopSignal::install() {
     sigemptyset(&action.sa_mask);
     // Restart interrupted system calls: the pump wakes through the pipe, not through EINTR.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal or a dropped ssh session (SIGHUP) stops a job as Ctrl-C does: the
+    // target must not stay powered because the operator's window went away.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
     // A log reader that goes away (tarvo-cli ... | head) must not kill a job half-way through
-    // programming: its writes then fail quietly and the job runs to its run end.
+    // programming: its writes then fail, the running command goes on to its run end, and the
+    // job stops there as an output that cannot be written.
     std::signal(SIGPIPE, SIG_IGN);
 }
 

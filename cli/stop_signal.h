@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl-C (SIGINT) and SIGTERM as the operator's stop. The handler only latches a flag and
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP as the operator's stop. The handler only latches a flag and
 // writes a byte into a pipe, so a wait blocked in the Qt event loop wakes up; everything else
 // happens on the main thread, in the event pump (see StopOnSignalPump).
 

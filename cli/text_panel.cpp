@@ -1,6 +1,8 @@
 #include "cli/text_panel.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ostream>
 
 #include "image/s19_writer.h"
@@ -71,6 +73,9 @@ void TextPanel::endProgress() {
 void TextPanel::line(std::ostream& stream, const std::string& text) {
     endProgress();
     stream << text << '\n' << std::flush;
+    if (!stream && &stream == &out_ && !outputFailure_) {
+        outputFailure_ = std::string("standard output cannot be written: ") + std::strerror(errno);
+    }
 }
 
 void TextPanel::setStatus(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "cli/command_line.h"
@@ -46,6 +47,10 @@ public:
     // Takes the bar off the terminal line, so what follows starts on a clean line.
     void endProgress();
 
+    // Why standard output could not be written (a full disk, a closed pipe), once a status
+    // line failed; nothing while every line went out.
+    const std::optional<std::string>& outputFailure() const { return outputFailure_; }
+
 private:
     void line(std::ostream& stream, const std::string& text);
     double now() const;
@@ -60,6 +65,7 @@ private:
     int drawnPercent_ = -1;
     double drawnAt_ = 0;
     int loggedQuarter_ = 0;
+    std::optional<std::string> outputFailure_;
 };
 
 }  // namespace tarvo

@@ -78,8 +78,9 @@ std::string UsageText() {
         "  -h, --help            print this help and exit\n"
         "  --version             print the version and exit\n"
         "\n"
-        "Ctrl-C stops the running command as the window's Stop Run does; the target is left\n"
-        "unpowered.\n"
+        "Ctrl-C (or SIGTERM, or SIGHUP) stops the running command as the window's Stop Run\n"
+        "does; the target is left unpowered. Each option that takes a value may be given once\n"
+        "(--sim-fault may be repeated).\n"
         "\n"
         "Exit codes:\n";
     for (const auto& entry : ExitCodeTable()) {

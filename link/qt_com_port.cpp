@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 
 #include <QFileInfo>
@@ -18,9 +19,28 @@ namespace {
 // byte at a time, so any bound well above that will do.
 constexpr qint64 kOutputBufferBytes = 4096;
 
+// Qt locks a port through a file named "LCK.." and the port's path (less a leading "/dev/",
+// each "/" made "_"), so a path longer than a file name may be fails as a locking error, which
+// Qt reports as a permission error.
+constexpr std::size_t kLongestFileName = 255;
+
+std::size_t LockFileNameLength(const std::string& device) {
+    std::string_view name = device;
+    if (name.starts_with("/dev/")) {
+        name.remove_prefix(5);
+    }
+    return 5 + name.size();
+}
+
 std::string DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& qtText,
                                 const std::string& device) {
     const std::string detail = qtText.toStdString();
+    if (const std::size_t length = LockFileNameLength(device); length > kLongestFileName) {
+        return "the path of the device " + device + " is too long to lock the port: its lock " +
+               "file's name (\"LCK..\" and the path) would have " + std::to_string(length) +
+               " characters, more than the " + std::to_string(kLongestFileName) +
+               " a file name can have (" + detail + ")";
+    }
     switch (error) {
         case QSerialPort::DeviceNotFoundError:
             return "the device " + device + " does not exist (" + detail + ")";

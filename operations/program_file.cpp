@@ -14,7 +14,8 @@ namespace {
 
 // Walks the file record by record, programming as it reads, so that everything before a bad
 // line is programmed as the walk reaches it.
-RunResult ProgramRecords(Session& session, S19FileReader& reader, LeftOutBytes& leftOut) {
+RunResult ProgramRecords(Session& session, S19FileReader& reader, LeftOutBytes& leftOut,
+                         std::size_t& programmedBytes) {
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
             reader.close();
@@ -33,6 +34,7 @@ RunResult ProgramRecords(Session& session, S19FileReader& reader, LeftOutBytes& 
                 return EndWithMessage(session, "Program Error Address : $" + HexWordToStr4(next),
                                       RunResult::ProgramError);
             }
+            programmedBytes += block.data.size();
         }
     }
     reader.close();
@@ -55,9 +57,14 @@ RunResult ProgramHexFile(Session& session, const std::string& path) {
         return EndWithFileError(session, kOpenFileError);
     }
     LeftOutBytes leftOut;
-    const RunResult result = ProgramRecords(session, reader, leftOut);
+    std::size_t programmedBytes = 0;
+    const RunResult result = ProgramRecords(session, reader, leftOut, programmedBytes);
     if (leftOut.count > 0) {
         session.panel.notice(LeftOutNotice(leftOut, session.state.device));
+    }
+    // "Device Program Complete..." alone would pass for a programmed chip.
+    if (result == RunResult::Success && programmedBytes == 0) {
+        session.panel.notice(NothingProgrammedNotice(session.state.device));
     }
     return result;
 }

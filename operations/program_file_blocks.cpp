@@ -5,6 +5,7 @@
 #include "image/hex_text.h"
 #include "link/routine_images.h"
 #include "operations/device_ranges.h"
+#include "operations/overlapping_bytes.h"
 
 namespace tarvo {
 namespace {
@@ -62,6 +63,11 @@ std::string LeftOutNotice(const LeftOutBytes& leftOut, const CurrentDevice& devi
     return text;
 }
 
+std::string NothingProgrammedNotice(const CurrentDevice& device) {
+    return "Nothing was programmed: the file holds no data for the " + device.DeviceName +
+           "'s ranges (" + RangesText(device) + ")";
+}
+
 S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device) {
     S19FileCheck check;
     S19FileReader reader;
@@ -69,11 +75,13 @@ S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device) 
     if (!check.opened) {
         return check;
     }
+    OverlappingBytes overlaps;
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
             check.formatErrorLine = reader.lineNumber();
             break;
         }
+        overlaps.add(*line);
         for (const ProgramBlock& block : ProgramBlocksOfRecord(*line, device, check.leftOut)) {
             ++check.programBlocks;
             check.programBytes += block.data.size();
@@ -81,6 +89,7 @@ S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device) 
         check.records.push_back(std::move(*line));
     }
     reader.close();
+    check.overlapping = overlaps.addresses();
     return check;
 }
 

@@ -47,6 +47,10 @@ std::vector<ProgramBlock> ProgramBlocksOfRecord(const S19Line& record, const Cur
 // $0080..$008B".
 std::string LeftOutNotice(const LeftOutBytes& leftOut, const CurrentDevice& device);
 
+// For the operator, after a run that found no byte of the file inside the ranges: "Nothing
+// was programmed: the file holds no data for the 68HC908JK3's ranges ($EC00..$FBFF,...)".
+std::string NothingProgrammedNotice(const CurrentDevice& device);
+
 // A whole file read with the rules of the Program and Verify file walks, touching no chip.
 struct S19FileCheck {
     bool opened = false;
@@ -55,6 +59,7 @@ struct S19FileCheck {
     LeftOutBytes leftOut;                        // what Program would leave out
     std::size_t programBlocks = 0;               // blocks Program would send
     std::size_t programBytes = 0;                // data bytes Program would send
+    LeftOutBytes overlapping;                    // addresses more than one record gives
 };
 
 S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device);

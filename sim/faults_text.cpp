@@ -1,12 +1,22 @@
 // The text form of faults, as tarvo-sim takes them on its command line.
 #include <charconv>
+#include <optional>
 
 #include "sim/faults.h"
 
 namespace sim {
 namespace {
 
-bool parseNumber(std::string_view text, int base, unsigned long& value) {
+// The longest time a fault may name: a day of the chip's clock, far beyond any run, and small
+// enough that adding it to any time of the simulation stays in range.
+constexpr unsigned long kLongestFaultMs = 86'400'000;
+
+enum class NumberText { Good, NotANumber, OutOfRange };
+
+// A number of at most `largest`; digits that do not fit (in `largest` or in the type) are out
+// of range rather than wrapped.
+NumberText parseNumber(std::string_view text, int base, unsigned long largest,
+                       unsigned long& value) {
     if (base == 16 && !text.empty() && text.front() == '$') {
         text.remove_prefix(1);
     } else if (base == 16 && text.size() > 2 && text[0] == '0' &&
@@ -14,19 +24,47 @@ bool parseNumber(std::string_view text, int base, unsigned long& value) {
         text.remove_prefix(2);
     }
     if (text.empty()) {
-        return false;
+        return NumberText::NotANumber;
     }
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return ec == std::errc{} && end == text.data() + text.size();
+    if (end != text.data() + text.size()) {
+        return NumberText::NotANumber;
+    }
+    if (ec == std::errc::result_out_of_range || (ec == std::errc{} && value > largest)) {
+        return NumberText::OutOfRange;
+    }
+    return ec == std::errc{} ? NumberText::Good : NumberText::NotANumber;
+}
+
+bool parseNumber(std::string_view text, int base, unsigned long& value) {
+    return parseNumber(text, base, ~0UL, value) == NumberText::Good;
 }
 
 bool parseAddress(std::string_view text, std::uint16_t& address) {
     unsigned long value = 0;
-    if (!parseNumber(text, 16, value) || value > 0xFFFF) {
+    if (parseNumber(text, 16, 0xFFFF, value) != NumberText::Good) {
         return false;
     }
     address = static_cast<std::uint16_t>(value);
     return true;
+}
+
+// The value of a fault whose number has a bound; the error names the fault and the bound.
+std::optional<unsigned long> boundedValue(std::string_view text, std::string_view value, int base,
+                                          unsigned long largest, std::string_view largestText,
+                                          std::string& error) {
+    unsigned long number = 0;
+    switch (parseNumber(value, base, largest, number)) {
+        case NumberText::Good:
+            return number;
+        case NumberText::OutOfRange:
+            error = "fault \"" + std::string(text) + "\": out of range (at most " +
+                    std::string(largestText) + ")\n";
+            return std::nullopt;
+        case NumberText::NotANumber:
+            break;
+    }
+    return std::nullopt;
 }
 
 // "host:N" or "chip:N", optionally ":MASK" (hex) where a mask is allowed.
@@ -86,6 +124,7 @@ bool Faults::addFromText(std::string_view text, std::string& error) {
     std::uint16_t address = 0;
     Direction direction{};
     std::size_t position = 0;
+    std::string rangeError;  // a number that is read but too large
 
     if (name == "security" && !hasValue) {
         refuseSecurity();
@@ -95,13 +134,20 @@ bool Faults::addFromText(std::string_view text, std::string& error) {
         silenceChipFromByte(number);
         return true;
     }
-    if (name == "silent-after" && parseNumber(value, 10, number)) {
-        silenceChipAfter(std::chrono::milliseconds(number));
-        return true;
+    if (name == "silent-after" || name == "slow-erase") {
+        if (auto ms =
+                boundedValue(text, value, 10, kLongestFaultMs, "86400000 ms, a day", rangeError)) {
+            const Time time = std::chrono::milliseconds(*ms);
+            name == "silent-after" ? silenceChipAfter(time) : slowErase(time);
+            return true;
+        }
     }
-    if (name == "slow-erase" && parseNumber(value, 10, number)) {
-        slowErase(std::chrono::milliseconds(number));
-        return true;
+    if (name == "checksum" || name == "no-program") {
+        boundedValue(text, value, 16, 0xFFFF, "$FFFF", rangeError);
+    }
+    if (!rangeError.empty()) {
+        error = rangeError;
+        return false;
     }
     if (name == "checksum" && parseAddress(value, address)) {
         wrongChecksumAt(address);

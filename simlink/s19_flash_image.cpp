@@ -3,6 +3,8 @@
 #include <fstream>
 #include <vector>
 
+#include "simlink/image_file_check.h"
+
 namespace tarvo {
 namespace {
 
@@ -39,6 +41,10 @@ std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text) {
 }  // namespace
 
 std::optional<FlashImage> readS19FlashImage(const std::string& path, std::string& error) {
+    if (const auto why = WhyNotAnImageFile(path)) {
+        error = path + ": " + *why;
+        return std::nullopt;
+    }
     std::ifstream file(path);
     if (!file) {
         error = path + ": cannot be opened";

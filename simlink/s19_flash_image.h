@@ -12,7 +12,8 @@ namespace tarvo {
 using FlashImage = std::map<std::uint16_t, std::uint8_t>;
 
 // Every S1 record's bytes by address; other record types are skipped. Nullopt with `error`
-// naming the file and line when the file cannot be read, a line is not an S-record, or a
+// naming the file and line when the file is not one an image may come from
+// (WhyNotAnImageFile), cannot be read, a line is not an S-record, or a
 // checksum does not match.
 std::optional<FlashImage> readS19FlashImage(const std::string& path, std::string& error);
 

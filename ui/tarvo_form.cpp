@@ -1,5 +1,6 @@
 #include "ui/tarvo_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,7 +51,9 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
     : QMainWindow(parent),
       dialogs_(dialogs),
       panel_(*this, dialogs),
-      session_{state_, port, pump, panel_} {
+      pump_(pump, [this] { return closeAfterRun_; }),
+      session_{state_, port, pump_, panel_} {
+    pump_.attach(session_);
     setObjectName(QStringLiteral("TarvoForm"));
     setWindowTitle(kMainCaption);
     setWindowIcon(ChipIcon());
@@ -232,18 +235,23 @@ void TTarvoForm::SelectDeviceChange() {
 
 void TTarvoForm::EraseDeviceClick() {
     tarvo::EraseDeviceClick(session_);
+    closeIfAskedDuringRun();
 }
 void TTarvoForm::BlankDeviceClick() {
     tarvo::BlankDeviceClick(session_);
+    closeIfAskedDuringRun();
 }
 void TTarvoForm::ProgramDeviceClick() {
     tarvo::ProgramDeviceClick(session_);
+    closeIfAskedDuringRun();
 }
 void TTarvoForm::VerifyDeviceClick() {
     tarvo::VerifyDeviceClick(session_);
+    closeIfAskedDuringRun();
 }
 void TTarvoForm::ReadDeviceClick() {
     tarvo::ReadDeviceClick(session_);
+    closeIfAskedDuringRun();
 }
 void TTarvoForm::PowerOffClick() {
     tarvo::PowerOffClick(session_);
@@ -344,6 +352,27 @@ void TTarvoForm::unlockAfterRun() {
     setRunControlsEnabled(true);
     PowerOFF->setText(QStringLiteral("Power OFF"));
     PowerOFF->setFocus();
+}
+
+void TTarvoForm::closeOnSignal() {
+    // A box left open would hold the run (or the close) until someone answers it; nobody
+    // may be there. A question closed this way is answered No, and the stop raised below
+    // asks again, answered Yes.
+    for (int open = 0; open < 4 && QApplication::activeModalWidget() != nullptr; ++open) {
+        QApplication::activeModalWidget()->close();
+    }
+    if (!state_.Busy) {
+        Exit1Click();
+        return;
+    }
+    closeAfterRun_ = true;
+    PowerOffClick();
+}
+
+void TTarvoForm::closeIfAskedDuringRun() {
+    if (closeAfterRun_ && !state_.Busy) {
+        Exit1Click();
+    }
 }
 
 // Closing the window while an operation runs would pull the window away under the running

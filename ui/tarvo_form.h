@@ -12,6 +12,7 @@
 #include "image/program_state.h"
 #include "link/port_enumerator.h"
 #include "link/session.h"
+#include "link/stop_on_signal_pump.h"
 #include "ui/window_panel.h"
 
 class QAction;
@@ -134,6 +135,13 @@ public:
     void lockForRun();
     void unlockAfterRun();
 
+    // A signal asks the program to end (see CloseOnSignal): idle, the window closes as Exit
+    // does; during a run, the run is stopped as Stop Run answered Yes and the window closes
+    // once the run has ended.
+    void closeOnSignal();
+    // Whether the stop question is answered Yes without asking: a signal has asked to end.
+    bool stopAnsweredBySignal() const { return closeAfterRun_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -147,14 +155,20 @@ private:
     void setRunControlsEnabled(bool enabled);
     // The combo boxes take typed text; Enter picks the entry it names, if any.
     void pickTypedEntry(QComboBox* box);
+    // After an operation's click: the close a signal asked for during the run.
+    void closeIfAskedDuringRun();
 
     ProgramState state_;
     OperatorDialogs& dialogs_;
     WindowPanel panel_;
+    // The run start clears a stop raised during its power cycle; a signal's stop must not be
+    // lost that way, so the pump raises it again until the run has taken it.
+    StopOnSignalPump pump_;
     Session session_;
     QStringList helpFolders_;
     PortListBox* portList_ = nullptr;
     std::unique_ptr<ChoiceMemory> memory_;
+    bool closeAfterRun_ = false;
 };
 
 }  // namespace tarvo

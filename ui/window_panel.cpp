@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "image/hex_text.h"
+#include "link/byte_link.h"
 #include "ui/gauge.h"
 #include "ui/operator_dialogs.h"
 #include "ui/security_edit.h"
@@ -37,6 +38,9 @@ void WindowPanel::errorBox(const std::string& text) {
 }
 
 bool WindowPanel::askYesNo(const std::string& text) {
+    if (text == kStopQuestionText && form_.stopAnsweredBySignal()) {
+        return true;
+    }
     return dialogs_.askYesNo(&form_, Text(text));
 }
 

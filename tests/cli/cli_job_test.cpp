@@ -1,6 +1,7 @@
 // tarvo-cli end to end, through the real binary, against its built-in simulated chip.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -52,6 +53,12 @@ class CliJob : public ::testing::Test {
 protected:
     std::string blink_ = SourcePath("examples/blink.s19");
     TempFolder folder_;
+    // A path of `length` characters in the folder.
+    std::string pathOfLength(std::size_t length) const {
+        return folder_.pathOf(std::string(length - folder_.pathOf("").size(), 'p'));
+    }
+    std::string longPath_ = pathOfLength(251);
+    std::string longestPath_ = pathOfLength(250);
 };
 
 TEST_F(CliJob, AWholeJobRunsEveryCommandInOrderAndReadsBackWhatItProgrammed) {
@@ -127,6 +134,16 @@ TEST_F(CliJob, EachFailureEndsTheJobWithItsTextAndItsOwnExitCode) {
         {{"--port", "/dev/tarvo-no-such-port", "--device", "JK3", "erase"},
          4,
          "Cannot open the port /dev/tarvo-no-such-port"},
+        // The port's lock file is named "LCK.." and the path: 255 characters at most.
+        {{"--port", longPath_, "--device", "JK3", "erase"},
+         4,
+         "Cannot open the port " + longPath_ + ": the path of the device " + longPath_ +
+             " is too long to lock the port: its lock file's name (\"LCK..\" and the path) "
+             "would have 256 characters, more than the 255 a file name can have"},
+        {{"--port", longestPath_, "--device", "JK3", "erase"},
+         4,
+         "Cannot open the port " + longestPath_ + ": the device " + longestPath_ +
+             " does not exist"},
     };
     for (const Case& c : cases) {
         const bool ownPort = c.args[0] == "--port";
@@ -136,6 +153,52 @@ TEST_F(CliJob, EachFailureEndsTheJobWithItsTextAndItsOwnExitCode) {
         if (!c.notRun.empty()) {
             EXPECT_EQ(run.out.find(c.notRun), std::string::npos) << "the job goes on\n" << run.out;
         }
+    }
+}
+
+TEST_F(CliJob, OutputThatCannotBeWrittenIsAFileErrorAndTheJobStopsThere) {
+    const std::string saved = folder_.pathOf("saved.s19");
+    struct Case {
+        std::vector<std::string> args;
+        StandardOutput output;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"dump"},
+         StandardOutput::Full,
+         "dump: standard output cannot be written: No space left on device"},
+        {{"dump"}, StandardOutput::Closed, "standard output is closed"},
+        {Args(kOnJK3, {"read", "read", saved}), StandardOutput::Full,
+         "standard output cannot be written: No space left on device"},
+        {Args(kOnJK3, {"--trace", "/dev/full", "read", "read", saved}), StandardOutput::Pipe,
+         "--trace"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(c.args, c.output);
+        EXPECT_EQ(run.exitCode, 3) << c.error << "\n" << run.err;
+        EXPECT_NE(run.err.find("tarvo-cli: " + c.error), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(saved)) << "the job's later commands do not run";
+        const std::size_t firstRead = run.out.find("Read Command Loading....\n");
+        EXPECT_EQ(run.out.find("Read Command Loading....\n", firstRead + 1), std::string::npos)
+            << "one read at most\n"
+            << run.out;
+    }
+    // The trace names its file and the reason.
+    const CliResult run = RunCli(Args(kOnJK3, {"--trace", "/dev/full", "read"}));
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
+}
+
+TEST_F(CliJob, ASimulatedChipNeverStartsFromAnImageThatIsNoFile) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {folder_.pathOf(""), "a folder, not a file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const auto& [image, reason] : cases) {
+        const CliResult run = RunCli(Args(kOnJK3, {"--sim-image", image, "read"}));
+        EXPECT_EQ(run.exitCode, 3) << image << "\n" << run.err;
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Device Read Complete...."), std::string::npos) << run.out;
     }
 }
 

@@ -43,14 +43,17 @@ TEST(CliOverAPseudoTerminal, ProgramVerifyAndReadBackThroughTheDevicePath) {
     EXPECT_EQ(actual.size(), 4096u + 48u) << "both JK3 ranges, nothing else";
 }
 
-TEST(CliCtrlC, InTheMiddleOfAReadStopsWithTheTargetUnpowered) {
+// Ctrl-C, SIGTERM and a closed terminal's SIGHUP all stop the job as Stop Run answered Yes.
+class CliStopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliStopSignal, InTheMiddleOfAReadStopsWithTheTargetUnpowered) {
     TempFolder folder;
     const std::string trace = folder.pathOf("trace.txt");
     CliProcess cli({"--port", "sim", "--device", "JK3", "--realtime", "--verbose", "--trace", trace,
                     "read", "dump"});
     // The read routine runs and the blocks are coming: 131 of them at 9600 baud take seconds.
     ASSERT_TRUE(cli.waitForOutput("Reading : $EC00..$FBFF,$FFD0..$FFFF\n")) << cli.out();
-    cli.sendSignal(SIGINT);
+    cli.sendSignal(GetParam());
     EXPECT_EQ(cli.finish(), 130) << cli.out() << cli.err();
 
     EXPECT_NE(cli.out().find("Do you want to Stop Command..? Yes (Ctrl-C)\n"
@@ -68,6 +71,22 @@ TEST(CliCtrlC, InTheMiddleOfAReadStopsWithTheTargetUnpowered) {
     ASSERT_NE(lastDtr, std::string::npos);
     EXPECT_EQ(traced.substr(lastDtr, 7), "DTR off");
     EXPECT_EQ(traced.find("<- ", lastDtr), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(IntTermHup, CliStopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+TEST(CliCtrlC, BeforeTheFirstRunLeavesTheTargetUnpoweredAndSaysSo) {
+    // The start-up's own run end is the first thing a job does: its 250 ms wait is under way
+    // when its line shows. The stop comes before the port is chosen (which powers the target)
+    // and before the first command's run start.
+    CliProcess cli({"--port", "sim", "--device", "JK3", "--realtime", "--verbose", "read"});
+    ASSERT_TRUE(cli.waitForOutput("Run end: target unpowered\n")) << cli.out();
+    cli.sendSignal(SIGINT);
+    EXPECT_EQ(cli.finish(), 130) << cli.out() << cli.err();
+    EXPECT_NE(cli.out().find("User Stop Command Abort....\n"), std::string::npos) << cli.out();
+    EXPECT_EQ(cli.out().find("Simulated target: powered"), std::string::npos) << cli.out();
+    EXPECT_NE(cli.out().find("Simulated target: unpowered"), std::string::npos) << cli.out();
+    EXPECT_EQ(cli.out().find("Device Read Complete...."), std::string::npos);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::string SourcePath(const std::string& relative) {
 }
 
 CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& input,
-                       const std::string& program) {
+                       const std::string& program, StandardOutput output) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
         ::pipe2(err, O_CLOEXEC) != 0) {
@@ -43,7 +43,17 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    switch (output) {
+        case StandardOutput::Pipe:
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            break;
+        case StandardOutput::Closed:
+            posix_spawn_file_actions_addclose(&actions, 1);
+            break;
+        case StandardOutput::Full:
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+            break;
+    }
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
 
     const std::string path = program.empty() ? CliPath() : program;
@@ -132,6 +142,12 @@ int CliProcess::finish() {
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
     CliProcess process(args, input);
+    const int code = process.finish();
+    return {code, process.out(), process.err()};
+}
+
+CliResult RunCli(const std::vector<std::string>& args, StandardOutput output) {
+    CliProcess process(args, {}, {}, output);
     const int code = process.finish();
     return {code, process.out(), process.err()};
 }

@@ -16,12 +16,17 @@ std::string SimPath();
 // A file of the source tree.
 std::string SourcePath(const std::string& relative);
 
+// Where the program's standard output goes: a pipe the test reads, nowhere (closed), or a
+// device on which every write fails.
+enum class StandardOutput { Pipe, Closed, Full };
+
 class CliProcess {
 public:
     // Starts `program` (tarvo-cli when empty) with `args`; `input` is written to its standard
     // input, which is then closed.
     explicit CliProcess(const std::vector<std::string>& args, const std::string& input = {},
-                        const std::string& program = {});
+                        const std::string& program = {},
+                        StandardOutput output = StandardOutput::Pipe);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -55,5 +60,7 @@ struct CliResult {
 
 // Runs tarvo-cli to its end.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {});
+// The same with standard output closed or full; `out` stays empty.
+CliResult RunCli(const std::vector<std::string>& args, StandardOutput output);
 
 }  // namespace tarvo::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "cli_process.h"
 #include "e2e_files.h"
@@ -117,6 +118,46 @@ TEST_F(CliFiles, AnExistingReadFileIsKeptWithoutForceAndBytesOutsideTheRangesAre
         "will not be programmed: $0080..$0083,$FC00");
     EXPECT_NE(named, std::string::npos) << run.err;
     EXPECT_NE(run.out.find("Device Program Complete..."), std::string::npos);
+}
+
+TEST_F(CliFiles, AFileWithNoDataForTheDeviceIsRefusedBeforeTheRun) {
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"empty.s19", ""},
+        {"wide.s19", "S20801EC000102030400\nS30901EC00000102030400\n"},
+        {"outside.s19", S1Record(0x0080, {1, 2, 3}) + S1Record(0xFC00, {4})},
+        {"header-only.s19", "S0030000FC\nS9030000FC\n"},
+    };
+    for (const auto& [name, text] : files) {
+        const std::string path = folder_.pathOf(name);
+        std::ofstream(path) << text;
+        for (const std::string command : {"program", "verify"}) {
+            const CliResult run = runJob({command, path});
+            EXPECT_EQ(run.exitCode, 3) << name << "\n" << run.err;
+            EXPECT_NE(run.err.find("tarvo-cli: " + command + ": " + path +
+                                   " holds no data for the 68HC908JK3's ranges"),
+                      std::string::npos)
+                << run.err;
+            expectNothingRan(run);
+        }
+    }
+}
+
+TEST_F(CliFiles, OverlappingRecordsAreNamedBeforeTheRun) {
+    std::vector<std::uint8_t> first(16, 0x0F);
+    const std::string path = folder_.writeText(
+        "overlap.s19", S1Record(0xEC00, first) + S1Record(0xEC08, {0xF0, 0xF0, 0xF0, 0xF0}) +
+                           S1Record(0xEC20, {1}) + S1Record(0xEC20, {1}));
+    const CliResult run =
+        RunCli({"--port", "sim", "--device", "JK3", "program", path, "verify", path});
+    EXPECT_NE(run.err.find("tarvo-cli: program: 5 addresses of " + path +
+                           " given by more than one record"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("): $EC08..$EC0B,$EC20\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tarvo-cli: verify: 5 addresses of " + path), std::string::npos);
+    // The flash keeps $0F & $F0 at $EC08: the first record then fails to verify there.
+    EXPECT_EQ(run.exitCode, 9) << run.err;
+    EXPECT_NE(run.err.find("Verify Error Address : $EC08"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -151,6 +151,39 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     }
 }
 
+TEST(CommandLine, ARepeatedOptionAndAnEmptyArgumentAreNamed) {
+    using Args = std::vector<std::string>;
+    const Args onJk3{"--port", "sim", "--device", "JK3"};
+    const std::vector<std::pair<Args, std::string>> cases{
+        {{"--device", "JK1", "--device", "JK3", "--port", "sim", "erase"},
+         "--device is given more than once"},
+        {{"--port", "sim", "--port=com1", "--device", "JK3", "erase"},
+         "--port is given more than once"},
+        {{"--port", "sim", "--device", "JK3", "--security", "blank", "--security", "clear", "read"},
+         "--security is given more than once"},
+        {{"--port", "sim", "--device", "JK3", "--trace", "a", "--trace", "b", "erase"},
+         "--trace is given more than once"},
+        {{"--port", "sim", "--device", "JK3", "--sim-image", "a", "--sim-image", "b", "erase"},
+         "--sim-image is given more than once"},
+        {{"--port", "sim", "--device", "JK3", "read", ""}, "read: the file name is empty (\"\")"},
+        {{"--port", "sim", "--device", "JK3", ""},
+         "an empty argument (\"\") where a command was expected"},
+        {{"--port", "sim", "--device", "JK3", "--trace", "", "erase"},
+         "--trace needs a value: the argument after it is empty (\"\")"},
+    };
+    for (const auto& [args, message] : cases) {
+        const ParseOutcome outcome = ParseCommandLine(args);
+        EXPECT_FALSE(outcome.options) << message;
+        EXPECT_EQ(outcome.error, message);
+    }
+    // Faults add up; a flag given twice is still the flag.
+    const ParseOutcome faults =
+        ParseCommandLine({"--port", "sim", "--device", "JK3", "--sim-fault", "drop=chip:3",
+                          "--sim-fault", "checksum=EC00", "-v", "--verbose", "erase"});
+    ASSERT_TRUE(faults.options) << faults.error;
+    EXPECT_EQ(faults.options->simFaults.size(), 2u);
+}
+
 TEST(CommandLine, AMistypedSecurityCodeIsNeverQuotedBack) {
     // The code must not reach a terminal, a log or a screen share through an error message.
     const std::string code = "0123456789ABCDEF";

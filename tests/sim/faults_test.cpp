@@ -141,5 +141,23 @@ TEST(Faults, TextFormsScriptTheSameFaults) {
     EXPECT_EQ(faults.eraseDuration(), std::chrono::milliseconds(1600));
 }
 
+TEST(Faults, TimesAndAddressesBeyondTheirRangeAreRefusedAsOutOfRange) {
+    for (const char* text : {"slow-erase=9223372036854", "silent-after=18446744073709551615",
+                             "silent-after=99999999999999999999999", "slow-erase=86400001",
+                             "checksum=10000", "no-program=$123456"}) {
+        sim::Faults faults;
+        std::string error;
+        EXPECT_FALSE(faults.addFromText(text, error)) << text;
+        EXPECT_NE(error.find(std::string("fault \"") + text + "\": out of range"),
+                  std::string::npos)
+            << error;
+        EXPECT_FALSE(faults.eraseDuration().has_value()) << text;
+    }
+    sim::Faults faults;
+    std::string error;
+    ASSERT_TRUE(faults.addFromText("slow-erase=86400000", error)) << error;
+    EXPECT_EQ(faults.eraseDuration(), std::chrono::hours(24));
+}
+
 }  // namespace
 }  // namespace simtest

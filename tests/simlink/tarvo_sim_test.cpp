@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -94,6 +96,62 @@ private:
     int stdout_ = -1;
 };
 
+// A run that should end by itself: standard output goes to `standardOutput` (a path, or
+// closed when empty), standard error is kept. A run still going after `bound` is killed and
+// reported as -1, so a simulator that would serve forever fails the test instead of hanging it.
+struct EndedRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+EndedRun runToItsEnd(std::vector<std::string> arguments, const std::string& standardOutput,
+                     std::chrono::milliseconds bound = 10s) {
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (standardOutput.empty()) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput.c_str(), O_WRONLY,
+                                         0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    arguments.insert(arguments.begin(), simulatorPath());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    EndedRun run;
+    if (spawned != 0) {
+        close(err[0]);
+        return run;
+    }
+    // Standard error closes when the program ends.
+    pollfd fd{err[0], POLLIN, 0};
+    char buffer[512];
+    ssize_t n = 1;
+    while (n > 0 && poll(&fd, 1, static_cast<int>(bound.count())) == 1) {
+        n = read(err[0], buffer, sizeof buffer);
+        run.err.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    }
+    close(err[0]);
+    if (n > 0) {
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = n <= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 TEST(TarvoSim, ServesAChipSetUpFromTheCommandLine) {
     const std::string image = ::testing::TempDir() + "tarvo_sim_image.s19";
     const std::string tracePath = ::testing::TempDir() + "tarvo_sim_trace.txt";
@@ -135,6 +193,35 @@ TEST(TarvoSim, RefusesArgumentsItDoesNotUnderstand) {
         SimProcess sim(arguments);
         EXPECT_EQ(sim.firstLine(10s), "");
         EXPECT_EQ(sim.finish(0), 2);
+    }
+}
+
+TEST(TarvoSim, RefusesAnImageThatIsNoS19FileWithTheReason) {
+    const std::string folder = ::testing::TempDir();
+    const std::string fifo = folder + "tarvo_sim_image.fifo";
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {folder, "a folder, not a file"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {folder + "tarvo_sim_missing.s19", "cannot be opened: No such file or directory"},
+    };
+    for (const auto& [image, reason] : cases) {
+        const EndedRun run = runToItsEnd({"--device", "JK3", "--image", image}, "/dev/null");
+        EXPECT_EQ(run.exitCode, 3) << image;
+        EXPECT_NE(run.err.find("tarvo-sim: " + image + ": " + reason), std::string::npos)
+            << run.err;
+    }
+    unlink(fifo.c_str());
+}
+
+TEST(TarvoSim, EndsWithAnErrorWhenItsPathCannotBePrinted) {
+    for (const std::string& standardOutput : {std::string("/dev/full"), std::string()}) {
+        const EndedRun run = runToItsEnd({"--device", "JK3"}, standardOutput);
+        EXPECT_EQ(run.exitCode, 1) << standardOutput;
+        EXPECT_NE(run.err.find("tarvo-sim: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("path"), std::string::npos) << run.err;
     }
 }
 

@@ -143,5 +143,30 @@ TEST_F(WindowRun, OpenMakesProgramAndVerifyUseTheFileAndClearGoesBackToTheBuffer
     EXPECT_EQ(captionColour(form->VerifyDevice), kRed);
 }
 
+TEST_F(WindowRun, AFileWithNoDataForTheDeviceSaysAfterTheRunThatNothingWasProgrammed) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wide.s19"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        // An S2 record for $01EC00 and an S1 record for RAM: nothing a JK3's flash can take.
+        file.write("S20801EC000102030400\nS1050080AABB15\n");
+    }
+    dialogs.fileAnswers = {path};
+    form->Open1->trigger();
+    dialogs.shown.clear();
+
+    form->ProgramDevice->click();
+    EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
+    EXPECT_TRUE(sim::programBlocks(target.trace()).empty());
+    const std::vector<QString> notices = dialogs.texts(ShownBox::Kind::Information);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), QStringLiteral("Nothing was programmed: the file holds no data for "
+                                             "the 68HC908JK3's ranges "
+                                             "($EC00..$FBFF,$FFD0..$FFFF)"));
+    expectUnlockedAfterRun();
+}
+
 }  // namespace
 }  // namespace tarvo::testing

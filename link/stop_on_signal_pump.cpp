@@ -1,4 +1,4 @@
-#include "cli/stop_on_signal_pump.h"
+#include "link/stop_on_signal_pump.h"
 
 #include "link/byte_link.h"
 

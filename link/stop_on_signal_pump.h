@@ -1,8 +1,8 @@
 #pragma once
-// An event pump that turns Ctrl-C into the "Stop Run" click. After each pump of the pump it
-// wraps, a pending Ctrl-C becomes PowerOffClick(), so the running operation asks its stop
-// question (which the text panel answers Yes) and ends through its own run end, leaving the
-// target unpowered.
+// An event pump that turns a stop signal (Ctrl-C, SIGTERM, SIGHUP) into the "Stop Run" click.
+// After each pump of the pump it wraps, a pending stop becomes PowerOffClick(), so the running
+// operation asks its stop question (which the panel answers Yes) and ends through its own run
+// end, leaving the target unpowered. The command line and the window both use it.
 
 #include <functional>
 
