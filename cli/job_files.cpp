@@ -55,8 +55,8 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
     }
     if (check.formatErrorLine) {
         panel.error(what + ": " + kFormatS19Error + " " + path + " line " +
-                    std::to_string(*check.formatErrorLine) +
-                    ": it does not begin with \"S\" or is shorter than its count field says");
+                    std::to_string(*check.formatErrorLine) + ": " +
+                    S19FormatProblem(check.formatError));
         return false;
     }
     if (check.leftOut.count > 0) {

@@ -72,6 +72,7 @@ S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device) 
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
             check.formatErrorLine = reader.lineNumber();
+            check.formatError = line->kind;
             break;
         }
         for (const ProgramBlock& block : ProgramBlocksOfRecord(*line, device, check.leftOut)) {

@@ -50,11 +50,12 @@ std::string LeftOutNotice(const LeftOutBytes& leftOut, const CurrentDevice& devi
 // A whole file read with the rules of the Program and Verify file walks, touching no chip.
 struct S19FileCheck {
     bool opened = false;
-    std::optional<std::size_t> formatErrorLine;  // 1-based; the walk would stop there
-    std::vector<S19Line> records;                // the S1 records with data, up to that line
-    LeftOutBytes leftOut;                        // what Program would leave out
-    std::size_t programBlocks = 0;               // blocks Program would send
-    std::size_t programBytes = 0;                // data bytes Program would send
+    std::optional<std::size_t> formatErrorLine;    // 1-based; the walk would stop there
+    S19LineKind formatError = S19LineKind::Blank;  // what is wrong with that line
+    std::vector<S19Line> records;                  // the S1 records with data, up to that line
+    LeftOutBytes leftOut;                          // what Program would leave out
+    std::size_t programBlocks = 0;                 // blocks Program would send
+    std::size_t programBytes = 0;                  // data bytes Program would send
 };
 
 S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device);
