@@ -79,9 +79,11 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.deviceIndex) {
         SelectDevice(*state, *options.deviceIndex);
     }
-    const std::optional<CheckedJobFiles> files = CheckJobFiles(options, state->device, panel);
+    ExitCode filesFailure = ExitCode::File;
+    const std::optional<CheckedJobFiles> files =
+        CheckJobFiles(options, state->device, panel, filesFailure);
     if (!files) {
-        return ToInt(ExitCode::File);
+        return ToInt(filesFailure);
     }
 
     std::ofstream traceFile;
@@ -97,10 +99,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!JobNeedsTarget(options)) {
         connection = MakeOfflineConnection();
     } else if (options.port.kind == PortKind::Simulated) {
-        connection = MakeSimulatedConnection(options, panel);
-        if (!connection) {
-            return ToInt(ExitCode::File);
-        }
+        connection = MakeSimulatedConnection(options, files->simImage, panel);
     } else {
         connection = MakeSerialConnection(options.port);
     }
@@ -119,7 +118,8 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!SetUpSession(options, *files, session, *connection)) {
         return ToInt(ExitCode::Port);
     }
-    const ExitCode code = RunCommands(options.commands, session, panel, out, &StopSignal::raised);
+    const ExitCode code =
+        RunCommands(options.commands, files->records, session, panel, out, &StopSignal::raised);
     if (const std::string report = connection->finalReport(); !report.empty()) {
         panel.detail(report);
     }

@@ -5,6 +5,7 @@
 
 #include "image/message_sink.h"
 #include "image/program_state.h"
+#include "image/s19_record_source.h"
 
 namespace tarvo {
 
@@ -18,6 +19,9 @@ inline constexpr const char* kOpenFileError = "Open File Error!!!";
 // records before it kept. FileLoaded becomes true either way, then under LoadFromBuffer the
 // security code follows the loaded bytes. FilePath and FileNameText are the caller's to set.
 void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path);
+
+// The same load from any source of records: "Open File Error!!!" when it cannot start.
+void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& records);
 
 // The path with everything up to and including its last "/" or "\" removed.
 std::string FileNameWithoutFolders(const std::string& path);

@@ -60,6 +60,9 @@ struct PtySimServer::World {
         if (options.securityBytes) {
             chip.setSecurityBytes(*options.securityBytes);
         }
+        if (!options.keepWholeTrace) {
+            trace.keepOnlyRecent(options.traceOut);
+        }
     }
 
     sim::Scheduler scheduler;
@@ -119,6 +122,8 @@ void PtySimServer::stop() {
         const char byte = 0;
         [[maybe_unused]] const auto written = write(stopPipe_[1], &byte, 1);
         thread_.join();
+        std::lock_guard lock(mutex_);
+        world_->trace.finish();
     }
     for (int* fd : {&master_, &slave_, &stopPipe_[0], &stopPipe_[1]}) {
         if (*fd >= 0) {

@@ -39,6 +39,12 @@ struct PtySimOptions {
     sim::Faults faults;
     // Line silence after which the chip is power-cycled.
     std::chrono::milliseconds silenceForPowerCycle{2000};
+    // What becomes of the record of the line, which would otherwise grow with every byte as
+    // long as the chip is served: with keepWholeTrace it is all kept for trace() (the tests);
+    // otherwise only its recent entries are, and with traceOut every entry is written there as
+    // it settles, the last ones when the server stops.
+    bool keepWholeTrace = false;
+    std::ostream* traceOut = nullptr;
 };
 
 class PtySimServer {
@@ -58,7 +64,7 @@ public:
     bool running() const { return thread_.joinable(); }
     const std::string& path() const { return path_; }
 
-    // Copies, safe to take while the server runs.
+    // Copies, safe to take while the server runs. The trace holds what PtySimOptions keeps.
     sim::Trace trace() const;
     std::array<std::uint8_t, 0x10000> flash() const;  // $FF outside the device's flash
     unsigned powerCycles() const;
