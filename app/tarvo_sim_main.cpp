@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  --security   the eight bytes at $FFF6..$FFFD, as 16 hex digits\n"
     "  --fast       no 9600-baud pacing: bytes go through as fast as the terminal carries them\n"
     "  --latency    a USB adapter's latency in ms, added before the bytes of each reply\n"
-    "  --trace      on exit, write every byte with its time (microseconds) and direction\n"
+    "  --trace      write every byte with its time (microseconds) and direction as it goes\n"
     "  --fault      a scripted fault (may be repeated):\n";
 
 struct Arguments {
@@ -189,6 +189,16 @@ int main(int argc, char** argv) {
         return kRunError;
     }
 
+    // The trace is written as the chip runs, so it costs no memory however long it serves.
+    std::ofstream traceFile;
+    if (!arguments.tracePath.empty()) {
+        traceFile.open(arguments.tracePath);
+        if (!traceFile) {
+            std::cerr << "tarvo-sim: cannot write the trace to " << arguments.tracePath << "\n";
+            return kRunError;
+        }
+        arguments.options.traceOut = &traceFile;
+    }
     tarvo::PtySimServer server(arguments.options);
     try {
         std::cout << server.start() << std::endl;
@@ -212,9 +222,7 @@ int main(int argc, char** argv) {
     close(signalFd);
 
     if (!arguments.tracePath.empty()) {
-        std::ofstream out(arguments.tracePath);
-        out << sim::formatTrace(server.trace());
-        if (!out) {
+        if (!traceFile) {
             std::cerr << "tarvo-sim: cannot write the trace to " << arguments.tracePath << "\n";
             return kRunError;
         }

@@ -120,9 +120,11 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.deviceIndex) {
         SelectDevice(*state, *options.deviceIndex);
     }
-    const std::optional<CheckedJobFiles> files = CheckJobFiles(options, state->device, panel);
+    ExitCode filesFailure = ExitCode::File;
+    const std::optional<CheckedJobFiles> files =
+        CheckJobFiles(options, state->device, panel, filesFailure);
     if (!files) {
-        return ToInt(ExitCode::File);
+        return ToInt(filesFailure);
     }
 
     std::ofstream traceFile;
@@ -138,10 +140,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!JobNeedsTarget(options)) {
         connection = MakeOfflineConnection();
     } else if (options.port.kind == PortKind::Simulated) {
-        connection = MakeSimulatedConnection(options, panel);
-        if (!connection) {
-            return ToInt(ExitCode::File);
-        }
+        connection = MakeSimulatedConnection(options, files->simImage, panel);
     } else {
         const PortResolution device = SerialPortPath(options.port, ports);
         if (!device.error.empty()) {
@@ -172,7 +171,8 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return TraceFailure(traceFile, options.tracePath);
     };
     ExitCode code =
-        RunCommands(options.commands, session, panel, out, &StopSignal::raised, outputFailure);
+        RunCommands(options.commands, files->records, session, panel, out, &StopSignal::raised,
+                    outputFailure);
     LeaveTargetUnpowered(session);
     if (const std::string report = connection->finalReport(); !report.empty()) {
         panel.detail(report);

@@ -21,15 +21,20 @@ bool CheckFileContent(CommandKind kind, const std::string& path, const S19FileCh
                     (kind == CommandKind::Program ? "programmed" : "verified"));
         return false;
     }
-    if (check.overlapping.count > 0) {
-        const std::size_t count = check.overlapping.count;
-        panel.notice(what + ": " + std::to_string(count) +
-                     (count == 1 ? " address of " : " addresses of ") + path +
-                     " given by more than one record (the flash keeps only the bits that both "
-                     "clear, so verify fails there where they differ): " +
-                     AddressSpansText(check.overlapping, kSpansShown));
-    }
     return true;
+}
+
+void NameOverlappingAddresses(CommandKind kind, const std::string& path,
+                              const LeftOutBytes& overlapping, TextPanel& panel) {
+    if (overlapping.count == 0) {
+        return;
+    }
+    const std::size_t count = overlapping.count;
+    panel.notice(std::string(CommandName(kind)) + ": " + std::to_string(count) +
+                 (count == 1 ? " address of " : " addresses of ") + path +
+                 " given by more than one record (the flash keeps only the bits that both "
+                 "clear, so verify fails there where they differ): " +
+                 AddressSpansText(overlapping, kSpansShown));
 }
 
 }  // namespace tarvo

@@ -12,9 +12,13 @@
 
 namespace tarvo {
 
-// False (with the error on the panel) when `check` holds no data for the device's ranges;
-// overlapping addresses are named as a notice and the job goes on.
+// False (with the error on the panel) when `check` holds no data for the device's ranges.
 bool CheckFileContent(CommandKind kind, const std::string& path, const S19FileCheck& check,
                       const CurrentDevice& device, TextPanel& panel);
+
+// Names the addresses more than one record gives as a notice, for each command that uses the
+// file; the job goes on.
+void NameOverlappingAddresses(CommandKind kind, const std::string& path,
+                              const LeftOutBytes& overlapping, TextPanel& panel);
 
 }  // namespace tarvo

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "cli/file_content_check.h"
+#include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
+#include "cli/stop_signal.h"
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
@@ -22,10 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kSpansShown = 8;
+
 std::string WhyNotReadable(const std::string& path) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        return "a folder, not a file";
+    if (auto why = WhyNotReplaceable(path)) {
+        return *why;  // a folder, a pipe, a device: the reader does not open them
     }
     if (::access(path.c_str(), R_OK) != 0) {
         return std::strerror(errno);
@@ -35,64 +39,146 @@ std::string WhyNotReadable(const std::string& path) {
 
 std::string SpansText(const LeftOutBytes& bytes) {
     std::string text;
-    for (const AddressSpan& span : bytes.spans) {
+    for (std::size_t i = 0; i < bytes.spans.size() && i < kSpansShown; ++i) {
+        const AddressSpan& span = bytes.spans[i];
         text += (text.empty() ? "$" : ",$") + HexWordToStr4(span.first);
         if (span.last != span.first) {
             text += "..$" + HexWordToStr4(span.last);
         }
     }
+    if (bytes.spanCount > kSpansShown) {
+        text += " and " + std::to_string(bytes.spanCount - kSpansShown) + " more ranges";
+    }
     return text;
 }
 
 // The whole file read with the rules of the Program and Verify file walks, so what would stop
-// them half-way stops the job before it starts.
+// them half-way stops the job before it starts; its records are kept for the run. What lies
+// outside the device's ranges comes back in `leftOut`.
 bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevice& device,
-                    TextPanel& panel) {
+                    TextPanel& panel, KeptS19Records& records, LeftOutBytes& leftOut,
+                    LeftOutBytes& overlapping) {
     const std::string what = CommandName(kind);
-    const S19FileCheck check = CheckS19File(path, device);
+    const std::string name = ShownFileName(path);
+    const S19FileCheck check = CheckS19File(path, device, &records);
     if (!check.opened) {
-        panel.error(what + ": " + kOpenFileError + " " + path + ": " + WhyNotReadable(path));
+        panel.error(what + ": " + kOpenFileError + " " + name + ": " + WhyNotReadable(path));
         return false;
     }
     if (check.formatErrorLine) {
-        panel.error(what + ": " + kFormatS19Error + " " + path + " line " +
-                    std::to_string(*check.formatErrorLine) +
-                    ": it does not begin with \"S\" or is shorter than its count field says");
+        panel.error(what + ": " + kFormatS19Error + " " + name + " line " +
+                    std::to_string(*check.formatErrorLine) + ": " +
+                    S19FormatProblem(check.formatError));
+        return false;
+    }
+    if (!check.keepError.empty()) {
+        panel.error(what + ": cannot keep the records of " + name +
+                    " for the run: " + check.keepError);
         return false;
     }
     if (!CheckFileContent(kind, path, check, device, panel)) {
         return false;
     }
-    if (check.leftOut.count > 0) {
-        // Program leaves such bytes out; Verify compares every address the file names.
-        const std::string fate =
-            kind == CommandKind::Program ? "will not be programmed" : "are compared all the same";
-        panel.notice(what + ": " + std::to_string(check.leftOut.count) + " bytes of " + path +
-                     " lie outside the " + device.DeviceName + " flash and vector ranges (" +
-                     RangesText(device) + ") and " + fate + ": " + SpansText(check.leftOut));
-    }
+    leftOut = check.leftOut;
+    overlapping = check.overlapping;
     return true;
+}
+
+void NameBytesLeftOut(CommandKind kind, const std::string& path, const CurrentDevice& device,
+                      const LeftOutBytes& leftOut, TextPanel& panel) {
+    if (leftOut.count == 0) {
+        return;
+    }
+    // Program leaves such bytes out; Verify compares every address the file names.
+    const std::string fate =
+        kind == CommandKind::Program ? "will not be programmed" : "are compared all the same";
+    panel.notice(std::string(CommandName(kind)) + ": " + std::to_string(leftOut.count) +
+                 " bytes of " + ShownFileName(path) + " lie outside the " + device.DeviceName +
+                 " flash and vector ranges (" + RangesText(device) + ") and " + fate + ": " +
+                 SpansText(leftOut));
 }
 
 bool CheckOutputFile(const std::string& path, bool force, TextPanel& panel) {
     std::error_code error;
     const fs::path file(path);
-    if (fs::is_directory(file, error)) {
-        panel.error("read: cannot write " + path + ": it is a folder");
+    const std::string name = ShownFileName(path);
+    if (auto why = WhyNotReplaceable(path)) {
+        panel.error("read: cannot write " + name + ": " + *why);
         return false;
     }
     if (fs::exists(file, error) && !force) {
-        panel.error("read: " + path + " exists; give --force to replace it");
+        panel.error("read: " + name + " exists; give --force to replace it");
         return false;
     }
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error)) {
-        panel.error("read: cannot write " + path + ": the folder " + folder.string() +
+        panel.error("read: cannot write " + name + ": the folder " + folder.string() +
                     " does not exist");
         return false;
     }
     if (::access(folder.c_str(), W_OK) != 0) {
-        panel.error("read: cannot write " + path + ": " + std::strerror(errno));
+        panel.error("read: cannot write " + name + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+struct NamedFile {
+    std::string role;  // "the file of program", "the key file" and so on
+    std::string path;
+};
+
+std::vector<NamedFile> FilesOfTheJob(const CliOptions& options) {
+    std::vector<NamedFile> files;
+    for (const JobCommand& command : options.commands) {
+        if (!command.file.empty()) {
+            files.push_back(
+                {std::string("the file of ") + CommandName(command.kind), command.file});
+        }
+    }
+    if (!options.securityFile.empty() && options.securityFile != "-") {
+        files.push_back({"the --security-file", options.securityFile});
+    }
+    if (!options.simImage.empty()) {
+        files.push_back({"the --sim-image", options.simImage});
+    }
+    return files;
+}
+
+// The trace is written from the first byte on, so it may never land on a file the job reads
+// or writes: it would destroy an input before it is read, or be overwritten by an output.
+bool CheckTraceFile(const CliOptions& options, TextPanel& panel) {
+    if (options.tracePath.empty()) {
+        return true;
+    }
+    const std::string name = ShownFileName(options.tracePath);
+    for (const NamedFile& file : FilesOfTheJob(options)) {
+        if (SameFile(options.tracePath, file.path)) {
+            panel.error("--trace: " + name + " is " + file.role +
+                        "; the trace never writes over a file of the job");
+            return false;
+        }
+    }
+    if (auto why = WhyNotReplaceable(options.tracePath)) {
+        panel.error("--trace: cannot write " + name + ": " + *why);
+        return false;
+    }
+    std::error_code error;
+    if (fs::exists(options.tracePath, error) && !options.force) {
+        panel.error("--trace: " + name + " exists; give --force to replace it");
+        return false;
+    }
+    return true;
+}
+
+bool ReadSimImage(const CliOptions& options, CheckedJobFiles& checked, TextPanel& panel) {
+    if (options.simImage.empty()) {
+        return true;
+    }
+    std::string error;
+    checked.simImage = readS19FlashImage(options.simImage, error);
+    if (!checked.simImage) {
+        panel.error("--sim-image: " + error);
         return false;
     }
     return true;
@@ -101,19 +187,31 @@ bool CheckOutputFile(const std::string& path, bool force, TextPanel& panel) {
 }  // namespace
 
 std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const CurrentDevice& device,
-                                             TextPanel& panel) {
+                                             TextPanel& panel, ExitCode& failure) {
+    failure = ExitCode::File;
+    if (!CheckTraceFile(options, panel)) {
+        return std::nullopt;
+    }
     CheckedJobFiles checked;
     if (!options.securityFile.empty()) {
         std::string error;
-        checked.securityFileCode = ReadSecurityFile(options.securityFile, error);
+        bool stopped = false;
+        checked.securityFileCode =
+            ReadSecurityFile(options.securityFile, error, StopSignal::wakeFd(), &stopped);
         if (!checked.securityFileCode) {
             panel.error("--security-file: " + error);
+            failure = stopped ? ExitCode::Stopped : ExitCode::File;
             return std::nullopt;
         }
+    }
+    if (!ReadSimImage(options, checked, panel)) {
+        return std::nullopt;
     }
     // A file that an earlier read of the same job writes does not exist yet; its program or
     // verify reads it when it runs.
     std::set<std::string> writtenByJob;
+    std::map<std::string, LeftOutBytes> leftOut;
+    std::map<std::string, LeftOutBytes> overlapping;
     for (const JobCommand& command : options.commands) {
         if (command.file.empty()) {
             continue;
@@ -123,7 +221,7 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
             if (writtenByJob.contains(command.file)) {
                 ok = options.force;
                 if (!ok) {
-                    panel.error("read: " + command.file +
+                    panel.error("read: " + ShownFileName(command.file) +
                                 " is written twice in this job; give --force to allow it");
                 }
             } else {
@@ -131,7 +229,19 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
             }
             writtenByJob.insert(command.file);
         } else if (!writtenByJob.contains(command.file)) {
-            ok = CheckInputFile(command.kind, command.file, device, panel);
+            // A file named twice (program FILE verify FILE) is read once: both run what was
+            // checked.
+            if (!checked.records.contains(command.file)) {
+                auto records = std::make_shared<KeptS19Records>();
+                ok = CheckInputFile(command.kind, command.file, device, panel, *records,
+                                    leftOut[command.file], overlapping[command.file]);
+                checked.records.emplace(command.file, std::move(records));
+            }
+            if (ok) {
+                NameBytesLeftOut(command.kind, command.file, device, leftOut[command.file], panel);
+                NameOverlappingAddresses(command.kind, command.file, overlapping[command.file],
+                                         panel);
+            }
         }
         if (!ok) {
             return std::nullopt;

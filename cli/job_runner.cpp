@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "image/dump_character.h"
 #include "image/hex_dump.h"
@@ -14,10 +16,12 @@ namespace tarvo {
 
 namespace {
 
-// Program and Verify work from the file exactly when one is loaded, as in the window. The
-// operation reads the file itself at its start, so loading here is only naming it: a file
-// that has vanished since the check then fails the operation instead of letting it fall back
-// to the image.
+using CheckedRecords = std::map<std::string, std::shared_ptr<KeptS19Records>>;
+
+// Program and Verify work from the file exactly when one is loaded, as in the window; loading
+// here is only naming it. A checked file runs on the records its check kept; one the job wrote
+// is read at the operation's start, and if it has vanished by then the operation fails
+// instead of falling back to the image.
 void UseFile(Session& session, TextPanel& panel, const std::string& file) {
     ProgramState& state = session.state;
     if (file.empty()) {
@@ -32,32 +36,51 @@ void UseFile(Session& session, TextPanel& panel, const std::string& file) {
     panel.setFileNameBox(state.FileNameText);
 }
 
+// Program or Verify, from the file's checked records when it has them.
+template <typename Click>
+ExitCode FileCommand(Session& session, TextPanel& panel, const std::string& file,
+                     const CheckedRecords& checked, Click click) {
+    UseFile(session, panel, file);
+    const auto records = file.empty() ? checked.end() : checked.find(file);
+    if (records != checked.end()) {
+        return ExitCodeFor(click(session, *records->second));
+    }
+    return ExitCodeFor(click(session));
+}
+
 ExitCode ReadCommand(Session& session, TextPanel& panel, const std::string& file) {
     const ExitCode code = ExitCodeFor(ReadDeviceClick(session));
     if (code != ExitCode::Success || file.empty()) {
         return code;
     }
     if (!SaveS19File(session.state, panel, file)) {
-        panel.error("read: " + file + " not written");
+        // The save's own box gives the system's reason; a file that turned up since the check
+        // is kept without one.
+        std::error_code error;
+        const bool kept = std::filesystem::exists(file, error);
+        panel.error("read: " + file + " not written" +
+                    (kept ? ": it exists and is kept; give --force to replace it" : ""));
         return ExitCode::File;
     }
     panel.info("Saved " + file);
     return ExitCode::Success;
 }
 
-ExitCode RunCommand(const JobCommand& command, Session& session, TextPanel& panel,
-                    std::ostream& dumpOut) {
+ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Session& session,
+                    TextPanel& panel, std::ostream& dumpOut) {
     switch (command.kind) {
         case CommandKind::Erase:
             return ExitCodeFor(EraseDeviceClick(session));
         case CommandKind::Blank:
             return ExitCodeFor(BlankDeviceClick(session));
         case CommandKind::Program:
-            UseFile(session, panel, command.file);
-            return ExitCodeFor(ProgramDeviceClick(session));
+            return FileCommand(
+                session, panel, command.file, checked,
+                [](Session& s, auto&... records) { return ProgramDeviceClick(s, records...); });
         case CommandKind::Verify:
-            UseFile(session, panel, command.file);
-            return ExitCodeFor(VerifyDeviceClick(session));
+            return FileCommand(
+                session, panel, command.file, checked,
+                [](Session& s, auto&... records) { return VerifyDeviceClick(s, records...); });
         case CommandKind::Read:
             return ReadCommand(session, panel, command.file);
         case CommandKind::Dump:
@@ -78,9 +101,9 @@ ExitCode RunCommand(const JobCommand& command, Session& session, TextPanel& pane
 
 }  // namespace
 
-ExitCode RunCommands(const std::vector<JobCommand>& commands, Session& session, TextPanel& panel,
-                     std::ostream& dumpOut, const std::function<bool()>& stopPressed,
-                     const OutputCheck& outputFailure) {
+ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecords& checkedRecords,
+                     Session& session, TextPanel& panel, std::ostream& dumpOut,
+                     const std::function<bool()>& stopPressed, const OutputCheck& outputFailure) {
     for (const JobCommand& command : commands) {
         if (stopPressed()) {
             panel.setStatus(kUserStopText);
@@ -88,7 +111,7 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, Session& session, 
         }
         panel.detail(std::string("== ") + CommandName(command.kind) +
                      (command.file.empty() ? "" : " " + command.file));
-        const ExitCode code = RunCommand(command, session, panel, dumpOut);
+        const ExitCode code = RunCommand(command, checkedRecords, session, panel, dumpOut);
         if (code != ExitCode::Success) {
             panel.endProgress();
             return code;

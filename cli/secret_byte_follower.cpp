@@ -7,6 +7,7 @@ namespace {
 constexpr int kSecurityCodeLength = 8;
 constexpr std::uint16_t kFirstSecret = 0xFFF6;
 constexpr std::uint16_t kLastSecret = 0xFFFD;
+constexpr std::uint8_t kBreak = 0x00;
 
 constexpr std::uint8_t kWrite = 0x49;
 constexpr std::uint8_t kIndexedWrite = 0x19;
@@ -17,8 +18,15 @@ constexpr std::uint8_t kRun = 0x28;
 // first header byte is its data count, never 0.
 constexpr std::uint8_t kRangeRequest = 0x00;
 
-bool IsSecret(std::uint16_t address) {
-    return address >= kFirstSecret && address <= kLastSecret;
+// Whether first..first + count - 1 (wrapping within 16 bits) touches the code's addresses.
+bool CoversSecret(std::uint16_t first, int count) {
+    for (int i = 0; i < count; ++i) {
+        const auto address = static_cast<std::uint16_t>(first + i);
+        if (address >= kFirstSecret && address <= kLastSecret) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int Operands(std::uint8_t command) {
@@ -39,23 +47,36 @@ int Operands(std::uint8_t command) {
 void SecretByteFollower::powerOn() {
     reset();
     phase_ = Phase::SecurityCode;
+    guarded_ = true;
 }
 
 void SecretByteFollower::reset() {
     *this = SecretByteFollower{};
 }
 
-void SecretByteFollower::expect(int count, bool secret) {
-    expected_.insert(expected_.end(), count, secret);
+void SecretByteFollower::expect(int count, bool secret, int value) {
+    awaited_.insert(awaited_.end(), static_cast<std::size_t>(count), Awaited{secret, value});
 }
 
-bool SecretByteFollower::received() {
-    if (expected_.empty()) {
-        return false;
+bool SecretByteFollower::received(std::uint8_t value) {
+    if (disturbed_) {
+        return true;
     }
-    const bool secret = expected_.front();
-    expected_.pop_front();
-    return secret;
+    if (awaited_.empty()) {
+        disturbed_ = guarded_;
+        return disturbed_;
+    }
+    const Awaited awaited = awaited_.front();
+    awaited_.pop_front();
+    if (awaited.value >= 0 && awaited.value != value && guarded_) {
+        disturbed_ = true;
+        return true;
+    }
+    if (phase_ == Phase::Monitor && awaited_.empty() && codeBytesSent_ == kSecurityCodeLength &&
+        awaited.value == kBreak) {
+        guarded_ = false;  // the code's echoes and the break came back as sent
+    }
+    return awaited.secret;
 }
 
 bool SecretByteFollower::sent(std::uint8_t value) {
@@ -63,9 +84,9 @@ bool SecretByteFollower::sent(std::uint8_t value) {
         case Phase::Idle:
             return false;
         case Phase::SecurityCode:
-            expect(2, true);  // the line's echo and the monitor's
+            expect(2, true, value);  // the line's echo and the monitor's
             if (++codeBytesSent_ == kSecurityCodeLength) {
-                expect(1, false);  // the break
+                expect(1, false, kBreak);
                 phase_ = Phase::Monitor;
             }
             return true;
@@ -79,18 +100,25 @@ bool SecretByteFollower::sent(std::uint8_t value) {
 }
 
 void SecretByteFollower::sentInMonitor(std::uint8_t value) {
-    expect(2, false);
+    expect(2, false, value);
     if (operandsLeft_ > 0) {
+        operands_[operandBytes_++] = value;
         --operandsLeft_;
     } else {
         command_ = value;
         operandsLeft_ = Operands(value);
+        operandBytes_ = 0;
     }
     if (operandsLeft_ > 0) {
         return;
     }
     if (command_ == kRead) {
-        expect(1, false);  // the monitor's status byte at $0080
+        // The monitor's byte at that address: the host reads only $0080, but a read of the
+        // code would be masked too.
+        const auto address = static_cast<std::uint16_t>(operands_[0] << 8 | operands_[1]);
+        const bool secret = CoversSecret(address, 1);
+        guarded_ = guarded_ || secret;
+        expect(1, secret);
     } else if (command_ == kReadStackPointer) {
         expect(2, false);
     } else if (command_ == kRun) {
@@ -100,14 +128,13 @@ void SecretByteFollower::sentInMonitor(std::uint8_t value) {
 
 bool SecretByteFollower::sentToRoutine(std::uint8_t value) {
     if (blockBytesLeft_ > 0) {
-        const bool secret = IsSecret(blockAddress_++);
-        expect(1, secret);
+        expect(1, blockSecret_, value);
         if (--blockBytesLeft_ == 0) {
-            expect(1, false);  // the routine's acknowledgement
+            expect(1, blockSecret_);  // the routine's acknowledgement
         }
-        return secret;
+        return blockSecret_;
     }
-    expect(1, false);
+    expect(1, false, value);
     header_[headerBytes_++] = value;
     if (headerBytes_ < 5) {
         return false;
@@ -117,17 +144,15 @@ bool SecretByteFollower::sentToRoutine(std::uint8_t value) {
     const auto last = static_cast<std::uint16_t>(header_[3] << 8 | header_[4]);
     if (header_[0] != kRangeRequest) {
         blockBytesLeft_ = header_[0];
-        blockAddress_ = first;
+        blockSecret_ = CoversSecret(first, blockBytesLeft_);
+        guarded_ = guarded_ || blockSecret_;
         return false;
     }
-    bool anySecret = false;
+    // The whole reply and its sum, wherever in it the code's addresses lie.
     const int count = static_cast<std::uint16_t>(last - first) + 1;
-    for (int i = 0; i < count; ++i) {
-        const bool secret = IsSecret(static_cast<std::uint16_t>(first + i));
-        anySecret = anySecret || secret;
-        expected_.push_back(secret);
-    }
-    expect(1, anySecret);  // the sum would give away the sum of the code
+    const bool secret = CoversSecret(first, count);
+    guarded_ = guarded_ || secret;
+    expect(count + 1, secret);
     return false;
 }
 

@@ -1,10 +1,10 @@
 #include "cli/security_code_text.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
+#include <unistd.h>
+
 #include <sstream>
+
+#include "cli/job_file_rules.h"
 
 #include "image/hex_text.h"
 
@@ -16,7 +16,8 @@ bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':' || c == '-';
 }
 
-std::string WithoutCommentLines(std::istream& in) {
+std::string WithoutCommentLines(const std::string& text) {
+    std::istringstream in(text);
     std::string kept;
     std::string line;
     while (std::getline(in, line)) {
@@ -52,26 +53,29 @@ std::optional<SecurityBytes> ParseSecurityCodeText(std::string_view text) {
     return code;
 }
 
-std::optional<SecurityBytes> ReadSecurityFile(const std::string& path, std::string& error) {
+std::optional<SecurityBytes> ReadSecurityFile(const std::string& path, std::string& error,
+                                              int stopFd, bool* stopped) {
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? std::string("(standard input)") : ShownFileName(path);
     std::string text;
-    if (path == "-") {
-        text = WithoutCommentLines(std::cin);
-    } else {
-        std::ifstream file(path);
-        if (!file) {
-            error = "cannot open security file " + path + ": " + std::strerror(errno);
-            return std::nullopt;
+    std::string why;
+    const ReadOutcome outcome = standardInput
+                                    ? ReadStream(STDIN_FILENO, kSecurityFileCap, stopFd, text, why)
+                                    : ReadRegularFile(path, kSecurityFileCap, text, why);
+    if (outcome == ReadOutcome::Stopped) {
+        if (stopped != nullptr) {
+            *stopped = true;
         }
-        text = WithoutCommentLines(file);
-        if (file.bad()) {
-            error = "cannot read security file " + path;
-            return std::nullopt;
-        }
+        error = "stopped while reading the security code from " + name;
+        return std::nullopt;
     }
-    auto code = ParseSecurityCodeText(text);
+    if (outcome == ReadOutcome::Failed) {
+        error = "cannot read security file " + name + ": " + why;
+        return std::nullopt;
+    }
+    auto code = ParseSecurityCodeText(WithoutCommentLines(text));
     if (!code) {
-        error = "security file " + (path == "-" ? std::string("(standard input)") : path) +
-                " does not hold 16 hex digits";
+        error = "security file " + name + " does not hold 16 hex digits";
     }
     return code;
 }

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "cli/job_file_rules.h"
 #include "cli/paced_pump.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
@@ -33,14 +34,12 @@ public:
         }
     }
 
-    bool setUp(const CliOptions& options, OperatorPanel& panel) {
-        if (!options.simImage.empty()) {
-            std::string error;
-            const auto image = readS19FlashImage(options.simImage, error);
-            if (!image) {
-                panel.errorBox("--sim-image: " + error);
-                return false;
-            }
+    void setUp(const CliOptions& options, const std::optional<FlashImage>& image,
+               OperatorPanel& panel) {
+        // The bytes a trace may show are only kept while they are written: the chip's own
+        // record of the line stays small, however long the job.
+        target_.trace().keepOnlyRecent();
+        if (image) {
             std::size_t outside = 0;
             for (const auto& [address, value] : *image) {
                 if (target_.chip().memoryMap().isFlash(address)) {
@@ -51,7 +50,7 @@ public:
             }
             if (outside > 0) {
                 panel.notice("--sim-image: " + std::to_string(outside) + " bytes of " +
-                             options.simImage + " lie outside the simulated " +
+                             ShownFileName(options.simImage) + " lie outside the simulated " +
                              std::string(sim::deviceName(target_.chip().kind())) +
                              "'s flash and are left out");
             }
@@ -63,7 +62,6 @@ public:
             std::string error;
             target_.faults().addFromText(fault, error);  // checked when parsed
         }
-        return true;
     }
 
     ComPort& port() override { return target_.port(); }
@@ -89,11 +87,10 @@ private:
 }  // namespace
 
 std::unique_ptr<TargetConnection> MakeSimulatedConnection(const CliOptions& options,
+                                                          const std::optional<FlashImage>& simImage,
                                                           OperatorPanel& panel) {
     auto connection = std::make_unique<SimulatedConnection>(options);
-    if (!connection->setUp(options, panel)) {
-        return nullptr;
-    }
+    connection->setUp(options, simImage, panel);
     return connection;
 }
 

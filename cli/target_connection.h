@@ -11,6 +11,7 @@
 #include "link/event_pump.h"
 #include "link/operator_panel.h"
 #include "link/session.h"
+#include "simlink/s19_flash_image.h"
 
 namespace tarvo {
 
@@ -33,10 +34,11 @@ public:
 // QCoreApplication.
 std::unique_ptr<TargetConnection> MakeSerialConnection(const std::string& devicePath);
 
-// The built-in simulated chip of the chosen device (--port sim), set up by --sim-image and
-// --sim-security; in virtual time by default, paced at 9600 baud with --realtime. Nothing
-// comes back when its image cannot be loaded (reported on `panel`).
+// The built-in simulated chip of the chosen device (--port sim), its flash set up from
+// `simImage` (what --sim-image held, read with the job's files) and --sim-security; in virtual
+// time by default, paced at 9600 baud with --realtime.
 std::unique_ptr<TargetConnection> MakeSimulatedConnection(const CliOptions& options,
+                                                          const std::optional<FlashImage>& simImage,
                                                           OperatorPanel& panel);
 
 // No port at all: for jobs that never reach the chip. Waits end at once.

@@ -53,7 +53,7 @@ void TracePort::setRts(bool on) {
 
 std::uint8_t TracePort::readByte() {
     const std::uint8_t value = inner_.readByte();
-    byteEntry("<-", value, secrets_.received());
+    byteEntry("<-", value, secrets_.received(value));
     return value;
 }
 

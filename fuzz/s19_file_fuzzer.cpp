@@ -93,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const CurrentDevice& device = loaded->device;
-    const S19FileCheck check = CheckS19File(path, device);
+    KeptS19Records kept;
+    const S19FileCheck check = CheckS19File(path, device, &kept);
+    Check(check.keepError.empty() && kept.size() == check.records);
     Check(check.opened);
     Check(check.formatErrorLine.has_value() == !sink.errors.empty());
 
@@ -103,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClearBuffer(*walked, quiet);
     std::size_t blocks = 0;
     std::size_t bytes = 0;
-    for (const S19Line& record : check.records) {
+    Check(kept.start());
+    while (const auto keptRecord = kept.nextRecord()) {
+        const S19Line& record = *keptRecord;
         Check(record.kind == S19LineKind::Data && record.type == 1);
         Check(record.data.size() == record.count - 3u);
         std::uint16_t address = record.address;

@@ -1,5 +1,6 @@
 // One S19 line of any content: classified without a crash, and a data record holds exactly
-// the bytes its digits say, never more than its count announces.
+// the bytes its digits say, never more than its count announces, only when every digit is a
+// hex digit and its checksum matches.
 
 #include <algorithm>
 #include <cstdint>
@@ -42,20 +43,36 @@ void CheckLine(std::string_view text) {
         Check(line.type != 1 || line.count <= 3);
         return;
     }
-    // A data record or one too short for its count: type 1 with at least one data byte.
+    // A data record or one rejected whole: type 1 with at least one data byte.
     Check(line.type == 1 && line.count > 3);
     Check(line.count == HexStr2ToByte(From(text, 2)));
     Check(line.address == HexStr4ToWord(From(text, 4)));
     const std::size_t dataBytes = line.count - 3u;
     const bool longEnough = text.size() >= 4 + 2 * std::size_t{line.count};
-    Check(longEnough == (line.kind == S19LineKind::Data));
+    Check(longEnough == (line.kind != S19LineKind::ShortLine));
+    if (!longEnough) {
+        return;
+    }
+    const std::string_view digits = text.substr(2, 2 + 2 * std::size_t{line.count});
+    const bool allHex = std::all_of(digits.begin(), digits.end(), HEX);
+    Check(allHex == (line.kind != S19LineKind::BadDigit));
+    if (!allHex) {
+        return;
+    }
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 2 < digits.size(); i += 2) {
+        sum += HexStr2ToByte(digits.substr(i, 2));
+    }
+    const bool sumMatches =
+        static_cast<std::uint8_t>(~sum) == HexStr2ToByte(digits.substr(digits.size() - 2));
+    Check(sumMatches == (line.kind == S19LineKind::Data));
+    Check(IsS19FormatError(line) == !sumMatches);
     if (line.kind == S19LineKind::Data) {
         Check(line.data.size() == dataBytes);
         for (std::size_t i = 0; i < dataBytes; ++i) {
             Check(line.data[i] == HexStr2ToByte(text.substr(8 + 2 * i, 2)));
         }
     }
-    Check(IsS19FormatError(line) == (line.kind == S19LineKind::ShortLine));
 }
 
 }  // namespace

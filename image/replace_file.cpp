@@ -68,9 +68,31 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
+// Why what stands at `path` must not be replaced by a regular file: a device node, a named
+// pipe, a socket or a folder (the rename would delete a node or fail half-way), or a symbolic
+// link to nothing (the rename would replace the link, not make the file it names).
+std::optional<std::string> WhyNotARegularFile(const std::string& path) {
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0) {
+        return std::nullopt;
+    }
+    struct stat target {};
+    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) != 0) {
+        return std::string("a symbolic link to a missing file");
+    }
+    const mode_t mode = S_ISLNK(own.st_mode) ? target.st_mode : own.st_mode;
+    if (S_ISREG(mode)) {
+        return std::nullopt;
+    }
+    return std::string(S_ISDIR(mode) ? std::strerror(EISDIR) : "not a regular file");
+}
+
 }  // namespace
 
 std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view contents) {
+    if (auto why = WhyNotARegularFile(path)) {
+        return why;
+    }
     fs::path target = ResolveTarget(path);
     if (target.filename().empty()) {
         return std::strerror(EISDIR);

@@ -11,7 +11,9 @@ namespace tarvo {
 // it over `path`. On any failure the new file is removed, `path` is as it was, and the reason
 // comes back (the system's text for the error, e.g. "No space left on device"); nothing comes
 // back on success. A file already at `path` passes its permission bits on; a symbolic link at
-// `path` is kept and the file it points to is replaced.
+// `path` is kept and the file it points to is replaced. Only a regular file (or a link to one)
+// is ever replaced: a device node, a named pipe, a socket, a folder or a link to nothing is
+// left as it is, with the reason.
 std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view contents);
 
 }  // namespace tarvo

@@ -35,48 +35,76 @@ void S19FileReader::close() {
         file_.close();
     }
     file_.clear();
-    lines_.clear();
+    buffer_.clear();
+    bufferAt_ = bufferEnd_ = 0;
+    afterCarriageReturn_ = false;
     lineNumber_ = 0;
     readFailed_ = false;
 }
 
 namespace {
 
-// "a\rb\rc" holds three lines; the "\r" of a "\r\n" line end is not a line of its own.
-void SplitAtCarriageReturns(const std::string& text, std::deque<std::string>& lines) {
-    std::size_t start = 0;
-    for (std::size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', start)) {
-        lines.push_back(text.substr(start, cr - start));
-        start = cr + 1;
-    }
-    if (start < text.size() || lines.empty()) {
-        lines.push_back(text.substr(start));
-    }
-}
+constexpr std::size_t kReadSize = 64 * 1024;
 
 }  // namespace
 
-std::optional<S19Line> S19FileReader::next() {
-    if (lines_.empty()) {
-        if (!file_.is_open() || readFailed_) {
+std::optional<char> S19FileReader::nextCharacter() {
+    if (bufferAt_ == bufferEnd_) {
+        if (!file_.is_open() || readFailed_ || file_.eof()) {
             return std::nullopt;
         }
-        if (!std::getline(file_, text_)) {
-            if (!file_.bad()) {
-                return std::nullopt;
-            }
+        buffer_.resize(kReadSize);
+        file_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        bufferAt_ = 0;
+        bufferEnd_ = static_cast<std::size_t>(file_.gcount());
+        if (file_.bad()) {
             readFailed_ = true;
-            ++lineNumber_;
-            S19Line failed;
-            failed.kind = S19LineKind::FormatError;
-            return failed;
+            return std::nullopt;
         }
-        SplitAtCarriageReturns(text_, lines_);
+        if (bufferEnd_ == 0) {
+            return std::nullopt;
+        }
+    }
+    return buffer_[bufferAt_++];
+}
+
+bool S19FileReader::readLine() {
+    text_.clear();
+    bool any = false;
+    while (const auto c = nextCharacter()) {
+        const bool skippedLineFeed = afterCarriageReturn_ && *c == '\n';
+        afterCarriageReturn_ = *c == '\r';
+        if (skippedLineFeed) {
+            continue;
+        }
+        if (*c == '\n' || *c == '\r') {
+            return true;
+        }
+        any = true;
+        if (text_.size() < kLineCharactersKept) {
+            text_ += *c;
+        }
+    }
+    return any;
+}
+
+std::optional<S19Line> S19FileReader::next() {
+    if (!file_.is_open() || readFailed_) {
+        return std::nullopt;
+    }
+    const bool gotLine = readLine();
+    if (readFailed_) {
+        // What a failing read left of a line is no line: the walk stops here.
+        ++lineNumber_;
+        S19Line failed;
+        failed.kind = S19LineKind::FormatError;
+        return failed;
+    }
+    if (!gotLine) {
+        return std::nullopt;
     }
     ++lineNumber_;
-    const std::string line = std::move(lines_.front());
-    lines_.pop_front();
-    return ParseS19Line(line);
+    return ParseS19Line(text_);
 }
 
 std::optional<S19Line> S19FileReader::nextRecord() {

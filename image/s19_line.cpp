@@ -48,12 +48,47 @@ S19Line ParseS19Line(std::string_view text) {
         line.kind = S19LineKind::ShortLine;
         return line;
     }
-    line.kind = S19LineKind::Data;
-    line.data.reserve(dataBytes);
-    for (std::size_t i = 0; i < dataBytes; ++i) {
-        line.data.push_back(HexStr2ToByte(text.substr(kDataPlace + 2 * i, 2)));
+    // Every digit from the count to the checksum is a hex digit, or the record is damaged: the
+    // absorbing conversion would program $01 where the file says $11 behind a NUL.
+    const std::string_view digits = text.substr(kCountPlace, 2 + 2 * std::size_t{line.count});
+    if (!std::all_of(digits.begin(), digits.end(), HEX)) {
+        line.kind = S19LineKind::BadDigit;
+        return line;
     }
+    // The checksum is the ones' complement of the sum of the count, address and data bytes.
+    unsigned sum = line.count + (line.address >> 8) + (line.address & 0xFF);
+    std::vector<std::uint8_t> data;
+    data.reserve(dataBytes);
+    for (std::size_t i = 0; i < dataBytes; ++i) {
+        data.push_back(HexStr2ToByte(text.substr(kDataPlace + 2 * i, 2)));
+        sum += data.back();
+    }
+    const std::uint8_t checksum = HexStr2ToByte(text.substr(kDataPlace + 2 * dataBytes, 2));
+    if (static_cast<std::uint8_t>(~sum) != checksum) {
+        line.kind = S19LineKind::BadChecksum;
+        return line;
+    }
+    line.kind = S19LineKind::Data;
+    line.data = std::move(data);
     return line;
+}
+
+const char* S19FormatProblem(S19LineKind kind) {
+    switch (kind) {
+        case S19LineKind::FormatError:
+            return "it does not begin with \"S\"";
+        case S19LineKind::ShortLine:
+            return "it is shorter than its count field says";
+        case S19LineKind::BadDigit:
+            return "its record holds a character that is not a hex digit";
+        case S19LineKind::BadChecksum:
+            return "its record's checksum does not match";
+        case S19LineKind::Blank:
+        case S19LineKind::Skipped:
+        case S19LineKind::Data:
+            break;
+    }
+    return "";
 }
 
 }  // namespace tarvo

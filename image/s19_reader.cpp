@@ -6,13 +6,17 @@
 namespace tarvo {
 
 void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path) {
-    S19FileReader reader;
-    if (!reader.open(path)) {
+    S19FileRecords records(path);
+    LoadS19Records(state, sink, records);
+}
+
+void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& records) {
+    if (!records.start()) {
         sink.errorBox(kOpenFileError);
         return;
     }
     ClearBuffer(state, sink);
-    while (auto line = reader.nextRecord()) {
+    while (auto line = records.nextRecord()) {
         if (IsS19FormatError(*line)) {
             sink.errorBox(kFormatS19Error);
             break;
@@ -22,7 +26,7 @@ void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path
             state.image[address++] = byte;
         }
     }
-    reader.close();
+    records.stop();
     state.FileLoaded = true;
     RefreshSecurityFromBuffer(state, sink);
 }

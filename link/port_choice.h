@@ -11,6 +11,9 @@ namespace tarvo {
 // Returns whether the chosen port is now open; an empty path (no entry chosen) does nothing at
 // all and returns false. The window applies the enabling rule with the result.
 bool SelectComportChange(Session& session, const std::string& devicePath);
+// A port is chosen by its device path; a number (a list index) is a mistake caught here, not a
+// null path at run time.
+bool SelectComportChange(Session& session, int index) = delete;
 
 // Says once per session that the port cannot drive DTR/RTS, so the target's power cannot be
 // switched from here; the run carries on.

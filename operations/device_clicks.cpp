@@ -30,16 +30,24 @@ RunResult BlankDeviceClick(Session& session) {
 
 RunResult ProgramDeviceClick(Session& session) {
     return RunFramed(session, [&] {
-        return session.state.FileLoaded ? ProgramHexFile(session, session.state.FilePath)
-                                        : ProgramBuffer(session);
+        S19FileRecords file(session.state.FilePath);
+        return session.state.FileLoaded ? ProgramHexFile(session, file) : ProgramBuffer(session);
     });
+}
+
+RunResult ProgramDeviceClick(Session& session, S19RecordSource& checkedFile) {
+    return RunFramed(session, [&] { return ProgramHexFile(session, checkedFile); });
 }
 
 RunResult VerifyDeviceClick(Session& session) {
     return RunFramed(session, [&] {
-        return session.state.FileLoaded ? VerifyHexFile(session, session.state.FilePath)
-                                        : VerifyBuffer(session);
+        S19FileRecords file(session.state.FilePath);
+        return session.state.FileLoaded ? VerifyHexFile(session, file) : VerifyBuffer(session);
     });
+}
+
+RunResult VerifyDeviceClick(Session& session, S19RecordSource& checkedFile) {
+    return RunFramed(session, [&] { return VerifyHexFile(session, checkedFile); });
 }
 
 RunResult ReadDeviceClick(Session& session) {

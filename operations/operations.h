@@ -4,6 +4,7 @@
 // run start, the operation and exactly one run end, and says how the run ended. The window
 // ignores the result; the command line turns it into its exit code.
 
+#include "image/s19_record_source.h"
 #include "link/session.h"
 
 namespace tarvo {
@@ -25,6 +26,10 @@ RunResult EraseDeviceClick(Session& session);
 RunResult BlankDeviceClick(Session& session);
 RunResult ProgramDeviceClick(Session& session);  // from the file when FileLoaded, else the buffer
 RunResult VerifyDeviceClick(Session& session);   // likewise
+// From records read before the run (the command line's checked files) in place of the file
+// that FilePath names, which is not opened again; FileNameText still names it in the texts.
+RunResult ProgramDeviceClick(Session& session, S19RecordSource& checkedFile);
+RunResult VerifyDeviceClick(Session& session, S19RecordSource& checkedFile);
 RunResult ReadDeviceClick(Session& session);
 
 }  // namespace tarvo

@@ -14,22 +14,22 @@ namespace {
 
 // Walks the file record by record, programming as it reads, so that everything before a bad
 // line is programmed as the walk reaches it.
-RunResult ProgramRecords(Session& session, S19FileReader& reader, LeftOutBytes& leftOut,
+RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes& leftOut,
                          std::size_t& programmedBytes) {
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
-            reader.close();
+            reader.stop();
             return EndWithFileError(session, kFormatS19Error);
         }
         for (const ProgramBlock& block :
              ProgramBlocksOfRecord(*line, session.state.device, leftOut)) {
             const ProgramReply reply = SendProgramBlock(session, block.start, block.data);
             if (reply.exchange != Exchange::Ok) {
-                reader.close();
+                reader.stop();
                 return EndWithExchangeFailure(session, reply.exchange);
             }
             if (!reply.programmed) {
-                reader.close();
+                reader.stop();
                 const auto next = static_cast<std::uint16_t>(block.start + block.data.size());
                 return EndWithMessage(session, "Program Error Address : $" + HexWordToStr4(next),
                                       RunResult::ProgramError);
@@ -37,7 +37,7 @@ RunResult ProgramRecords(Session& session, S19FileReader& reader, LeftOutBytes& 
             programmedBytes += block.data.size();
         }
     }
-    reader.close();
+    reader.stop();
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);
     session.panel.setStatus("Device Program Complete...");
     session.panel.setCaptionColour(Button::Program, CaptionColour::Lime);
@@ -47,18 +47,17 @@ RunResult ProgramRecords(Session& session, S19FileReader& reader, LeftOutBytes& 
 
 }  // namespace
 
-RunResult ProgramHexFile(Session& session, const std::string& path) {
-    if (auto ended = OpenProgram(session, &path)) {
+RunResult ProgramHexFile(Session& session, S19RecordSource& file) {
+    if (auto ended = OpenProgram(session, &file)) {
         return *ended;
     }
     session.panel.setStatus("Programming Device From File \"" + session.state.FileNameText + "\"");
-    S19FileReader reader;
-    if (!reader.open(path)) {
+    if (!file.start()) {
         return EndWithFileError(session, kOpenFileError);
     }
     LeftOutBytes leftOut;
     std::size_t programmedBytes = 0;
-    const RunResult result = ProgramRecords(session, reader, leftOut, programmedBytes);
+    const RunResult result = ProgramRecords(session, file, leftOut, programmedBytes);
     if (leftOut.count > 0) {
         session.panel.notice(LeftOutNotice(leftOut, session.state.device));
     }

@@ -16,12 +16,17 @@ constexpr std::size_t kSpansShown = 8;
 
 void LeftOutBytes::add(std::uint16_t address) {
     ++count;
-    if (!spans.empty() && static_cast<std::uint16_t>(spans.back().last + 1) == address &&
-        spans.back().last != 0xFFFF) {
-        spans.back().last = address;
+    const bool extends = spanCount > 0 && last_ != 0xFFFF && last_ + 1 == address;
+    last_ = address;
+    if (extends) {
+        if (spanCount <= kSpansKept) {
+            spans.back().last = address;
+        }
         return;
     }
-    spans.push_back({address, address});
+    if (++spanCount <= kSpansKept) {
+        spans.push_back({address, address});
+    }
 }
 
 std::vector<ProgramBlock> ProgramBlocksOfRecord(const S19Line& record, const CurrentDevice& device,
@@ -57,8 +62,8 @@ std::string LeftOutNotice(const LeftOutBytes& leftOut, const CurrentDevice& devi
             text += "..$" + HexWordToStr4(span.last);
         }
     }
-    if (shown < leftOut.spans.size()) {
-        text += " and " + std::to_string(leftOut.spans.size() - shown) + " more ranges";
+    if (shown < leftOut.spanCount) {
+        text += " and " + std::to_string(leftOut.spanCount - shown) + " more ranges";
     }
     return text;
 }
@@ -68,7 +73,8 @@ std::string NothingProgrammedNotice(const CurrentDevice& device) {
            "'s ranges (" + RangesText(device) + ")";
 }
 
-S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device) {
+S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device,
+                          KeptS19Records* keep) {
     S19FileCheck check;
     S19FileReader reader;
     check.opened = reader.open(path);
@@ -79,6 +85,7 @@ S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device) 
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
             check.formatErrorLine = reader.lineNumber();
+            check.formatError = line->kind;
             break;
         }
         overlaps.add(*line);
@@ -86,7 +93,10 @@ S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device) 
             ++check.programBlocks;
             check.programBytes += block.data.size();
         }
-        check.records.push_back(std::move(*line));
+        ++check.records;
+        if (keep != nullptr && !keep->keep(*line, check.keepError)) {
+            break;
+        }
     }
     reader.close();
     check.overlapping = overlaps.addresses();

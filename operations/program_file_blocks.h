@@ -15,6 +15,7 @@
 
 #include "image/device_table.h"
 #include "image/s19_line.h"
+#include "image/s19_record_source.h"
 
 namespace tarvo {
 
@@ -29,12 +30,19 @@ struct AddressSpan {
     std::uint16_t last = 0;
 };
 
-// Bytes of a file left out of programming.
+// Bytes of a file left out of programming. Only the first kSpansKept spans are kept, so a
+// file of any size costs a bounded amount; the others are only counted.
 struct LeftOutBytes {
+    static constexpr std::size_t kSpansKept = 64;
+
     std::size_t count = 0;
-    std::vector<AddressSpan> spans;
+    std::vector<AddressSpan> spans;  // the first kSpansKept, in the file's order
+    std::size_t spanCount = 0;       // all of them
 
     void add(std::uint16_t address);
+
+private:
+    std::uint16_t last_ = 0;  // the last byte added
 };
 
 // The blocks of one S1 record, in address order; what lies outside the ranges goes to
@@ -54,14 +62,18 @@ std::string NothingProgrammedNotice(const CurrentDevice& device);
 // A whole file read with the rules of the Program and Verify file walks, touching no chip.
 struct S19FileCheck {
     bool opened = false;
-    std::optional<std::size_t> formatErrorLine;  // 1-based; the walk would stop there
-    std::vector<S19Line> records;                // the S1 records with data, up to that line
-    LeftOutBytes leftOut;                        // what Program would leave out
-    std::size_t programBlocks = 0;               // blocks Program would send
-    std::size_t programBytes = 0;                // data bytes Program would send
-    LeftOutBytes overlapping;                    // addresses more than one record gives
+    std::optional<std::size_t> formatErrorLine;    // 1-based; the walk would stop there
+    S19LineKind formatError = S19LineKind::Blank;  // what is wrong with that line
+    std::size_t records = 0;                       // S1 records with data, up to that line
+    std::string keepError;          // why the records could not be kept, when they could not
+    LeftOutBytes leftOut;           // what Program would leave out
+    std::size_t programBlocks = 0;  // blocks Program would send
+    std::size_t programBytes = 0;   // data bytes Program would send
+    LeftOutBytes overlapping;       // addresses more than one record gives
 };
 
-S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device);
+// With `keep`, the records read go there, so a run can use exactly what was checked.
+S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device,
+                          KeptS19Records* keep = nullptr);
 
 }  // namespace tarvo

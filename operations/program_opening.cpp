@@ -9,10 +9,10 @@
 
 namespace tarvo {
 
-std::optional<RunResult> OpenProgram(Session& session, const std::string* filePath) {
+std::optional<RunResult> OpenProgram(Session& session, S19RecordSource* file) {
     session.panel.setCaptionColour(Button::Program, CaptionColour::Red);
-    if (filePath != nullptr) {
-        OpenS19File(session.state, session.panel, *filePath);
+    if (file != nullptr) {
+        LoadS19Records(session.state, session.panel, *file);
     }
     // Only an erased chip can be programmed, and its code is all $FF.
     if (auto ended = PassSecurity(session, kBlankSecurityCode, kSecurityNotBlankText)) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "image/s19_record_source.h"
 #include "link/session.h"
 #include "operations/operations.h"
 
@@ -12,6 +13,6 @@ namespace tarvo {
 // Caption red; for the file source the file read into the buffer again (with the reader's own
 // messages; Program goes on whatever it reports); the blank code and the status check; the
 // program routine loaded and started; the gauge set over both device ranges.
-std::optional<RunResult> OpenProgram(Session& session, const std::string* filePath);
+std::optional<RunResult> OpenProgram(Session& session, S19RecordSource* file);
 
 }  // namespace tarvo

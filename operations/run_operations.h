@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "image/s19_record_source.h"
 #include "link/session.h"
 #include "operations/operations.h"
 
@@ -12,9 +13,9 @@ namespace tarvo {
 RunResult RunErase(Session& session);
 RunResult RunBlank(Session& session);
 RunResult ProgramBuffer(Session& session);
-RunResult ProgramHexFile(Session& session, const std::string& path);
+RunResult ProgramHexFile(Session& session, S19RecordSource& file);
 RunResult VerifyBuffer(Session& session);
-RunResult VerifyHexFile(Session& session, const std::string& path);
+RunResult VerifyHexFile(Session& session, S19RecordSource& file);
 RunResult RunRead(Session& session);
 
 }  // namespace tarvo

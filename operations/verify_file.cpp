@@ -13,21 +13,20 @@
 
 namespace tarvo {
 
-RunResult VerifyHexFile(Session& session, const std::string& path) {
-    if (auto ended = OpenVerify(session, &path)) {
+RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
+    if (auto ended = OpenVerify(session, &reader)) {
         return *ended;
     }
     SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
     session.panel.setStatus("Verifying Device From File \"" + session.state.FileNameText + "\"");
-    S19FileReader reader;
-    if (!reader.open(path)) {
+    if (!reader.start()) {
         return EndWithFileError(session, kOpenFileError);
     }
     // Exactly the addresses the file's S1 records name are compared, inside the device's
     // ranges or not; the buffer plays no part.
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
-            reader.close();
+            reader.stop();
             return EndWithFileError(session, kFormatS19Error);
         }
         const std::vector<std::uint8_t>& expected = line->data;
@@ -47,7 +46,7 @@ RunResult VerifyHexFile(Session& session, const std::string& path) {
             if (reply.complete()) {
                 continue;
             }
-            reader.close();
+            reader.stop();
             if (reply.exchange != Exchange::Ok) {
                 return EndWithExchangeFailure(session, reply.exchange);
             }
@@ -58,7 +57,7 @@ RunResult VerifyHexFile(Session& session, const std::string& path) {
                                   RunResult::VerifyMismatch);
         }
     }
-    reader.close();
+    reader.stop();
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);
     AfterRun(session);
     session.panel.setStatus("Device Verify Complete...");

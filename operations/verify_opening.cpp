@@ -7,10 +7,10 @@
 
 namespace tarvo {
 
-std::optional<RunResult> OpenVerify(Session& session, const std::string* filePath) {
+std::optional<RunResult> OpenVerify(Session& session, S19RecordSource* file) {
     session.panel.setCaptionColour(Button::Verify, CaptionColour::Red);
-    if (filePath != nullptr) {
-        OpenS19File(session.state, session.panel, *filePath);
+    if (file != nullptr) {
+        LoadS19Records(session.state, session.panel, *file);
     }
     if (auto ended = PassSecurity(session, session.state.SecurityCode, kSecurityNotCorrectText)) {
         return ended;

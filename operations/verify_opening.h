@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "image/s19_record_source.h"
 #include "link/session.h"
 #include "operations/operations.h"
 
@@ -12,6 +13,6 @@ namespace tarvo {
 // Caption red; for the file source the file read into the buffer again first (with the
 // reader's own messages; Verify goes on whatever it reports), so that a code taken from the
 // buffer is current; then the security code, the status check and the read routine.
-std::optional<RunResult> OpenVerify(Session& session, const std::string* filePath);
+std::optional<RunResult> OpenVerify(Session& session, S19RecordSource* file);
 
 }  // namespace tarvo

@@ -174,35 +174,107 @@ int eraseRequests(const Trace& trace) {
     return count;
 }
 
+namespace {
+
+long long micros(Time time) {
+    return static_cast<long long>(time.count() / 1000);
+}
+
+void appendPower(std::string& text, const PowerEvent& event) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%lld power %s\n", micros(event.time),
+                  event.on ? "on" : "off");
+    text += line;
+}
+
+void appendEntry(std::string& text, const TraceEntry& entry) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%lld %s %02X%s%s%s%s", micros(entry.time),
+                  entry.direction == Direction::HostToChip ? "host" : "chip", entry.byte,
+                  entry.isBreak ? " break" : "", entry.garbled ? " garbled" : "",
+                  entry.lost ? " lost" : "", entry.missed ? " missed" : "");
+    text += line;
+    if (entry.chipReady) {
+        std::snprintf(line, sizeof line, " ready %lld", micros(*entry.chipReady));
+        text += line;
+    }
+    text += '\n';
+}
+
+}  // namespace
+
+void Trace::keepOnlyRecent(std::ostream* out) {
+    keepAll_ = false;
+    out_ = out;
+    powerToWrite_ = out_ != nullptr ? power_ : std::vector<PowerEvent>{};
+}
+
+void Trace::record(const TraceEntry& entry) {
+    entries_.kept_.push_back(entry);
+    if (!keepAll_ && entries_.kept_.size() >= 2 * kRecentEntries) {
+        settleOldest(kRecentEntries);
+    }
+}
+
+void Trace::recordPower(Time time, bool on) {
+    power_.push_back({time, on});
+    if (keepAll_) {
+        return;
+    }
+    if (out_ != nullptr) {
+        powerToWrite_.push_back({time, on});
+    }
+    if (power_.size() >= 2 * kRecentEntries) {
+        power_.erase(power_.begin(), power_.begin() + kRecentEntries);
+    }
+}
+
+void Trace::settleOldest(std::size_t count) {
+    std::vector<TraceEntry>& kept = entries_.kept_;
+    count = std::min(count, kept.size());
+    if (out_ != nullptr) {
+        std::string text;
+        std::size_t p = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            while (p < powerToWrite_.size() && powerToWrite_[p].time <= kept[i].time) {
+                appendPower(text, powerToWrite_[p++]);
+            }
+            appendEntry(text, kept[i]);
+        }
+        powerToWrite_.erase(powerToWrite_.begin(),
+                            powerToWrite_.begin() + static_cast<std::ptrdiff_t>(p));
+        *out_ << text;
+    }
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(count));
+    entries_.dropped_ += count;
+}
+
+void Trace::finish() {
+    if (out_ == nullptr) {
+        return;
+    }
+    settleOldest(entries_.kept_.size());
+    std::string text;
+    for (const PowerEvent& event : powerToWrite_) {
+        appendPower(text, event);
+    }
+    powerToWrite_.clear();
+    *out_ << text;
+    out_->flush();
+}
+
 std::string formatTrace(const Trace& trace) {
     std::string text;
-    const auto& entries = trace.entries();
     const auto& power = trace.powerEvents();
     std::size_t p = 0;
-    char line[80];
-    auto micros = [](Time time) { return static_cast<long long>(time.count() / 1000); };
-    auto emitPower = [&](const PowerEvent& event) {
-        std::snprintf(line, sizeof line, "%lld power %s\n", micros(event.time),
-                      event.on ? "on" : "off");
-        text += line;
-    };
-    for (const TraceEntry& entry : entries) {
+    for (const TraceEntry& entry : trace.entries()) {
         while (p < power.size() && power[p].time <= entry.time) {
-            emitPower(power[p++]);
+            appendPower(text, power[p++]);
         }
-        std::snprintf(line, sizeof line, "%lld %s %02X%s%s%s%s", micros(entry.time),
-                      entry.direction == Direction::HostToChip ? "host" : "chip", entry.byte,
-                      entry.isBreak ? " break" : "", entry.garbled ? " garbled" : "",
-                      entry.lost ? " lost" : "", entry.missed ? " missed" : "");
-        text += line;
-        if (entry.chipReady) {
-            std::snprintf(line, sizeof line, " ready %lld", micros(*entry.chipReady));
-            text += line;
-        }
-        text += '\n';
+        appendEntry(text, entry);
     }
     while (p < power.size()) {
-        emitPower(power[p++]);
+        appendPower(text, power[p++]);
     }
     return text;
 }

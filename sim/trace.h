@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,23 +33,63 @@ struct PowerEvent {
     bool on;
 };
 
+// The entries recorded so far. size() counts every entry since the start, which is how the line
+// names the entry of a frame it settles later; iterating gives the entries still kept: all of
+// them, unless the trace keeps only the recent ones.
+class TraceEntries {
+public:
+    std::size_t size() const { return dropped_ + kept_.size(); }
+    bool empty() const { return size() == 0; }
+    std::vector<TraceEntry>::const_iterator begin() const { return kept_.begin(); }
+    std::vector<TraceEntry>::const_iterator end() const { return kept_.end(); }
+    const TraceEntry& operator[](std::size_t index) const { return kept_[index - dropped_]; }
+    const TraceEntry& front() const { return kept_.front(); }
+    const TraceEntry& back() const { return kept_.back(); }
+    operator const std::vector<TraceEntry>&() const { return kept_; }
+
+private:
+    friend class Trace;
+    std::vector<TraceEntry> kept_;
+    std::size_t dropped_ = 0;  // the oldest entries, no longer kept
+};
+
 class Trace {
 public:
-    void record(const TraceEntry& entry) { entries_.push_back(entry); }
-    void recordPower(Time time, bool on) { power_.push_back({time, on}); }
+    // The entries a trace keeps at least, once it keeps only recent ones: far more than the
+    // frames that can still be on the line (one each way).
+    static constexpr std::size_t kRecentEntries = 64;
+
+    // From now on only the recent entries and power changes are kept, so memory stays bounded
+    // however long the chip runs. With `out`, every entry is written there in formatTrace's
+    // form once it can no longer change; finish() writes the rest. Without, nothing is kept
+    // for later: no one asked for a trace.
+    void keepOnlyRecent(std::ostream* out = nullptr);
+    // Writes what is still kept to the stream given to keepOnlyRecent, if any.
+    void finish();
+
+    void record(const TraceEntry& entry);
+    void recordPower(Time time, bool on);
     void clear() {
-        entries_.clear();
+        entries_.kept_.clear();
+        entries_.dropped_ = 0;
         power_.clear();
+        powerToWrite_.clear();
     }
 
-    const std::vector<TraceEntry>& entries() const { return entries_; }
+    const TraceEntries& entries() const { return entries_; }
     // The line records a frame when it begins and settles what arrived when it ends.
-    TraceEntry& entry(std::size_t index) { return entries_.at(index); }
+    TraceEntry& entry(std::size_t index) { return entries_.kept_.at(index - entries_.dropped_); }
     const std::vector<PowerEvent>& powerEvents() const { return power_; }
 
 private:
-    std::vector<TraceEntry> entries_;
+    // Writes and forgets the oldest `count` entries and the power changes up to them.
+    void settleOldest(std::size_t count);
+
+    TraceEntries entries_;
     std::vector<PowerEvent> power_;
+    bool keepAll_ = true;
+    std::ostream* out_ = nullptr;
+    std::vector<PowerEvent> powerToWrite_;  // not yet written to out_
 };
 
 inline Time arrivalTime(const TraceEntry& entry) {
@@ -82,7 +123,8 @@ std::vector<ProgramBlock> programBlocks(const Trace& trace);
 int eraseRequests(const Trace& trace);
 
 // One line per byte: "<microseconds> host|chip <hex>[ break][ garbled][ lost][ missed]
-// [ ready <microseconds>]", and one per power change: "<microseconds> power on|off".
+// [ ready <microseconds>]", and one per power change: "<microseconds> power on|off". Of a trace
+// that keeps only recent entries, those.
 std::string formatTrace(const Trace& trace);
 
 }  // namespace sim

@@ -66,6 +66,9 @@ struct PtySimServer::World {
         if (options.securityBytes) {
             chip.setSecurityBytes(*options.securityBytes);
         }
+        if (!options.keepWholeTrace) {
+            trace.keepOnlyRecent(options.traceOut);
+        }
     }
 
     sim::Scheduler scheduler;
@@ -127,6 +130,8 @@ void PtySimServer::stop() {
         stopping_ = true;
         wake();
         thread_.join();
+        std::lock_guard lock(mutex_);
+        world_->trace.finish();
     }
     for (int* fd : {&master_, &slave_, &wakePipe_[0], &wakePipe_[1]}) {
         if (*fd >= 0) {

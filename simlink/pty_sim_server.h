@@ -45,6 +45,12 @@ struct PtySimOptions {
     // The chip's supply follows setDtr() and silence power-cycles nothing: a host may then
     // keep the line quiet as long as it likes (an operator's question left open).
     bool powerFollowsDtr = false;
+    // What becomes of the record of the line, which would otherwise grow with every byte as
+    // long as the chip is served: with keepWholeTrace it is all kept for trace() (the tests);
+    // otherwise only its recent entries are, and with traceOut every entry is written there as
+    // it settles, the last ones when the server stops.
+    bool keepWholeTrace = false;
+    std::ostream* traceOut = nullptr;
 };
 
 class PtySimServer {
@@ -70,6 +76,7 @@ public:
     void setDtr(bool on);
 
     // Copies, safe to take while the server runs.
+    // Copies, safe to take while the server runs. The trace holds what PtySimOptions keeps.
     sim::Trace trace() const;
     std::array<std::uint8_t, 0x10000> flash() const;  // $FF outside the device's flash
     unsigned powerCycles() const;

@@ -1,9 +1,13 @@
 #include "simlink/s19_flash_image.h"
 
-#include <fstream>
-#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "simlink/image_file_check.h"
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <vector>
 
 namespace tarvo {
 namespace {
@@ -38,18 +42,59 @@ std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text) {
     return bytes;
 }
 
+// The whole file, when it is a regular one of at most the cap; opened without blocking, so a
+// named pipe put in its place is never waited on.
+std::optional<std::string> wholeRegularFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot be opened: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::string text;
+    bool ok = ::fstat(fd, &status) == 0;
+    if (ok && !S_ISREG(status.st_mode)) {
+        error = path + (S_ISDIR(status.st_mode) ? ": a folder" : ": a device or a pipe") +
+                ", not a regular file";
+        ok = false;
+    } else if (ok && static_cast<std::size_t>(status.st_size) > kFlashImageFileCap) {
+        error = path + ": larger than " + std::to_string(kFlashImageFileCap) + " bytes";
+        ok = false;
+    }
+    char buffer[4096];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            error = path + ": cannot be read: " + std::strerror(errno);
+            ok = false;
+        } else if (text.size() + static_cast<std::size_t>(got) > kFlashImageFileCap) {
+            error = path + ": larger than " + std::to_string(kFlashImageFileCap) + " bytes";
+            ok = false;
+        } else {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<FlashImage> readS19FlashImage(const std::string& path, std::string& error) {
-    if (const auto why = WhyNotAnImageFile(path)) {
-        error = path + ": " + *why;
+    const auto text = wholeRegularFile(path, error);
+    if (!text) {
         return std::nullopt;
     }
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot be opened";
-        return std::nullopt;
-    }
+    std::istringstream file(*text);
     FlashImage image;
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {

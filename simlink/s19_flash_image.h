@@ -11,10 +11,14 @@ namespace tarvo {
 
 using FlashImage = std::map<std::uint16_t, std::uint8_t>;
 
+// The largest image file read: a whole 64 KiB image in 16-byte records takes some 180 KB.
+inline constexpr std::size_t kFlashImageFileCap = 16 * 1024 * 1024;
+
 // Every S1 record's bytes by address; other record types are skipped. Nullopt with `error`
-// naming the file and line when the file is not one an image may come from
-// (WhyNotAnImageFile), cannot be read, a line is not an S-record, or a
-// checksum does not match.
+// naming the file and line when the file cannot be read, a line is not an S-record, or a
+// checksum does not match; and naming the file and why when it is not a regular file (a
+// folder, a device such as /dev/zero, a named pipe, all refused unread) or is larger than
+// kFlashImageFileCap.
 std::optional<FlashImage> readS19FlashImage(const std::string& path, std::string& error);
 
 }  // namespace tarvo

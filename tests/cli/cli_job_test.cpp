@@ -191,7 +191,7 @@ TEST_F(CliJob, OutputThatCannotBeWrittenIsAFileErrorAndTheJobStopsThere) {
 
 TEST_F(CliJob, ASimulatedChipNeverStartsFromAnImageThatIsNoFile) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {folder_.pathOf(""), "a folder, not a file"},
+        {folder_.pathOf(""), "a folder, not a regular file"},
         {"/dev/zero", "not a regular file"},
     };
     for (const auto& [image, reason] : cases) {

@@ -85,6 +85,12 @@ TEST_F(CliFiles, AMissingOrMalformedFileIsNamedAndNeverStartsARun) {
          "program: Format S19 File....Error " + folder_.pathOf("lower-case.s19") + " line 3"},
         {"short.s19", good + good.substr(0, 12) + "\n",
          "program: Format S19 File....Error " + folder_.pathOf("short.s19") + " line 2"},
+        {"nul-digit.s19", good + std::string("S107EC00\0", 9) + good.substr(9),
+         "program: Format S19 File....Error " + folder_.pathOf("nul-digit.s19") +
+             " line 2: its record holds a character that is not a hex digit"},
+        {"checksum.s19", good + good.substr(0, good.size() - 3) + "00\n",
+         "program: Format S19 File....Error " + folder_.pathOf("checksum.s19") +
+             " line 2: its record's checksum does not match"},
     };
     for (const Case& c : cases) {
         const std::string path =

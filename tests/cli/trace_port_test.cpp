@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/text_panel.h"
 #include "cli/trace_port.h"
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
+#include "image/hex_text.h"
 #include "link/port_choice.h"
 #include "link/port_list_entries.h"
 #include "link/security_select.h"
 #include "link/start_up.h"
 #include "operations/operations.h"
 #include "simlink/simulated_target.h"
+#include "tests/operations/s19_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
@@ -122,8 +126,9 @@ TEST_F(TraceOfASecuredChip, TheCodeIsMaskedInTheExchangeAndWhereverItTravelsAsDa
     }
     EXPECT_EQ(runs, 4u);
 
-    // The reply of the read and of the verify for $FFF0..$FFFF: the five echoes, then
-    // $FFF0..$FFF5 in the clear, the eight code bytes and the sum masked, $FFFE/F in the clear.
+    // The reply of the read and of the verify for $FFF0..$FFFF: the five echoes in the clear,
+    // then all sixteen bytes and the sum masked, since a byte lost or added on the line would
+    // move the code to any place of the reply.
     std::size_t at = 0;
     for (int reply = 0; reply < 2; ++reply) {
         at = FindSent(entries, {"00", "FF", "F0", "FF", "FF"}, at);
@@ -135,15 +140,17 @@ TEST_F(TraceOfASecuredChip, TheCodeIsMaskedInTheExchangeAndWhereverItTravelsAsDa
             }
         }
         ASSERT_EQ(received.size(), 22u);
+        for (std::size_t k = 0; k < 5; ++k) {
+            EXPECT_NE(received[k], "**") << reply << " echo " << k;
+        }
         for (std::size_t k = 0; k < 16; ++k) {
-            const bool secret = k >= 6 && k < 14;
-            EXPECT_EQ(received[5 + k], secret ? "**" : "FF") << reply << " byte " << k;
+            EXPECT_EQ(received[5 + k], "**") << reply << " byte " << k;
         }
         EXPECT_EQ(received[21], "**") << "the sum over the code";
         ++at;
     }
 
-    // The block programmed at $FFF0: its code bytes masked going out and coming back.
+    // The block programmed at $FFF0: all its bytes masked going out and coming back.
     at = FindSent(entries, {"10", "FF", "F0", "FF", "FF"});
     ASSERT_NE(at, std::string::npos);
     std::vector<std::string> sent;
@@ -155,13 +162,125 @@ TEST_F(TraceOfASecuredChip, TheCodeIsMaskedInTheExchangeAndWhereverItTravelsAsDa
         }
     }
     for (std::size_t k = 0; k < 16; ++k) {
-        EXPECT_EQ(sent[5 + k], k >= 6 && k < 14 ? "**" : "FF") << k;
+        EXPECT_EQ(sent[5 + k], "**") << k;
     }
 
     // And nowhere else: no byte of the code shows up next to its neighbour in the clear.
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         EXPECT_FALSE(entries[i].byte == "11" && entries[i + 1].byte == "22") << i;
         EXPECT_FALSE(entries[i].byte == "77" && entries[i + 1].byte == "88") << i;
+    }
+}
+
+// A run of Read or Verify from a file covering the vectors on a chip secured with `code`, with
+// `faults` on the line, through a trace; what the trace shows, and the simulated line's record.
+struct FaultedRun {
+    std::string trace;
+    std::vector<sim::TraceEntry> line;
+};
+
+enum class TracedOperation { Read, VerifyFile };
+
+FaultedRun RunTraced(TracedOperation operation, const SecurityBytes& code,
+                     const std::vector<std::string>& faults, const std::string& vectorFile) {
+    SimulatedTarget target{sim::DeviceKind::JK3};
+    std::ostringstream out, err, trace;
+    TextPanel panel(out, err, QuietSettings());
+    TracePort port(target.port(), trace, [&target] {
+        return std::chrono::duration<double, std::milli>(target.now()).count();
+    });
+    ProgramState state;
+    Session session{state, port, target.pump(), panel};
+    target.chip().setSecurityBytes(code);
+    for (const std::string& fault : faults) {
+        std::string why;
+        EXPECT_TRUE(target.faults().addFromText(fault, why)) << why;
+    }
+    StartUp(session);
+    SelectComportChange(session, kComDevices[0]);
+    SelectDevice(state, 1);
+    ClearBuffer(state, panel);
+    state.UserSecurityCode = code;
+    SelectSecurityClick(session, SecurityOption::UserDefine);
+    if (operation == TracedOperation::Read) {
+        ReadDeviceClick(session);
+    } else {
+        state.FileLoaded = true;
+        state.FilePath = vectorFile;
+        state.FileNameText = "vectors.s19";
+        VerifyDeviceClick(session);
+    }
+    return {trace.str(), target.trace().entries()};
+}
+
+// How many chip bytes went out before the host had sent the whole request for $FFF0..$FFFF.
+std::size_t ChipBytesBeforeTheVectorRequest(const std::vector<sim::TraceEntry>& line) {
+    std::vector<std::uint8_t> host;
+    std::size_t chip = 0;
+    for (const sim::TraceEntry& entry : line) {
+        if (entry.direction == sim::Direction::ChipToHost) {
+            ++chip;
+            continue;
+        }
+        host.push_back(entry.byte);
+        const std::vector<std::uint8_t> request{0x00, 0xFF, 0xF0, 0xFF, 0xFF};
+        if (host.size() >= 5 && std::equal(request.begin(), request.end(), host.end() - 5)) {
+            return chip;
+        }
+    }
+    ADD_FAILURE() << "no request for the vectors";
+    return 0;
+}
+
+// Where the trace shows a byte of `code` in the clear that is not the echo of the byte the host
+// has just sent (nor that echo garbled with `garble`), or "" when it nowhere does.
+std::string CodeInTheClear(const std::string& trace, const SecurityBytes& code,
+                           std::uint8_t garble = 0) {
+    std::string lastSent;
+    for (const TraceEntry& entry : ByteEntries(trace)) {
+        if (entry.direction == "->") {
+            lastSent = entry.byte;
+            continue;
+        }
+        for (std::uint8_t value : code) {
+            const bool echo = !lastSent.empty() &&
+                              (entry.byte == lastSent ||
+                               entry.byte == HexByteToStr2(HexStr2ToByte(lastSent) ^ garble));
+            if (entry.byte == HexByteToStr2(value) && !echo) {
+                return "<- " + entry.byte;
+            }
+        }
+    }
+    return "";
+}
+
+TEST(TraceOfADisturbedLine, NoByteOfTheCodeShowsWhateverTheLineLosesOrGarbles) {
+    const SecurityBytes code{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18};
+    testing::TempFolder folder;
+    std::vector<std::uint8_t> vectors(16, 0xFF);
+    std::copy(code.begin(), code.end(), vectors.begin() + 6);
+    const std::string vectorFile = folder.write("vectors.s19", {testing::S1Line(0xFFF0, vectors)});
+
+    for (TracedOperation operation : {TracedOperation::Read, TracedOperation::VerifyFile}) {
+        const FaultedRun clean = RunTraced(operation, code, {}, vectorFile);
+        ASSERT_EQ(CodeInTheClear(clean.trace, code), "");
+        const std::size_t request = ChipBytesBeforeTheVectorRequest(clean.line);
+        // From the previous reply's end to past the vectors' sum, each chip byte lost, then
+        // garbled, then lost with a later one garbled.
+        for (std::size_t n = request - 8; n < request + 20; ++n) {
+            const std::string at = std::to_string(n);
+            const std::pair<std::vector<std::string>, std::uint8_t> cases[] = {
+                {{"drop=chip:" + at}, 0},
+                {{"corrupt=chip:" + at + ":01"}, 0x01},
+                {{"drop=chip:" + at, "corrupt=chip:" + std::to_string(n + 3) + ":10"}, 0x10},
+            };
+            for (const auto& [faults, garble] : cases) {
+                const FaultedRun run = RunTraced(operation, code, faults, vectorFile);
+                EXPECT_EQ(CodeInTheClear(run.trace, code, garble), "")
+                    << (operation == TracedOperation::Read ? "read" : "verify file") << " with "
+                    << faults.front() << (faults.size() > 1 ? " and " + faults.back() : "");
+            }
+        }
     }
 }
 

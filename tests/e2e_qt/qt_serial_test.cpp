@@ -57,6 +57,7 @@ TEST(QtSerialTest, ReadsAndVerifiesAChipOnAPseudoTerminal) {
     options.device = sim::DeviceKind::JK3;
     options.flashImage = PatternImage();
     options.fast = true;
+    options.keepWholeTrace = true;
     PtySimServer server(options);
     QtBench bench(server.start());
     ASSERT_TRUE(bench.opened) << bench.panel.errorTexts().front();

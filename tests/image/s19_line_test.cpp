@@ -37,16 +37,26 @@ TEST(S19Line, ClassifiesByThePositionalRules) {
         {"S1030000FC", Kind::Skipped},  // count 3: no data
         {"S1020000", Kind::Skipped},    // count below 3
         {"S1000000", Kind::Skipped},
-        {"S106EC00010203FF", Kind::Data, 0xEC00, {1, 2, 3}},  // the checksum's value is not read
-        {"S106EC00010203", Kind::ShortLine},                  // but its digits must be there
+        {"S106EC0001020307", Kind::Data, 0xEC00, {1, 2, 3}},
+        {"S106EC00010203070000", Kind::Data, 0xEC00, {1, 2, 3}},  // nothing past it is read
+        {"S106EC00010203FF", Kind::BadChecksum},
+        {"S106EC00010204FF", Kind::BadChecksum},  // one data digit off, checksum kept
+        {"S106EC00010203", Kind::ShortLine},      // the checksum's digits must be there
         {"S106EC00010203F", Kind::ShortLine},
-        {"S106EC00010203ZZ", Kind::Data, 0xEC00, {1, 2, 3}},
-        {"S106ec00a1b2c3ff", Kind::Data, 0xEC00, {0xA1, 0xB2, 0xC3}},
+        {"S106EC00010203ZZ", Kind::BadDigit},
+        {"S106ec00a1b2c3f7", Kind::Data, 0xEC00, {0xA1, 0xB2, 0xC3}},
+        {std::string("S106EC00\0"
+                     "1020307",
+                     16),
+         Kind::BadDigit},                      // NUL for a "0"
+        {"S106EC0 01020307", Kind::BadDigit},  // in the address
+        {"S1G6EC0001020307", Kind::BadDigit},  // in the count
+        {"S113EC00ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ00", Kind::BadDigit},
         {"S104FFFFAB52", Kind::Data, 0xFFFF, {0xAB}},
         {"S106EC00G1X2", Kind::ShortLine},  // 4 of 6 data digits
         {"S106EC00010", Kind::ShortLine},
         {"S113EC", Kind::ShortLine},
-        {"S106EC00G15GXXFF", Kind::Data, 0xEC00, {0x01, 0x50, 0x00}},
+        {"S106EC00G15GXXFF", Kind::BadDigit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE('"' + c.text + '"');
@@ -59,7 +69,8 @@ TEST(S19Line, ClassifiesByThePositionalRules) {
         } else {
             EXPECT_TRUE(line.data.empty());
         }
-        EXPECT_EQ(IsS19FormatError(line), c.kind == Kind::FormatError || c.kind == Kind::ShortLine);
+        EXPECT_EQ(IsS19FormatError(line),
+                  c.kind != Kind::Blank && c.kind != Kind::Skipped && c.kind != Kind::Data);
     }
 }
 
@@ -74,7 +85,7 @@ TEST(S19Line, FieldsOfSkippedRecordsAreStillRead) {
 TEST(S19FileReader, StripsOneCarriageReturnSoCrLfFilesReadTheSame) {
     testing::TempFolder folder;
     const auto path =
-        folder.writeText("crlf.s19", "S104EC00AA00\r\n\r\nS104EC01BB00\r\nS9030000FC\r\n");
+        folder.writeText("crlf.s19", "S104EC00AA65\r\n\r\nS104EC01BB53\r\nS9030000FC\r\n");
     S19FileReader reader;
     ASSERT_TRUE(reader.open(path));
     std::vector<Kind> kinds;
@@ -87,7 +98,7 @@ TEST(S19FileReader, StripsOneCarriageReturnSoCrLfFilesReadTheSame) {
 TEST(S19FileReader, NextRecordSkipsToDataOrFormatErrors) {
     testing::TempFolder folder;
     const auto path = folder.writeText(
-        "mixed.s19", "S0030000FC\n\nS104EC00AA00\nS5030001FB\nS107EC\nS104EC01BB00");
+        "mixed.s19", "S0030000FC\n\nS104EC00AA65\nS5030001FB\nS107EC\nS104EC01BB53");
     S19FileReader reader;
     ASSERT_TRUE(reader.open(path));
     auto first = reader.nextRecord();
@@ -106,7 +117,7 @@ TEST(S19FileReader, NextRecordSkipsToDataOrFormatErrors) {
 
 TEST(S19FileReader, CopesWithAHugeLineAndNulBytes) {
     testing::TempFolder folder;
-    std::string huge = "S104EC00";
+    std::string huge = "S104EC00AA65";  // and what follows its checksum is never read
     huge.append(10 * 1024 * 1024, 'A');
     const std::string nul("S\0\0\0", 4);
     const auto path = folder.writeText("odd.s19", huge + "\n" + nul + "\n" + std::string(1, '\0'));

@@ -28,7 +28,7 @@ protected:
 TEST_F(S19Reader, StoresDataBytesAnywhereWithSixteenBitWrap) {
     state.image[0x0100] = 0x77;  // outside the ranges: kept unless the file covers it
     state.image[0xEC05] = 0x11;  // inside: cleared before loading
-    load("S0030000FC\nS106EC00010203F0\nS105FFFFAABB99\nS1050200C0DE58\nS9030000FC\n");
+    load("S0030000FC\nS106EC0001020307\nS105FFFFAABB97\nS1050200C0DE5A\nS9030000FC\n");
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_TRUE(state.FileLoaded);
     EXPECT_EQ(state.image[0xEC00], 0x01);
@@ -53,22 +53,22 @@ TEST_F(S19Reader, HeaderAndEndOnlyGiveAnAllFFBuffer) {
 }
 
 TEST_F(S19Reader, LowerCaseDigitsAndCrLfLoadLikeTheUpperCaseForm) {
-    load("S106EC00A1B2C3DC\nS104FFF6E621\n");
+    load("S106EC00A1B2C3F7\nS104FFF6E620\n");
     const auto upper = state.image.bytes();
-    load("S106ec00a1b2c3dc\r\n\r\nS104fff6e621\r\n");
+    load("S106ec00a1b2c3f7\r\n\r\nS104fff6e620\r\n");
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_EQ(state.image.bytes(), upper);
     EXPECT_EQ(state.image[0xEC02], 0xC3);
 }
 
 TEST_F(S19Reader, LowerCaseRecordMarkIsAFormatError) {
-    load("S106EC00A1B2C3DC\ns9030000fc\n");
+    load("S106EC00A1B2C3F7\ns9030000fc\n");
     EXPECT_EQ(sink.errors, std::vector<std::string>{"Format S19 File....Error"});
     EXPECT_EQ(state.image[0xEC00], 0xA1);
 }
 
 TEST_F(S19Reader, LongerAddressRecordsAreSkippedWhole) {
-    load("S2080000EC1122334455\nS3090000EC00AABBCCDD11\nS104EC0155A5\n");
+    load("S2080000EC1122334455\nS3090000EC00AABBCCDD11\nS104EC0155B9\n");
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_EQ(state.image[0xEC00], 0xFF);
     EXPECT_EQ(state.image[0xEC01], 0x55);
@@ -76,12 +76,14 @@ TEST_F(S19Reader, LongerAddressRecordsAreSkippedWhole) {
 }
 
 TEST_F(S19Reader, FormatErrorStopsButKeepsEarlierRecordsAndSetsFileLoaded) {
-    const std::string badLines[] = {"garbage\n", "S106EC10AABB\n", " S104EC10CC2F\n"};
+    // Not a record, cut short, a digit damaged (a NUL for the "C" of "CC"), a wrong checksum.
+    const std::string badLines[] = {"garbage\n", "S106EC10AABB\n", " S104EC10CC33\n",
+                                    std::string("S104EC10\0C33\n", 13), "S104EC10CC34\n"};
     for (const auto& bad : badLines) {
         SCOPED_TRACE(bad);
         ProgramState fresh;
         RecordingSink freshSink;
-        const auto path = folder.writeText("bad.s19", "S104EC00AA00\n" + bad + "S104EC20BB00\n");
+        const auto path = folder.writeText("bad.s19", "S104EC00AA65\n" + bad + "S104EC20BB34\n");
         OpenS19File(fresh, freshSink, path);
         EXPECT_EQ(freshSink.errors, std::vector<std::string>{"Format S19 File....Error"});
         EXPECT_TRUE(fresh.FileLoaded);
@@ -109,14 +111,14 @@ TEST_F(S19Reader, UnopenablePathsReportAndChangeNothing) {
 }
 
 TEST_F(S19Reader, LoadFromBufferTakesTheFilesSecurityBytes) {
-    load("S10BFFF6123456789ABCDEF0B4\n");
+    load("S10BFFF6123456789ABCDEF0C7\n");
     const SecurityBytes expected{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
     EXPECT_EQ(state.SecurityCode, expected);
     ASSERT_FALSE(sink.securityBoxes.empty());
     EXPECT_EQ(sink.securityBoxes.back().code, expected);
     EXPECT_FALSE(sink.securityBoxes.back().enabled);
 
-    load("S104EC00AA00\n");  // does not cover $FFF6..$FFFD: the cleared $FF bytes show
+    load("S104EC00AA65\n");  // does not cover $FFF6..$FFFD: the cleared $FF bytes show
     EXPECT_EQ(state.SecurityCode, kAllFF);
     EXPECT_EQ(sink.securityBoxes.back().code, kAllFF);
 }
@@ -124,7 +126,7 @@ TEST_F(S19Reader, LoadFromBufferTakesTheFilesSecurityBytes) {
 TEST_F(S19Reader, OtherSecurityOptionsIgnoreTheFilesSecurityBytes) {
     state.securityOption = SecurityOption::UserDefine;
     state.SecurityCode = {1, 2, 3, 4, 5, 6, 7, 8};
-    load("S10BFFF6123456789ABCDEF0B4\n");
+    load("S10BFFF6123456789ABCDEF0C7\n");
     EXPECT_EQ(state.image[0xFFF6], 0x12);
     EXPECT_EQ(state.SecurityCode, (SecurityBytes{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(sink.securityBoxes.empty());

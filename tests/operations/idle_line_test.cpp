@@ -196,11 +196,14 @@ TEST(IdleLineTest, AStopDuringAnIdleWaitIsAStopLikeAnyOther) {
             EXPECT_EQ(bench.panel.lastStatus(), "User Stop Command Abort....");
             // Nothing more went out once the question was answered.
             const auto& entries = bench.target.trace().entries();
-            const auto lastHost = std::find_if(entries.rbegin(), entries.rend(), [](auto& e) {
-                return e.direction == sim::Direction::HostToChip;
-            });
-            ASSERT_NE(lastHost, entries.rend());
-            EXPECT_LT(lastHost->time, when);
+            std::optional<sim::Time> lastHost;
+            for (const sim::TraceEntry& entry : entries) {
+                if (entry.direction == sim::Direction::HostToChip) {
+                    lastHost = entry.time;
+                }
+            }
+            ASSERT_TRUE(lastHost);
+            EXPECT_LT(*lastHost, when);
         } else {
             EXPECT_EQ(result, RunResult::Success);
             EXPECT_EQ(bench.target.chip().missedBytes(), 0u);

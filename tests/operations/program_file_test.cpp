@@ -69,11 +69,13 @@ TEST(FileCheckTest, ReportsRecordsLeftOutBytesAndTheFirstBadLine) {
     const std::string path = folder.write(
         "check.s19", {"S0030000FC", S1Line(0xEC00, Pattern(0xEC00, 40)), "S1020000FD",
                       S1Line(0x0080, Pattern(0x0080, 4)), "", "S1130000", "S9030000FC"});
-    const S19FileCheck check = CheckS19File(path, Jk3());
+    KeptS19Records kept;
+    const S19FileCheck check = CheckS19File(path, Jk3(), &kept);
     EXPECT_TRUE(check.opened);
     ASSERT_TRUE(check.formatErrorLine.has_value());
     EXPECT_EQ(*check.formatErrorLine, 6u);
-    EXPECT_EQ(check.records.size(), 2u);
+    EXPECT_EQ(check.records, 2u);
+    EXPECT_EQ(kept.size(), 2u);
     EXPECT_EQ(check.programBlocks, 2u);
     EXPECT_EQ(check.programBytes, 40u);
     EXPECT_EQ(check.leftOut.count, 4u);

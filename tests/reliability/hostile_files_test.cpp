@@ -1,7 +1,8 @@
-// Files no one should hand the programmer, handed to it: empty, binary, with NUL bytes, with a
-// 10 MB line, with CR LF and with bare CR line ends, missing, a folder, unreadable, and one with
-// a name in letters beyond ASCII. Opening, programming and verifying each must end with its
-// report, never crash or hang, and never program a byte the file did not hold.
+// Files no one should hand the programmer, handed to it: empty, binary, with NUL bytes, with
+// damaged digits or a wrong checksum, with a 10 MB line, with CR LF and with bare CR line ends,
+// missing, a folder, unreadable, and one with a name in letters beyond ASCII. Opening, programming
+// and verifying each must end with its report, never crash or hang, and never program a byte the
+// file did not hold.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -85,6 +86,35 @@ std::vector<HostileFile> HostileFiles() {
              // record and stops the reading there.
              return f.writeText("nul.s19", kFirst + std::string("\0\0", 2) + "\n" +
                                                std::string("\0\0\0", 3) + "\n" + kSecond + "\n");
+         },
+         {kFormatError},
+         BytesOf(0xEC00, Pattern(0xEC00, 16)),
+         RunResult::FileError,
+         RunResult::FileError},
+        {"NulInADigit",
+         [](auto& f) {
+             // The NUL stands for the "1" of "11": read as 0, it would program $01.
+             std::string damaged = S1Line(0xFFF0, {0x11, 0x22});
+             damaged[8] = '\0';
+             return f.writeText("nuldigit.s19", kFirst + "\n" + damaged + "\n" + kSecond + "\n");
+         },
+         {kFormatError},
+         BytesOf(0xEC00, Pattern(0xEC00, 16)),
+         RunResult::FileError,
+         RunResult::FileError},
+        {"LettersForDigits",
+         [](auto& f) {
+             return f.writeText("zz.s19", "S113EC00" + std::string(32, 'Z') + "00\n" + kSecond);
+         },
+         {kFormatError},
+         {},
+         RunResult::FileError,
+         RunResult::FileError},
+        {"WrongChecksum",
+         [](auto& f) {
+             std::string damaged = kSecond;
+             damaged[9] = damaged[9] == '0' ? '1' : '0';  // one data digit, checksum kept
+             return f.writeText("sum.s19", kFirst + "\n" + damaged + "\n");
          },
          {kFormatError},
          BytesOf(0xEC00, Pattern(0xEC00, 16)),

@@ -34,6 +34,7 @@ struct PulledPortBench {
         PtySimOptions options;
         options.device = sim::DeviceKind::JK1;
         options.fast = fast;
+        options.keepWholeTrace = true;  // read back to see what crossed the line
         server = std::make_unique<PtySimServer>(options);
         devicePath = server->start();
         StartUp(session);

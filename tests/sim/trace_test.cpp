@@ -1,6 +1,9 @@
 // Reading a host's requests back out of the trace of a real conversation.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include "tests/sim/chip_bench.h"
 #include "tests/sim/routine_images.h"
 
@@ -60,6 +63,45 @@ TEST(TraceHelpers, CountEraseCommandsAndFormatEveryByte) {
     EXPECT_NE(text.find(" chip 06\n"), std::string::npos);
     const auto lines = std::count(text.begin(), text.end(), '\n');
     EXPECT_EQ(lines, static_cast<long>(bench.trace.entries().size() + 1));
+}
+
+// A long conversation: a read routine asked for the whole JK3 flash, again and again.
+void ReadTheFlashRepeatedly(ChipBench& bench, int times) {
+    ASSERT_TRUE(bench.startRoutine(kReadImage));
+    for (int i = 0; i < times; ++i) {
+        for (int block = 0xEC00; block < 0xFC00; block += 0x100) {
+            sendAll(bench, {0x00, block >> 8, 0x00, block >> 8, 0xFF});
+            bench.runFor(300ms);
+            bench.skipReceived();
+        }
+    }
+    bench.powerDown();
+    bench.runFor(10ms);
+}
+
+TEST(TraceKeepingOnlyRecentEntries, StaysBoundedAndStreamsEveryEntryOnceAsTheWholeTraceWould) {
+    ChipBench whole;
+    ReadTheFlashRepeatedly(whole, 3);
+    ASSERT_GT(whole.trace.entries().size(), 10000u);
+
+    ChipBench bounded;
+    std::ostringstream streamed;
+    bounded.trace.keepOnlyRecent(&streamed);
+    ReadTheFlashRepeatedly(bounded, 3);
+    EXPECT_EQ(bounded.trace.entries().size(), whole.trace.entries().size())
+        << "every entry counted";
+    const auto kept = std::distance(bounded.trace.entries().begin(), bounded.trace.entries().end());
+    EXPECT_LE(kept, static_cast<long>(2 * sim::Trace::kRecentEntries));
+    EXPECT_LE(bounded.trace.powerEvents().size(), 2 * sim::Trace::kRecentEntries);
+    bounded.trace.finish();
+    EXPECT_EQ(streamed.str(), sim::formatTrace(whole.trace));
+
+    // Nobody asked for a trace: nothing is written anywhere, and as little is kept.
+    ChipBench untraced;
+    untraced.trace.keepOnlyRecent();
+    ReadTheFlashRepeatedly(untraced, 3);
+    EXPECT_LE(std::distance(untraced.trace.entries().begin(), untraced.trace.entries().end()),
+              static_cast<long>(2 * sim::Trace::kRecentEntries));
 }
 
 }  // namespace

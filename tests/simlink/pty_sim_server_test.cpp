@@ -33,6 +33,7 @@ TEST(PtySimServer, HoldsTheMonitorConversationPacedAndFast) {
         options.fast = c.fast;
         options.flashImage = {{0xEC00, 0x5A}};
         options.securityBytes = kCode;
+        options.keepWholeTrace = true;
         if (c.refuse) {
             options.faults.refuseSecurity();
         }

@@ -202,9 +202,9 @@ TEST(TarvoSim, RefusesAnImageThatIsNoS19FileWithTheReason) {
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::pair<std::string, std::string>> cases{
-        {folder, "a folder, not a file"},
-        {"/dev/zero", "not a regular file"},
-        {fifo, "not a regular file"},
+        {folder, "a folder, not a regular file"},
+        {"/dev/zero", "a device or a pipe, not a regular file"},
+        {fifo, "a device or a pipe, not a regular file"},
         {folder + "tarvo_sim_missing.s19", "cannot be opened: No such file or directory"},
     };
     for (const auto& [image, reason] : cases) {

@@ -1,0 +1,77 @@
+#pragma once
+// Where Program and Verify from a file take their records, and where the buffer is loaded from
+// before them: the file itself, read again at each start (the window), or the records that a
+// check read from it before any port was opened (the command line), so that what runs is what
+// was checked.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/s19_line.h"
+
+namespace tarvo {
+
+class S19RecordSource {
+public:
+    virtual ~S19RecordSource() = default;
+    // Starts again at the first record; false when the records cannot be had (a file that
+    // cannot be opened).
+    virtual bool start() = 0;
+    // The next data record, or a format error that ends the walk; nothing at the end.
+    virtual std::optional<S19Line> nextRecord() = 0;
+    // Lets go of the file, if there is one.
+    virtual void stop() = 0;
+};
+
+// The records of the file at `path`, read afresh at each start.
+class S19FileRecords : public S19RecordSource {
+public:
+    explicit S19FileRecords(std::string path) : path_(std::move(path)) {}
+
+    bool start() override { return reader_.open(path_); }
+    std::optional<S19Line> nextRecord() override { return reader_.nextRecord(); }
+    void stop() override { reader_.close(); }
+
+private:
+    std::string path_;
+    S19FileReader reader_;
+};
+
+// Data records kept as they were read, in their order. They are held compactly (address,
+// count and data bytes); past kBytesHeldInMemory they all move to an unnamed temporary file,
+// so a check of a file of any size holds a bounded amount of memory. Format errors are never
+// kept: a checked file has none.
+class KeptS19Records : public S19RecordSource {
+public:
+    static constexpr std::size_t kBytesHeldInMemory = 1024 * 1024;
+
+    KeptS19Records() = default;
+    ~KeptS19Records() override;
+    KeptS19Records(const KeptS19Records&) = delete;
+    KeptS19Records& operator=(const KeptS19Records&) = delete;
+
+    // Keeps one data record; false (with the system's reason in `error`) when the temporary
+    // file cannot be made or written.
+    bool keep(const S19Line& record, std::string& error);
+    std::size_t size() const { return records_; }
+    bool spilled() const { return file_ != nullptr; }
+
+    bool start() override;
+    std::optional<S19Line> nextRecord() override;
+    void stop() override {}
+
+private:
+    bool spill(std::string& error);
+
+    std::vector<std::uint8_t> held_;
+    std::FILE* file_ = nullptr;
+    std::size_t records_ = 0;
+    std::size_t readAt_ = 0;  // into held_, when nothing was spilled
+    bool readFailed_ = false;
+};
+
+}  // namespace tarvo
