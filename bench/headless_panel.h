@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "link/operator_panel.h"
+#include "operations/operator_panel.h"
 
 namespace tarvo::bench {
 

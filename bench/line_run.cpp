@@ -11,11 +11,11 @@
 #include "bench/reaction_timing_port.h"
 #include "bench/sim_process.h"
 #include "image/device_choice.h"
-#include "link/port_choice.h"
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
-#include "link/session.h"
-#include "link/start_up.h"
+#include "operations/port_choice.h"
+#include "operations/session.h"
+#include "operations/start_up.h"
 #include "simlink/simulated_target.h"
 
 namespace tarvo::bench {

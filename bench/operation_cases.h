@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "image/message_sink.h"
-#include "link/session.h"
 #include "operations/operations.h"
+#include "operations/session.h"
 #include "sim/types.h"
 
 namespace tarvo::bench {

@@ -2,9 +2,9 @@
 
 #include "bench/bench_image.h"
 #include "image/device_choice.h"
-#include "link/port_choice.h"
 #include "link/port_list_entries.h"
-#include "link/start_up.h"
+#include "operations/port_choice.h"
+#include "operations/start_up.h"
 #include "simlink/simulated_target.h"
 
 namespace tarvo::bench {

@@ -7,7 +7,7 @@
 #include "bench/headless_panel.h"
 #include "bench/operation_cases.h"
 #include "bench/wire_limit.h"
-#include "link/session.h"
+#include "operations/session.h"
 #include "simlink/simulated_target.h"
 
 namespace tarvo::bench {

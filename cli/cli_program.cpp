@@ -22,9 +22,9 @@
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
 #include "link/qt_port_enumerator.h"
-#include "link/security_select.h"
-#include "link/start_up.h"
 #include "link/stop_on_signal_pump.h"
+#include "operations/security_select.h"
+#include "operations/start_up.h"
 
 namespace tarvo {
 
@@ -170,9 +170,8 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return TraceFailure(traceFile, options.tracePath);
     };
-    ExitCode code =
-        RunCommands(options.commands, files->records, session, panel, out, &StopSignal::raised,
-                    outputFailure);
+    ExitCode code = RunCommands(options.commands, files->records, session, panel, out,
+                                &StopSignal::raised, outputFailure);
     LeaveTargetUnpowered(session);
     if (const std::string report = connection->finalReport(); !report.empty()) {
         panel.detail(report);

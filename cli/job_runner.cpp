@@ -9,8 +9,8 @@
 #include "image/hex_dump.h"
 #include "image/s19_reader.h"
 #include "image/s19_writer.h"
-#include "link/run_frame.h"
 #include "operations/operations.h"
+#include "operations/run_end.h"
 
 namespace tarvo {
 

@@ -12,7 +12,7 @@
 #include "cli/exit_code.h"
 #include "cli/text_panel.h"
 #include "image/s19_record_source.h"
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

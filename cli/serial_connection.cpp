@@ -5,9 +5,9 @@
 
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
-#include "link/port_choice.h"
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
+#include "operations/port_choice.h"
 
 namespace tarvo {
 

@@ -4,8 +4,8 @@
 #include "cli/paced_pump.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
-#include "link/port_choice.h"
 #include "link/port_list_entries.h"
+#include "operations/port_choice.h"
 #include "simlink/s19_flash_image.h"
 #include "simlink/simulated_target.h"
 

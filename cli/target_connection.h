@@ -9,8 +9,8 @@
 #include "cli/command_line.h"
 #include "link/com_port.h"
 #include "link/event_pump.h"
-#include "link/operator_panel.h"
-#include "link/session.h"
+#include "operations/operator_panel.h"
+#include "operations/session.h"
 #include "simlink/s19_flash_image.h"
 
 namespace tarvo {

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "image/s19_writer.h"
-#include "link/byte_link.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

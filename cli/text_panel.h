@@ -11,7 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/progress_text.h"
-#include "link/operator_panel.h"
+#include "operations/operator_panel.h"
 
 namespace tarvo {
 

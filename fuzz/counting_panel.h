@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "link/operator_panel.h"
+#include "operations/operator_panel.h"
 
 namespace tarvo::fuzz {
 

@@ -17,11 +17,11 @@
 #include "image/device_choice.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
-#include "link/port_choice.h"
 #include "link/port_list_entries.h"
-#include "link/start_up.h"
 #include "operations/device_ranges.h"
 #include "operations/operations.h"
+#include "operations/port_choice.h"
+#include "operations/start_up.h"
 #include "simlink/simulated_target.h"
 
 namespace {

@@ -15,13 +15,19 @@ void FillWithFF(ImageBuffer& image, std::uint16_t start, std::uint16_t end) {
 
 }  // namespace
 
+SecurityBytes SecurityCodeInImage(const ImageBuffer& image) {
+    SecurityBytes code{};
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        code[i] = image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
+    }
+    return code;
+}
+
 void RefreshSecurityFromBuffer(ProgramState& state, MessageSink& sink) {
     if (state.securityOption != SecurityOption::LoadFromBuffer) {
         return;
     }
-    for (std::size_t i = 0; i < state.SecurityCode.size(); ++i) {
-        state.SecurityCode[i] = state.image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
-    }
+    state.SecurityCode = SecurityCodeInImage(state.image);
     sink.showSecurityBoxes(state.SecurityCode, false);
 }
 

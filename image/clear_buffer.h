@@ -8,6 +8,10 @@ namespace tarvo {
 
 // The eight security bytes of the chip sit at $FFF6..$FFFD of the image.
 inline constexpr std::uint16_t kSecurityBytesAddress = 0xFFF6;
+inline constexpr std::uint16_t kSecurityBytesLast = kSecurityBytesAddress + 7;
+
+// The image's bytes $FFF6..$FFFD.
+SecurityBytes SecurityCodeInImage(const ImageBuffer& image);
 
 // Under LoadFromBuffer: SecurityCode = image $FFF6..$FFFD, shown in the (read-only) security
 // boxes. Under any other option nothing changes.

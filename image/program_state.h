@@ -28,7 +28,6 @@ struct ProgramState {
     bool Busy = false;
     bool StopRequested = false;
     bool UserAborted = false;
-    bool TimerExpired = false;
     bool FileLoaded = false;
     bool DeviceSelected = false;
 };

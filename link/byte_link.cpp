@@ -5,25 +5,26 @@
 namespace tarvo {
 namespace {
 
-void StartTimer1(Session& session, int milliseconds) {
-    session.state.TimerExpired = false;
-    session.pump.startTimer(milliseconds, [&session] { Timer1Timer(session); });
+// The pump has already stopped the one-shot timer before its expiry is called.
+void StartWaitTimer(TargetLink& link, int milliseconds) {
+    link.timerExpired = false;
+    link.pump.startTimer(milliseconds, [&link] { link.timerExpired = true; });
 }
 
-void StartFineTimer1(Session& session, std::chrono::nanoseconds span) {
-    session.state.TimerExpired = false;
-    session.pump.startFineTimer(span, [&session] { Timer1Timer(session); });
+void StartFineWaitTimer(TargetLink& link, std::chrono::nanoseconds span) {
+    link.timerExpired = false;
+    link.pump.startFineTimer(span, [&link] { link.timerExpired = true; });
 }
 
-// Turns a raised stop request into the operator's question. True when the operator confirmed
-// the stop; a No withdraws any earlier confirmation and the wait goes on.
-bool StopConfirmed(Session& session) {
-    ProgramState& state = session.state;
+// Turns a raised stop request into the operator's question (the confirmStop hook). True when
+// the operator confirmed the stop; a No withdraws any earlier confirmation and the wait goes on.
+bool StopConfirmed(TargetLink& link) {
+    ProgramState& state = link.state;
     if (!state.StopRequested) {
         return false;
     }
     state.StopRequested = false;
-    if (session.panel.askYesNo(kStopQuestionText)) {
+    if (link.hooks.confirmStop()) {
         state.UserAborted = true;
         return true;
     }
@@ -33,21 +34,21 @@ bool StopConfirmed(Session& session) {
 
 // Blocks until the line has been idle as long as its listener needs. False when the operator
 // confirmed a stop meanwhile.
-bool WaitForIdleLine(Session& session) {
-    const std::chrono::nanoseconds left = session.line.quietUntil - session.pump.now();
+bool WaitForIdleLine(TargetLink& link) {
+    const std::chrono::nanoseconds left = link.line.quietUntil - link.pump.now();
     if (left <= std::chrono::nanoseconds::zero()) {
         return true;
     }
-    session.port.noteWait(left);
-    StartFineTimer1(session, left);
+    link.port.noteWait(left);
+    StartFineWaitTimer(link, left);
     for (;;) {
-        if (StopConfirmed(session)) {
+        if (StopConfirmed(link)) {
             return false;
         }
-        if (session.state.TimerExpired) {
+        if (link.timerExpired) {
             return true;
         }
-        session.pump.pumpOnce();
+        link.pump.pumpOnce();
     }
 }
 
@@ -55,95 +56,90 @@ std::chrono::nanoseconds IdleAfterReceived(LineListener listener) {
     return listener == LineListener::Monitor ? kIdleAfterMonitorFrame : kIdleBeforeRoutineByte;
 }
 
-void HoldLineUntil(Session& session, std::chrono::nanoseconds until) {
-    session.line.quietUntil = std::max(session.line.quietUntil, until);
+void HoldLineUntil(TargetLink& link, std::chrono::nanoseconds until) {
+    link.line.quietUntil = std::max(link.line.quietUntil, until);
 }
 
 }  // namespace
 
-void SendByte(Session& session, std::uint8_t value) {
-    ComPort& port = session.port;
+Sent SendByte(TargetLink& link, std::uint8_t value) {
+    ComPort& port = link.port;
     if (!port.isOpen()) {
-        session.panel.errorBox(kComportNotFoundText);
-        return;
+        link.hooks.portNotOpen();
+        return Sent::PortNotOpen;
     }
     // What is already pending (a click on Stop Run) is handled before the byte goes out.
-    session.pump.pumpPending();
+    link.pump.pumpPending();
     for (;;) {
-        if (StopConfirmed(session)) {
-            return;
+        if (StopConfirmed(link)) {
+            return Sent::Stopped;
         }
-        if (!WaitForIdleLine(session)) {
-            return;
+        if (!WaitForIdleLine(link)) {
+            return Sent::Stopped;
         }
         if (port.outputFree() > 0) {
             break;
         }
         // The output buffer drains on the pump; block until it has room or the operator acts.
-        session.pump.pumpOnce();
+        link.pump.pumpOnce();
     }
     port.writeByte(value);
+    return Sent::Yes;
 }
 
-bool ReadByte(Session& session, std::uint8_t& value, int timeoutMs) {
-    ProgramState& state = session.state;
-    ComPort& port = session.port;
+bool ReadByte(TargetLink& link, std::uint8_t& value, int timeoutMs) {
+    ComPort& port = link.port;
     value = 0;
-    StartTimer1(session, timeoutMs);
+    StartWaitTimer(link, timeoutMs);
     for (;;) {
         // What is pending first, so a stop raised before this wait (or while a byte already
         // waits) is seen without blocking until the next event.
-        session.pump.pumpPending();
-        if (StopConfirmed(session)) {
-            // Timer1 keeps running; the next start clears its flag.
+        link.pump.pumpPending();
+        if (StopConfirmed(link)) {
+            // The wait timer keeps running; the next start clears its flag.
             return false;
         }
-        if ((port.isOpen() && port.byteWaiting()) || state.TimerExpired) {
+        if ((port.isOpen() && port.byteWaiting()) || link.timerExpired) {
             break;
         }
-        session.pump.pumpOnce();
+        link.pump.pumpOnce();
     }
     if (!port.isOpen() || !port.byteWaiting()) {
         return false;
     }
     value = port.readByte();
-    state.TimerExpired = false;
-    session.pump.stopTimer();
-    session.line.lastReceived = session.pump.now();
-    HoldLineUntil(session, session.line.lastReceived + IdleAfterReceived(session.line.listener));
+    link.timerExpired = false;
+    link.pump.stopTimer();
+    link.line.lastReceived = link.pump.now();
+    HoldLineUntil(link, link.line.lastReceived + IdleAfterReceived(link.line.listener));
     return true;
 }
 
-void CommandEnded(Session& session) {
-    HoldLineUntil(session, session.line.lastReceived + kIdleAfterCommand);
+void CommandEnded(TargetLink& link) {
+    HoldLineUntil(link, link.line.lastReceived + kIdleAfterCommand);
 }
 
-void WaitWithDtr(Session& session, bool dtrOn, int milliseconds) {
-    ProgramState& state = session.state;
-    session.port.setDtr(dtrOn);
-    StartTimer1(session, milliseconds);
-    session.pump.pumpPending();
+void WaitWithDtr(TargetLink& link, bool dtrOn, int milliseconds) {
+    ProgramState& state = link.state;
+    link.port.setDtr(dtrOn);
+    StartWaitTimer(link, milliseconds);
+    link.pump.pumpPending();
     for (;;) {
         if (state.StopRequested) {
-            session.pump.stopTimer();
-            state.TimerExpired = true;
+            link.pump.stopTimer();
+            link.timerExpired = true;
         }
-        if (state.TimerExpired) {
+        if (link.timerExpired) {
             return;
         }
-        session.pump.pumpOnce();
+        link.pump.pumpOnce();
     }
 }
 
-void Timer1Timer(Session& session) {
-    // The pump has already stopped the one-shot timer before calling here.
-    session.state.TimerExpired = true;
-}
-
-void PowerOffClick(Session& session) {
-    session.state.StopRequested = true;
-    if (!session.state.Busy) {
-        session.port.setDtr(false);
+void PowerOffClick(TargetLink& link) {
+    link.state.StopRequested = true;
+    if (!link.state.Busy) {
+        link.port.setDtr(false);
     }
 }
 

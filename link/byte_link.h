@@ -5,39 +5,36 @@
 
 #include <cstdint>
 
-#include "link/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
 // Every byte read during an operation waits at most this long.
 inline constexpr int kByteTimeoutMs = 1500;
 
-inline constexpr const char* kComportNotFoundText = "Comport Not Found";
-inline constexpr const char* kStopQuestionText = "Do you want to Stop Command..?";
+// How a send went.
+enum class Sent { Yes, PortNotOpen, Stopped };
 
-// Sends one byte, once the line has been idle as long as the chip needs (session.line). A port
-// that is not open gets "Comport Not Found" and nothing is sent; a stop confirmed before the
-// byte could go leaves it unsent with UserAborted set. Either way the caller's next read then
-// fails.
-void SendByte(Session& session, std::uint8_t value);
+// Sends one byte, once the line has been idle as long as the chip needs (link.line). A port
+// that is not open is told to the portNotOpen hook and nothing is sent; a stop confirmed before
+// the byte could go leaves it unsent with UserAborted set. Either way the caller's next read
+// then fails.
+Sent SendByte(TargetLink& link, std::uint8_t value);
 
 // Waits up to `timeoutMs` for one received byte. False on time-out or confirmed stop, with
 // `value` 0. A byte received holds the next send back by the idle time its listener needs.
-bool ReadByte(Session& session, std::uint8_t& value, int timeoutMs);
+bool ReadByte(TargetLink& link, std::uint8_t& value, int timeoutMs);
 
 // The echo of a monitor command's last byte is in: the next byte waits out the monitor's
 // cancel window.
-void CommandEnded(Session& session);
+void CommandEnded(TargetLink& link);
 
 // Sets DTR (target power), then waits `milliseconds`. A stop request ends the wait early and
 // stays raised, so it ends the next such wait at once too.
-void WaitWithDtr(Session& session, bool dtrOn, int milliseconds);
-
-// Timer1's expiry (the pump stops the one-shot timer itself).
-void Timer1Timer(Session& session);
+void WaitWithDtr(TargetLink& link, bool dtrOn, int milliseconds);
 
 // The "Power OFF" button ("Stop Run" during a run): raises the stop request, and when no
 // operation runs cuts target power at once.
-void PowerOffClick(Session& session);
+void PowerOffClick(TargetLink& link);
 
 }  // namespace tarvo

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "link/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
@@ -19,11 +19,11 @@ enum class Echoes { Routine = 1, Monitor = 2 };
 enum class GaugeStep { No, Yes };
 
 // One byte the target itself sends, read once within the byte time-out.
-Exchange ReceiveByte(Session& session, std::uint8_t& value);
+Exchange ReceiveByte(TargetLink& link, std::uint8_t& value);
 // One byte that must read `expected`.
-Exchange ExpectByte(Session& session, std::uint8_t expected);
+Exchange ExpectByte(TargetLink& link, std::uint8_t expected);
 // Sends `value` and checks each copy of it that comes back.
-Exchange SendWithEcho(Session& session, std::uint8_t value, Echoes echoes,
+Exchange SendWithEcho(TargetLink& link, std::uint8_t value, Echoes echoes,
                       GaugeStep step = GaugeStep::No);
 
 }  // namespace tarvo

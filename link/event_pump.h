@@ -19,7 +19,7 @@ public:
     // is already waiting to be taken.
     virtual void pumpPending() {}
 
-    // Timer1: a one-shot timer. After `milliseconds` it stops itself and calls `onExpiry`
+    // The wait timer: a one-shot timer. After `milliseconds` it stops itself and calls `onExpiry`
     // from inside a pumpOnce(). Starting it again replaces the previous run.
     virtual void startTimer(int milliseconds, std::function<void()> onExpiry) = 0;
     // The same timer for spans shorter than a millisecond (the line's idle times). A pump

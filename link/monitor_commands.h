@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "link/echo_exchange.h"
-#include "link/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
@@ -18,15 +18,15 @@ inline constexpr std::uint8_t kRun = 0x28;
 }  // namespace monitor
 
 // WRITE: `data` to `address`. `step` says whether the command byte steps the gauge.
-Exchange MonitorWrite(Session& session, std::uint16_t address, std::uint8_t data,
+Exchange MonitorWrite(TargetLink& link, std::uint16_t address, std::uint8_t data,
                       GaugeStep step = GaugeStep::No);
 // IWRITE: `data` to the address after the last WRITE or IWRITE.
-Exchange MonitorIWrite(Session& session, std::uint8_t data, GaugeStep step = GaugeStep::No);
+Exchange MonitorIWrite(TargetLink& link, std::uint8_t data, GaugeStep step = GaugeStep::No);
 // READ: the byte at `address`.
-Exchange MonitorRead(Session& session, std::uint16_t address, std::uint8_t& data);
+Exchange MonitorRead(TargetLink& link, std::uint16_t address, std::uint8_t& data);
 // READSP: the monitor's stack pointer + 1, high and low byte; the values are not judged.
-Exchange MonitorReadSp(Session& session, std::uint8_t& high, std::uint8_t& low);
+Exchange MonitorReadSp(TargetLink& link, std::uint8_t& high, std::uint8_t& low);
 // RUN: the monitor pulls the stacked frame and starts the code it names.
-Exchange MonitorRun(Session& session);
+Exchange MonitorRun(TargetLink& link);
 
 }  // namespace tarvo

@@ -1,6 +1,6 @@
 #pragma once
 // The event pump over the Qt event loop. A wait blocks in the loop until something arrives:
-// a byte (the serial port's notifier), Timer1, or an operator action. It costs no CPU.
+// a byte (the serial port's notifier), the wait timer, or an operator action. It costs no CPU.
 //
 // Qt's timers count whole milliseconds; the line's idle times are a fraction of one. On Linux
 // the fine timer is a timerfd watched by the event loop, so it too blocks until it expires.

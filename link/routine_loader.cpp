@@ -5,40 +5,39 @@
 
 namespace tarvo {
 
-Exchange LoadRoutine(Session& session, std::span<const std::uint8_t> image) {
-    if (Exchange result = MonitorWrite(session, kRoutineLoadAddress, 0x00, GaugeStep::Yes);
+Exchange LoadRoutine(TargetLink& link, std::span<const std::uint8_t> image) {
+    if (Exchange result = MonitorWrite(link, kRoutineLoadAddress, 0x00, GaugeStep::Yes);
         result != Exchange::Ok) {
         return result;
     }
     for (std::uint8_t value : image) {
-        if (Exchange result = MonitorIWrite(session, value, GaugeStep::Yes);
-            result != Exchange::Ok) {
+        if (Exchange result = MonitorIWrite(link, value, GaugeStep::Yes); result != Exchange::Ok) {
             return result;
         }
     }
     return Exchange::Ok;
 }
 
-Exchange StartRoutine(Session& session) {
+Exchange StartRoutine(TargetLink& link) {
     std::uint8_t stackHigh = 0;
     std::uint8_t stackLow = 0;
-    if (Exchange result = MonitorReadSp(session, stackHigh, stackLow); result != Exchange::Ok) {
+    if (Exchange result = MonitorReadSp(link, stackHigh, stackLow); result != Exchange::Ok) {
         return result;
     }
     // H, then CCR, A, X and PCH: all zero; then PCL.
-    if (Exchange result = MonitorWrite(session, stackLow, 0x00); result != Exchange::Ok) {
+    if (Exchange result = MonitorWrite(link, stackLow, 0x00); result != Exchange::Ok) {
         return result;
     }
     for (int i = 0; i < 4; ++i) {
-        if (Exchange result = MonitorIWrite(session, 0x00); result != Exchange::Ok) {
+        if (Exchange result = MonitorIWrite(link, 0x00); result != Exchange::Ok) {
             return result;
         }
     }
-    if (Exchange result = MonitorIWrite(session, static_cast<std::uint8_t>(kRoutineEntry));
+    if (Exchange result = MonitorIWrite(link, static_cast<std::uint8_t>(kRoutineEntry));
         result != Exchange::Ok) {
         return result;
     }
-    return MonitorRun(session);
+    return MonitorRun(link);
 }
 
 }  // namespace tarvo

@@ -6,15 +6,15 @@
 #include <span>
 
 #include "link/echo_exchange.h"
-#include "link/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
 // WRITE $00 to $0080, then one IWRITE per image byte; each command byte steps the gauge.
-Exchange LoadRoutine(Session& session, std::span<const std::uint8_t> image);
+Exchange LoadRoutine(TargetLink& link, std::span<const std::uint8_t> image);
 
 // Writes the monitor's stacked frame (H, CCR, A, X = 0, PC = $00AC) where READSP says it lies,
 // then RUN. Only the low byte of the reply is used: the frame is in page zero.
-Exchange StartRoutine(Session& session);
+Exchange StartRoutine(TargetLink& link);
 
 }  // namespace tarvo

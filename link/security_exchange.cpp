@@ -3,26 +3,20 @@
 #include "link/monitor_commands.h"
 
 namespace tarvo {
-namespace {
 
-constexpr std::uint8_t kBreakByte = 0x00;
-
-}  // namespace
-
-Exchange SendSecurityCode(Session& session, const SecurityBytes& code) {
+Exchange SendSecurityBytes(TargetLink& link, const SecurityBytes& code) {
     for (std::uint8_t value : code) {
-        if (Exchange result = SendWithEcho(session, value, Echoes::Monitor, GaugeStep::Yes);
+        if (Exchange result = SendWithEcho(link, value, Echoes::Monitor, GaugeStep::Yes);
             result != Exchange::Ok) {
             return result;
         }
     }
-    session.panel.setStatus(kSecurityCompleteText);
-    return ExpectByte(session, kBreakByte);
+    return Exchange::Ok;
 }
 
-Exchange ReadSecurityStatus(Session& session, bool& passed) {
+Exchange ReadSecurityStatus(TargetLink& link, bool& passed) {
     std::uint8_t status = 0;
-    Exchange result = MonitorRead(session, kSecurityStatusAddress, status);
+    Exchange result = MonitorRead(link, kSecurityStatusAddress, status);
     passed = result == Exchange::Ok && status == kSecurityPassed;
     return result;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Passing the monitor's security check: the eight code bytes, the break the monitor answers
-// with, and the status byte that says whether the code matched the chip's.
+// The monitor's security check as the link exchanges it: the eight code bytes, the break the
+// monitor answers with, and the status byte that says whether the code matched the chip's.
 
 #include <cstdint>
 
 #include "image/program_state.h"
 #include "link/echo_exchange.h"
-#include "link/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
@@ -17,16 +17,13 @@ inline constexpr SecurityBytes kClearSecurityCode{};
 // The monitor leaves this byte at $0080 when the code matched; anything else is a refusal.
 inline constexpr std::uint16_t kSecurityStatusAddress = 0x0080;
 inline constexpr std::uint8_t kSecurityPassed = 0x7F;
+// The break the monitor sends once it has taken the eight bytes.
+inline constexpr std::uint8_t kBreakByte = 0x00;
 
-inline constexpr const char* kSecurityCompleteText = "Security Code Loading....Complete";
-inline constexpr const char* kSecurityNotBlankText = "Security Code Not Blank....";
-inline constexpr const char* kSecurityNotCorrectText = "Security Code Not Correct....";
-
-// The eight bytes with the monitor's double echo, each stepping the gauge, then the break
-// byte, which must read $00.
-Exchange SendSecurityCode(Session& session, const SecurityBytes& code);
+// The eight bytes with the monitor's double echo, each stepping the gauge.
+Exchange SendSecurityBytes(TargetLink& link, const SecurityBytes& code);
 
 // READ of $0080. `passed` is true only for exactly $7F.
-Exchange ReadSecurityStatus(Session& session, bool& passed);
+Exchange ReadSecurityStatus(TargetLink& link, bool& passed);
 
 }  // namespace tarvo

@@ -26,14 +26,14 @@ void StopOnSignalPump::stopTimer() {
 }
 
 void StopOnSignalPump::applyStop() {
-    if (session_ == nullptr || !stopPressed_()) {
+    if (link_ == nullptr || !stopPressed_()) {
         return;
     }
-    const ProgramState& state = session_->state;
+    const ProgramState& state = link_->state;
     // The run start clears a stop raised during its power cycle (the window's operator would
     // click again); Ctrl-C stays pressed, so it is raised again until the run has taken it.
     if (state.Busy && !state.StopRequested && !state.UserAborted) {
-        PowerOffClick(*session_);
+        PowerOffClick(*link_);
     }
 }
 

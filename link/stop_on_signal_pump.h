@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "link/event_pump.h"
-#include "link/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
@@ -15,8 +15,8 @@ class StopOnSignalPump : public EventPump {
 public:
     StopOnSignalPump(EventPump& inner, std::function<bool()> stopPressed);
 
-    // The session the stop applies to; built after this pump, since it holds the pump.
-    void attach(Session& session) { session_ = &session; }
+    // The link the stop applies to; built after this pump, since it holds the pump.
+    void attach(TargetLink& link) { link_ = &link; }
 
     void pumpOnce() override;
     void pumpPending() override;
@@ -32,7 +32,7 @@ private:
 
     EventPump& inner_;
     std::function<bool()> stopPressed_;
-    Session* session_ = nullptr;
+    TargetLink* link_ = nullptr;
 };
 
 }  // namespace tarvo

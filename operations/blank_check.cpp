@@ -1,11 +1,13 @@
-#include "link/gauge.h"
 #include "link/routine_images.h"
-#include "link/run_frame.h"
 #include "link/security_exchange.h"
-#include "operations/compare_device_ranges.h"
+#include "operations/device_range_walk.h"
 #include "operations/device_ranges.h"
+#include "operations/gauge.h"
 #include "operations/opening.h"
+#include "operations/run_end.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
+#include "operations/security_code.h"
 
 namespace tarvo {
 namespace {
@@ -27,14 +29,11 @@ RunResult RunBlank(Session& session) {
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Blank Check : " + RangesText(device));
     const auto isErased = [](std::uint16_t, std::uint8_t value) { return value == kErasedByte; };
-    if (auto ended = CompareDeviceRanges(session, isErased, "Device Not Blank Address : $",
-                                         RunResult::NotBlank)) {
+    if (auto ended = WalkDeviceRanges(
+            session, isErased, RejectedByte{"Device Not Blank Address : $", RunResult::NotBlank})) {
         return *ended;
     }
-    AfterRun(session);
-    session.panel.setStatus("Device is....Blank");
-    session.panel.setCaptionColour(Button::Blank, CaptionColour::Lime);
-    return RunResult::Success;
+    return EndWithSuccessAfterPowerOff(session, Button::Blank, "Device is....Blank");
 }
 
 }  // namespace tarvo

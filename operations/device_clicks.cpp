@@ -1,5 +1,5 @@
-#include "link/run_frame.h"
 #include "operations/operations.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
 
 namespace tarvo {

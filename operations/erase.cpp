@@ -1,9 +1,9 @@
 #include "link/echo_exchange.h"
 #include "link/routine_images.h"
-#include "link/run_frame.h"
 #include "link/security_exchange.h"
 #include "operations/opening.h"
 #include "operations/run_end.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
 
 namespace tarvo {
@@ -32,10 +32,7 @@ RunResult RunErase(Session& session) {
     if (Exchange result = ExpectByte(session, kErased); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
-    AfterRun(session);
-    session.panel.setStatus("Erase Device Complete....");
-    session.panel.setCaptionColour(Button::Erase, CaptionColour::Lime);
-    return RunResult::Success;
+    return EndWithSuccessAfterPowerOff(session, Button::Erase, "Erase Device Complete....");
 }
 
 }  // namespace tarvo

@@ -1,9 +1,10 @@
 #include "operations/opening.h"
 
-#include "link/gauge.h"
 #include "link/routine_loader.h"
 #include "link/security_exchange.h"
+#include "operations/gauge.h"
 #include "operations/run_end.h"
+#include "operations/security_code.h"
 
 namespace tarvo {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "image/program_state.h"
-#include "link/session.h"
 #include "operations/operations.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

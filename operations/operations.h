@@ -5,7 +5,7 @@
 // ignores the result; the command line turns it into its exit code.
 
 #include "image/s19_record_source.h"
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "link/echo_exchange.h"
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

@@ -1,11 +1,11 @@
 #include <span>
 
 #include "image/hex_text.h"
-#include "link/run_frame.h"
 #include "operations/device_ranges.h"
 #include "operations/program_block.h"
 #include "operations/program_opening.h"
 #include "operations/run_end.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
 
 namespace tarvo {
@@ -30,10 +30,7 @@ RunResult ProgramBuffer(Session& session) {
                                   RunResult::ProgramError);
         }
     }
-    AfterRun(session);
-    session.panel.setStatus("Device Program Complete...");
-    session.panel.setCaptionColour(Button::Program, CaptionColour::Lime);
-    return RunResult::Success;
+    return EndWithSuccessAfterPowerOff(session, Button::Program, kProgramCompleteText);
 }
 
 }  // namespace tarvo

@@ -1,12 +1,12 @@
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
-#include "link/gauge.h"
-#include "link/run_frame.h"
+#include "operations/gauge.h"
 #include "operations/program_block.h"
 #include "operations/program_file_blocks.h"
 #include "operations/program_opening.h"
 #include "operations/run_end.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
 
 namespace tarvo {
@@ -39,10 +39,7 @@ RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes
     }
     reader.stop();
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);
-    session.panel.setStatus("Device Program Complete...");
-    session.panel.setCaptionColour(Button::Program, CaptionColour::Lime);
-    AfterRun(session);
-    return RunResult::Success;
+    return EndWithSuccessBeforePowerOff(session, Button::Program, kProgramCompleteText);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "operations/program_opening.h"
 
 #include "image/s19_reader.h"
-#include "link/gauge.h"
 #include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/device_ranges.h"
+#include "operations/gauge.h"
 #include "operations/opening.h"
+#include "operations/security_code.h"
 
 namespace tarvo {
 

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "image/s19_record_source.h"
-#include "link/session.h"
 #include "operations/operations.h"
+#include "operations/session.h"
 
 namespace tarvo {
+
+inline constexpr const char* kProgramCompleteText = "Device Program Complete...";
 
 // Caption red; for the file source the file read into the buffer again (with the reader's own
 // messages; Program goes on whatever it reports); the blank code and the status check; the

@@ -1,6 +1,6 @@
 #include "operations/range_request.h"
 
-#include "link/gauge.h"
+#include "operations/gauge.h"
 
 namespace tarvo {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "link/echo_exchange.h"
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

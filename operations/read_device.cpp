@@ -1,13 +1,14 @@
 #include "image/clear_buffer.h"
-#include "link/gauge.h"
 #include "link/routine_images.h"
-#include "link/run_frame.h"
 #include "link/security_exchange.h"
+#include "operations/device_range_walk.h"
 #include "operations/device_ranges.h"
+#include "operations/gauge.h"
 #include "operations/opening.h"
-#include "operations/range_request.h"
 #include "operations/run_end.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
+#include "operations/security_code.h"
 
 namespace tarvo {
 
@@ -33,23 +34,13 @@ RunResult RunRead(Session& session) {
         state.image[address] = value;
         return true;
     };
-    for (const DeviceBlock& block : DeviceBlocks(device)) {
-        const RangeReply reply = RequestRange(session, block.start, block.size, store);
-        if (reply.exchange != Exchange::Ok) {
-            return EndWithExchangeFailure(session, reply.exchange);
-        }
-        if (!reply.checksumMatches) {
-            return EndWithExchangeFailure(session, Exchange::WrongByte);
-        }
+    if (auto ended = WalkDeviceRanges(session, store, std::nullopt)) {
+        return *ended;
     }
-    for (std::size_t i = 0; i < state.SecurityCode.size(); ++i) {
-        state.SecurityCode[i] = state.image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
-    }
+    // The code just read is the one the next Verify or Read sends, whatever the option says.
+    state.SecurityCode = SecurityCodeInImage(state.image);
     session.panel.showSecurityBoxes(state.SecurityCode, false);
-    session.panel.setStatus("Device Read Complete....");
-    session.panel.setCaptionColour(Button::Read, CaptionColour::Lime);
-    AfterRun(session);
-    return RunResult::Success;
+    return EndWithSuccessBeforePowerOff(session, Button::Read, "Device Read Complete....");
 }
 
 }  // namespace tarvo

@@ -1,15 +1,45 @@
 #include "operations/run_end.h"
 
-#include "link/run_frame.h"
+#include "operations/run_frame.h"
 
 namespace tarvo {
+namespace {
+
+// The one failure report: the stop when the operator confirmed it, else `text` in the status
+// line and an error box; then the run end.
+RunResult ReportFailure(Session& session, const char* text, RunResult result) {
+    const bool stopped = EndedByOperatorStop(session);
+    if (stopped) {
+        session.panel.setStatus(kUserStopText);
+    } else {
+        session.panel.setStatus(text);
+        session.panel.errorBox(text);
+    }
+    AfterRun(session);
+    return stopped ? RunResult::UserStopped : result;
+}
+
+void ShowSuccess(Session& session, Button button, const std::string& text) {
+    session.panel.setStatus(text);
+    session.panel.setCaptionColour(button, CaptionColour::Lime);
+}
+
+}  // namespace
+
+bool EndedByOperatorStop(const Session& session) {
+    return session.state.UserAborted;
+}
+
+RunResult ErrorEcho(Session& session) {
+    return ReportFailure(session, kDeviceNotResponseText, RunResult::NoResponse);
+}
+
+RunResult ErrorRead(Session& session) {
+    return ReportFailure(session, kCommunicationErrorText, RunResult::CommunicationError);
+}
 
 RunResult EndWithExchangeFailure(Session& session, Exchange failure) {
-    ReportExchangeFailure(session, failure);
-    if (session.state.UserAborted) {
-        return RunResult::UserStopped;
-    }
-    return failure == Exchange::WrongByte ? RunResult::CommunicationError : RunResult::NoResponse;
+    return failure == Exchange::WrongByte ? ErrorRead(session) : ErrorEcho(session);
 }
 
 RunResult EndWithMessage(Session& session, const std::string& text, RunResult result) {
@@ -23,6 +53,18 @@ RunResult EndWithFileError(Session& session, const std::string& text) {
     session.panel.errorBox(text);
     AfterRun(session);
     return RunResult::FileError;
+}
+
+RunResult EndWithSuccessAfterPowerOff(Session& session, Button button, const std::string& text) {
+    AfterRun(session);
+    ShowSuccess(session, button, text);
+    return RunResult::Success;
+}
+
+RunResult EndWithSuccessBeforePowerOff(Session& session, Button button, const std::string& text) {
+    ShowSuccess(session, button, text);
+    AfterRun(session);
+    return RunResult::Success;
 }
 
 }  // namespace tarvo

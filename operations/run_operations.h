@@ -5,8 +5,8 @@
 #include <string>
 
 #include "image/s19_record_source.h"
-#include "link/session.h"
 #include "operations/operations.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

@@ -1,8 +1,9 @@
-#include "link/gauge.h"
 #include "link/routine_images.h"
-#include "link/run_frame.h"
-#include "operations/compare_device_ranges.h"
+#include "operations/device_range_walk.h"
 #include "operations/device_ranges.h"
+#include "operations/gauge.h"
+#include "operations/run_end.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
 #include "operations/verify_opening.h"
 
@@ -19,14 +20,12 @@ RunResult VerifyBuffer(Session& session) {
     const auto matchesBuffer = [&image](std::uint16_t address, std::uint8_t value) {
         return value == image[address];
     };
-    if (auto ended = CompareDeviceRanges(session, matchesBuffer, "Verify Error Address : $",
-                                         RunResult::VerifyMismatch)) {
+    if (auto ended =
+            WalkDeviceRanges(session, matchesBuffer,
+                             RejectedByte{"Verify Error Address : $", RunResult::VerifyMismatch})) {
         return *ended;
     }
-    AfterRun(session);
-    session.panel.setStatus("Device Verify Complete...");
-    session.panel.setCaptionColour(Button::Verify, CaptionColour::Lime);
-    return RunResult::Success;
+    return EndWithSuccessAfterPowerOff(session, Button::Verify, kVerifyCompleteText);
 }
 
 }  // namespace tarvo

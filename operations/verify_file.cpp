@@ -3,11 +3,11 @@
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
-#include "link/gauge.h"
-#include "link/run_frame.h"
 #include "operations/device_ranges.h"
+#include "operations/gauge.h"
 #include "operations/range_request.h"
 #include "operations/run_end.h"
+#include "operations/run_frame.h"
 #include "operations/run_operations.h"
 #include "operations/verify_opening.h"
 
@@ -59,10 +59,7 @@ RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
     }
     reader.stop();
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);
-    AfterRun(session);
-    session.panel.setStatus("Device Verify Complete...");
-    session.panel.setCaptionColour(Button::Verify, CaptionColour::Lime);
-    return RunResult::Success;
+    return EndWithSuccessAfterPowerOff(session, Button::Verify, kVerifyCompleteText);
 }
 
 }  // namespace tarvo

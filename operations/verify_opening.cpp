@@ -4,6 +4,7 @@
 #include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/opening.h"
+#include "operations/security_code.h"
 
 namespace tarvo {
 

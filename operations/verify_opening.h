@@ -5,10 +5,12 @@
 #include <string>
 
 #include "image/s19_record_source.h"
-#include "link/session.h"
 #include "operations/operations.h"
+#include "operations/session.h"
 
 namespace tarvo {
+
+inline constexpr const char* kVerifyCompleteText = "Device Verify Complete...";
 
 // Caption red; for the file source the file read into the buffer again first (with the
 // reader's own messages; Verify goes on whatever it reports), so that a code taken from the

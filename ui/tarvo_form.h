@@ -11,8 +11,8 @@
 
 #include "image/program_state.h"
 #include "link/port_enumerator.h"
-#include "link/session.h"
 #include "link/stop_on_signal_pump.h"
+#include "operations/session.h"
 #include "ui/window_panel.h"
 
 class QAction;

@@ -2,7 +2,7 @@
 // The operator panel as the main window shows it: status line, gauge, caption colours, run
 // lock, security boxes, file-name box and the modal boxes (through OperatorDialogs).
 
-#include "link/operator_panel.h"
+#include "operations/operator_panel.h"
 
 namespace tarvo {
 

@@ -12,10 +12,10 @@
 #include "cli/text_panel.h"
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
-#include "link/port_choice.h"
 #include "link/port_list_entries.h"
-#include "link/security_select.h"
-#include "link/start_up.h"
+#include "operations/port_choice.h"
+#include "operations/security_select.h"
+#include "operations/start_up.h"
 #include "simlink/simulated_target.h"
 #include "tests/operations/s19_files.h"
 

@@ -4,7 +4,7 @@
 
 #include "cli/text_panel.h"
 #include "image/s19_writer.h"
-#include "link/byte_link.h"
+#include "operations/session.h"
 
 namespace tarvo {
 namespace {

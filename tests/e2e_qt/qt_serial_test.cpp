@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "image/device_choice.h"
-#include "link/port_choice.h"
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
-#include "link/start_up.h"
 #include "operations/operations.h"
+#include "operations/port_choice.h"
+#include "operations/start_up.h"
 #include "simlink/pty_sim_server.h"
 #include "tests/link/core_application.h"
 #include "tests/link/recording_panel.h"

@@ -33,7 +33,7 @@ TEST_F(ByteLinkTest, ReadTimesOutAfterItsLimitWithZero) {
     EXPECT_FALSE(ReadByte(session, value, kByteTimeoutMs));
     EXPECT_EQ(value, 0);
     EXPECT_EQ(bench.target.now() - start, 1500ms);
-    EXPECT_TRUE(bench.state.TimerExpired);
+    EXPECT_TRUE(bench.session.timerExpired);
 }
 
 TEST_F(ByteLinkTest, SentByteComesBackAsTheLineEchoAndStopsTheTimer) {
@@ -42,7 +42,7 @@ TEST_F(ByteLinkTest, SentByteComesBackAsTheLineEchoAndStopsTheTimer) {
     std::uint8_t value = 0;
     ASSERT_TRUE(ReadByte(session, value, kByteTimeoutMs));
     EXPECT_EQ(value, 0xA5);
-    EXPECT_FALSE(bench.state.TimerExpired);
+    EXPECT_FALSE(bench.session.timerExpired);
     EXPECT_EQ(hostBytesSent(), 1u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(ByteLinkTest, DtrWaitLastsItsTime) {
     const sim::Time start = bench.target.now();
     WaitWithDtr(session, false, 2500);
     EXPECT_EQ(bench.target.now() - start, 2500ms);
-    EXPECT_TRUE(bench.state.TimerExpired);
+    EXPECT_TRUE(bench.session.timerExpired);
 }
 
 TEST_F(ByteLinkTest, PowerOffCutsPowerAtOnceOnlyWhenIdle) {

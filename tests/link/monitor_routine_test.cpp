@@ -5,12 +5,13 @@
 
 #include "sim/monitor.h"
 
-#include "link/gauge.h"
 #include "link/monitor_commands.h"
 #include "link/routine_images.h"
 #include "link/routine_loader.h"
-#include "link/run_frame.h"
 #include "link/security_exchange.h"
+#include "operations/gauge.h"
+#include "operations/run_frame.h"
+#include "operations/security_code.h"
 #include "sim/trace.h"
 #include "tests/link/sim_bench.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "link/operator_panel.h"
+#include "operations/operator_panel.h"
 
 namespace tarvo::testing {
 

@@ -7,10 +7,10 @@
 
 #include "image/device_choice.h"
 #include "link/byte_link.h"
-#include "link/port_choice.h"
 #include "link/port_list_entries.h"
-#include "link/session.h"
-#include "link/start_up.h"
+#include "operations/port_choice.h"
+#include "operations/session.h"
+#include "operations/start_up.h"
 #include "simlink/simulated_target.h"
 #include "tests/link/recording_panel.h"
 

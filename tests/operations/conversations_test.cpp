@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "image/hex_text.h"
-#include "link/security_select.h"
+#include "operations/security_select.h"
 #include "tests/operations/operation_bench.h"
 
 namespace tarvo {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/security_select.h"
+#include "operations/security_select.h"
 #include "tests/operations/operation_bench.h"
 
 namespace tarvo {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "image/s19_line.h"
-#include "link/security_select.h"
+#include "operations/security_select.h"
 
 namespace tarvo::reliability {
 namespace {

@@ -1,4 +1,4 @@
-#include "link/port_choice.h"
+#include "operations/port_choice.h"
 
 namespace tarvo {
 

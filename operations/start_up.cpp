@@ -1,8 +1,8 @@
-#include "link/start_up.h"
+#include "operations/start_up.h"
 
 #include "image/clear_buffer.h"
-#include "link/gauge.h"
-#include "link/run_frame.h"
+#include "operations/gauge.h"
+#include "operations/run_frame.h"
 
 namespace tarvo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The core of the window's start-up: the state a fresh program begins in.
 
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

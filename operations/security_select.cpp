@@ -1,4 +1,4 @@
-#include "link/security_select.h"
+#include "operations/security_select.h"
 
 #include "image/clear_buffer.h"
 #include "image/hex_text.h"
@@ -24,10 +24,7 @@ void SelectSecurityClick(Session& session, SecurityOption option) {
             state.SecurityCode = kClearSecurityCode;
             break;
         case SecurityOption::LoadFromBuffer:
-            for (std::size_t i = 0; i < state.SecurityCode.size(); ++i) {
-                state.SecurityCode[i] =
-                    state.image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
-            }
+            state.SecurityCode = SecurityCodeInImage(state.image);
             break;
         case SecurityOption::UserDefine:
             state.SecurityCode = state.UserSecurityCode;

@@ -1,10 +1,10 @@
 // The "Security Select Option" group, its boxes, and the program's start-up state.
 
-#include "link/security_select.h"
+#include "operations/security_select.h"
 
 #include <gtest/gtest.h>
 
-#include "link/start_up.h"
+#include "operations/start_up.h"
 #include "tests/link/sim_bench.h"
 
 namespace tarvo {

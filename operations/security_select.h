@@ -5,7 +5,7 @@
 #include <string>
 
 #include "image/program_state.h"
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "link/gauge.h"
+#include "operations/gauge.h"
 
 #include <algorithm>
 

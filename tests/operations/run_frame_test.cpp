@@ -1,6 +1,7 @@
 // The run start and run end, the two failure reports and the caption reset.
 
-#include "link/run_frame.h"
+#include "operations/run_frame.h"
+#include "operations/run_end.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(RunFrameTest, AfterRunPowersOffUnlocksAndClearsBusy) {
 
 TEST(RunFrameTest, FailureReportsNameTheCauseOrTheOperatorsStop) {
     struct Case {
-        void (*report)(Session&);
+        RunResult (*report)(Session&);
         bool userAborted;
         const char* status;
         bool box;

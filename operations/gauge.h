@@ -2,7 +2,7 @@
 // The progress gauge as an operation drives it. The core keeps the numbers, clamps the
 // position into the range as the gauge control does, and shows every change on the panel.
 
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

@@ -1,8 +1,8 @@
-#include "link/run_frame.h"
+#include "operations/run_frame.h"
 
 #include "link/byte_link.h"
-#include "link/gauge.h"
-#include "link/port_choice.h"
+#include "operations/gauge.h"
+#include "operations/port_choice.h"
 
 namespace tarvo {
 namespace {
@@ -10,16 +10,6 @@ namespace {
 constexpr int kPowerOffMs = 2500;
 constexpr int kPowerOnMs = 1000;
 constexpr int kRunEndPowerOffMs = 250;
-
-void ReportFailure(Session& session, const char* text) {
-    if (session.state.UserAborted) {
-        session.panel.setStatus(kUserStopText);
-    } else {
-        session.panel.setStatus(text);
-        session.panel.errorBox(text);
-    }
-    AfterRun(session);
-}
 
 }  // namespace
 
@@ -50,26 +40,10 @@ void AfterRun(Session& session) {
     session.state.StopRequested = false;
 }
 
-void ErrorEcho(Session& session) {
-    ReportFailure(session, kDeviceNotResponseText);
-}
-
-void ErrorRead(Session& session) {
-    ReportFailure(session, kCommunicationErrorText);
-}
-
 void ClearColor(Session& session) {
     for (Button button : {Button::Erase, Button::Blank, Button::Program, Button::Verify,
                           Button::Read, Button::PowerOff}) {
         session.panel.setCaptionColour(button, CaptionColour::Black);
-    }
-}
-
-void ReportExchangeFailure(Session& session, Exchange failure) {
-    if (failure == Exchange::WrongByte) {
-        ErrorRead(session);
-    } else {
-        ErrorEcho(session);
     }
 }
 

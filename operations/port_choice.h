@@ -1,7 +1,7 @@
 #pragma once
 // Choosing the serial port, and telling the operator once about a port without modem lines.
 
-#include "link/session.h"
+#include "operations/session.h"
 
 namespace tarvo {
 

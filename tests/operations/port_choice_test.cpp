@@ -1,13 +1,13 @@
 // Choosing the port: opening its device with the target powered, an open failure the
 // operator can act on, a port without modem lines and a slow USB adapter.
 
-#include "link/port_choice.h"
+#include "operations/port_choice.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "link/run_frame.h"
+#include "operations/run_frame.h"
 #include "tests/link/sim_bench.h"
 
 namespace tarvo {

@@ -1,0 +1,37 @@
+#pragma once
+// What the byte exchange runs on: the run flags of the program state, the serial port, the
+// event pump and the line's timing. The link moves bytes and says what happened; it shows the
+// operator nothing. The few things it cannot decide alone it hands to the hooks, which whoever
+// runs it (operations/, for a run) words for the operator.
+
+#include <functional>
+
+#include "image/program_state.h"
+#include "link/com_port.h"
+#include "link/event_pump.h"
+#include "link/line_timing.h"
+
+namespace tarvo {
+
+struct LinkHooks {
+    // A wait saw a raised stop request: true when the operator confirms the stop.
+    std::function<bool()> confirmStop;
+    // A byte found no open port and was not sent.
+    std::function<void()> portNotOpen;
+    // A byte that counts towards the progress gauge went out (before its echoes are read).
+    std::function<void()> stepProgress;
+};
+
+struct TargetLink {
+    ProgramState& state;
+    ComPort& port;
+    EventPump& pump;
+    // Who listens on the line and how long it must stay idle before the next byte.
+    LineTiming line{};
+    // The wait timer's one-shot run has expired (set from the pump's expiry, cleared by each
+    // start of the timer).
+    bool timerExpired = false;
+    LinkHooks hooks{};
+};
+
+}  // namespace tarvo
