@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "image/security_code_text.h"
 #include "sim/memory_map.h"
 #include "simlink/pty_sim_server.h"
 
@@ -47,23 +48,6 @@ struct Arguments {
 int usageError(const std::string& message) {
     std::cerr << "tarvo-sim: " << message << "\n" << kUsage << sim::Faults::faultGrammar();
     return kUsageError;
-}
-
-std::optional<std::array<std::uint8_t, 8>> parseSecurity(std::string_view text) {
-    if (text.size() != 16) {
-        return std::nullopt;
-    }
-    std::array<std::uint8_t, 8> bytes{};
-    for (std::size_t i = 0; i < 8; ++i) {
-        unsigned value = 0;
-        const char* first = text.data() + 2 * i;
-        auto [end, ec] = std::from_chars(first, first + 2, value, 16);
-        if (ec != std::errc{} || end != first + 2) {
-            return std::nullopt;
-        }
-        bytes[i] = static_cast<std::uint8_t>(value);
-    }
-    return bytes;
 }
 
 // Returns 0 when the arguments are good, or the exit code after saying what is wrong.
@@ -98,7 +82,7 @@ int parseArguments(int argc, char** argv, Arguments& arguments) {
         } else if (arg == "--image") {
             arguments.imagePath = value;
         } else if (arg == "--security") {
-            arguments.options.securityBytes = parseSecurity(value);
+            arguments.options.securityBytes = tarvo::ParseSecurityCodeText(value);
             if (!arguments.options.securityBytes) {
                 return usageError("--security needs 16 hex digits");
             }

@@ -41,6 +41,9 @@ ExitCode ExitCodeFor(RunResult result) {
         case RunResult::FileError:
             return ExitCode::File;
         case RunResult::Ignored:
+            // Nothing else runs while a command does, so a run that was ignored is a fault of
+            // the job runner itself.
+            return ExitCode::Internal;
         case RunResult::CommunicationError:
             break;
     }

@@ -34,7 +34,7 @@ struct ExitCodeMeaning {
 const std::vector<ExitCodeMeaning>& ExitCodeTable();
 
 // The code for how an operation ended. Ignored cannot happen in a job (nothing else runs
-// while a command does); it is treated as a communication fault rather than as success.
+// while a command does): it is an internal error, never success.
 ExitCode ExitCodeFor(RunResult result);
 
 inline int ToInt(ExitCode code) {

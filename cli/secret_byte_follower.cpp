@@ -1,19 +1,16 @@
 #include "cli/secret_byte_follower.h"
 
+#include <tuple>
+
+#include "image/clear_buffer.h"
+#include "link/monitor_commands.h"
+#include "link/security_exchange.h"
+
 namespace tarvo {
 
 namespace {
 
-constexpr int kSecurityCodeLength = 8;
-constexpr std::uint16_t kFirstSecret = 0xFFF6;
-constexpr std::uint16_t kLastSecret = 0xFFFD;
-constexpr std::uint8_t kBreak = 0x00;
-
-constexpr std::uint8_t kWrite = 0x49;
-constexpr std::uint8_t kIndexedWrite = 0x19;
-constexpr std::uint8_t kRead = 0x4A;
-constexpr std::uint8_t kReadStackPointer = 0x0C;
-constexpr std::uint8_t kRun = 0x28;
+constexpr int kSecurityCodeLength = static_cast<int>(std::tuple_size_v<SecurityBytes>);
 // A running read routine takes five header bytes starting with $00; the program routine's
 // first header byte is its data count, never 0.
 constexpr std::uint8_t kRangeRequest = 0x00;
@@ -22,7 +19,7 @@ constexpr std::uint8_t kRangeRequest = 0x00;
 bool CoversSecret(std::uint16_t first, int count) {
     for (int i = 0; i < count; ++i) {
         const auto address = static_cast<std::uint16_t>(first + i);
-        if (address >= kFirstSecret && address <= kLastSecret) {
+        if (address >= kSecurityBytesAddress && address <= kSecurityBytesLast) {
             return true;
         }
     }
@@ -31,11 +28,11 @@ bool CoversSecret(std::uint16_t first, int count) {
 
 int Operands(std::uint8_t command) {
     switch (command) {
-        case kWrite:
+        case monitor::kWrite:
             return 3;
-        case kRead:
+        case monitor::kRead:
             return 2;
-        case kIndexedWrite:
+        case monitor::kIWrite:
             return 1;
         default:
             return 0;
@@ -73,7 +70,7 @@ bool SecretByteFollower::received(std::uint8_t value) {
         return true;
     }
     if (phase_ == Phase::Monitor && awaited_.empty() && codeBytesSent_ == kSecurityCodeLength &&
-        awaited.value == kBreak) {
+        awaited.value == kBreakByte) {
         guarded_ = false;  // the code's echoes and the break came back as sent
     }
     return awaited.secret;
@@ -86,7 +83,7 @@ bool SecretByteFollower::sent(std::uint8_t value) {
         case Phase::SecurityCode:
             expect(2, true, value);  // the line's echo and the monitor's
             if (++codeBytesSent_ == kSecurityCodeLength) {
-                expect(1, false, kBreak);
+                expect(1, false, kBreakByte);
                 phase_ = Phase::Monitor;
             }
             return true;
@@ -112,16 +109,16 @@ void SecretByteFollower::sentInMonitor(std::uint8_t value) {
     if (operandsLeft_ > 0) {
         return;
     }
-    if (command_ == kRead) {
+    if (command_ == monitor::kRead) {
         // The monitor's byte at that address: the host reads only $0080, but a read of the
         // code would be masked too.
         const auto address = static_cast<std::uint16_t>(operands_[0] << 8 | operands_[1]);
         const bool secret = CoversSecret(address, 1);
         guarded_ = guarded_ || secret;
         expect(1, secret);
-    } else if (command_ == kReadStackPointer) {
+    } else if (command_ == monitor::kReadSp) {
         expect(2, false);
-    } else if (command_ == kRun) {
+    } else if (command_ == monitor::kRun) {
         phase_ = Phase::Routine;
     }
 }

@@ -6,15 +6,9 @@
 
 #include "cli/job_file_rules.h"
 
-#include "image/hex_text.h"
-
 namespace tarvo {
 
 namespace {
-
-bool IsSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':' || c == '-';
-}
 
 std::string WithoutCommentLines(const std::string& text) {
     std::istringstream in(text);
@@ -31,27 +25,6 @@ std::string WithoutCommentLines(const std::string& text) {
 }
 
 }  // namespace
-
-std::optional<SecurityBytes> ParseSecurityCodeText(std::string_view text) {
-    std::string digits;
-    for (char c : text) {
-        if (IsSeparator(c)) {
-            continue;
-        }
-        if (!HEX(c) || digits.size() == 16) {
-            return std::nullopt;
-        }
-        digits += c;
-    }
-    if (digits.size() != 16) {
-        return std::nullopt;
-    }
-    SecurityBytes code{};
-    for (std::size_t k = 0; k < code.size(); ++k) {
-        code[k] = HexStr2ToByte(std::string_view(digits).substr(2 * k, 2));
-    }
-    return code;
-}
 
 std::optional<SecurityBytes> ReadSecurityFile(const std::string& path, std::string& error,
                                               int stopFd, bool* stopped) {

@@ -7,20 +7,16 @@
 #include <string_view>
 
 #include "image/program_state.h"
+#include "image/security_code_text.h"
 
 namespace tarvo {
 
-// Exactly 16 hex digits, upper or lower case, first byte first. Blanks, tabs, line ends, ":"
-// and "-" between the digits are ignored, so "FF-FF-..." and a file ending in a line end both
-// read; anything else makes the text invalid.
-std::optional<SecurityBytes> ParseSecurityCodeText(std::string_view text);
-
-// A security file: the code as above, with lines that begin with "#" ignored. It must be a
-// regular file of at most kSecurityFileCap bytes (a device or a pipe is refused unread); "-"
-// reads standard input, a terminal or a pipe, to its end. On failure `error` says why without
-// quoting the file's contents, nor its name where that looks like a code. While standard input
-// is waited for, `stopFd` (Ctrl-C's pipe) is watched too: when it is readable the reading ends
-// at once with `*stopped` set.
+// A security file: the code as ParseSecurityCodeText reads it, with lines that begin with "#"
+// ignored. It must be a regular file of at most kSecurityFileCap bytes (a device or a pipe is
+// refused unread); "-" reads standard input, a terminal or a pipe, to its end. On failure `error`
+// says why without quoting the file's contents, nor its name where that looks like a code. While
+// standard input is waited for, `stopFd` (Ctrl-C's pipe) is watched too: when it is readable the
+// reading ends at once with `*stopped` set.
 inline constexpr std::size_t kSecurityFileCap = 64 * 1024;
 std::optional<SecurityBytes> ReadSecurityFile(const std::string& path, std::string& error,
                                               int stopFd = -1, bool* stopped = nullptr);

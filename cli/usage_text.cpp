@@ -5,9 +5,7 @@
 #include "cli/exit_code.h"
 #include "sim/faults.h"
 
-#ifndef TARVO_VERSION
-#define TARVO_VERSION "unknown"
-#endif
+#include "tarvo_version.h"
 
 namespace tarvo {
 
@@ -99,7 +97,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-    return std::string("tarvo-cli ") + TARVO_VERSION + "\n";
+    return std::string("tarvo-cli ") + kTarvoVersion + "\n";
 }
 
 }  // namespace tarvo

@@ -2,9 +2,7 @@
 
 #include "image/program_state.h"
 
-#ifndef TARVO_VERSION
-#define TARVO_VERSION "unknown"
-#endif
+#include "tarvo_version.h"
 
 namespace tarvo {
 
@@ -127,7 +125,7 @@ QString WindowUsageText() {
 }
 
 QString WindowVersionText() {
-    return QStringLiteral("tarvo " TARVO_VERSION "\n");
+    return QStringLiteral("tarvo ") + QString::fromLatin1(kTarvoVersion) + QLatin1Char('\n');
 }
 
 }  // namespace tarvo

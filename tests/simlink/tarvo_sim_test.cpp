@@ -176,6 +176,18 @@ TEST(TarvoSim, ServesAChipSetUpFromTheCommandLine) {
     EXPECT_NE(trace.str().find(" chip 5A\n"), std::string::npos);
 }
 
+// The code's text reads as tarvo-cli's --sim-security and --security read it.
+TEST(TarvoSim, TakesTheSecurityCodeInTarvoClisGrammar) {
+    SimProcess sim({"--device", "JK3", "--fast", "--security", "01:02:03:04-05 06 07 08"});
+    const std::string path = sim.firstLine(10s);
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    tarvo::BarePtyHost host(path);
+    ASSERT_TRUE(host.isOpen());
+    ASSERT_EQ(host.securityCode({1, 2, 3, 4, 5, 6, 7, 8}), 0x00);
+    EXPECT_EQ(host.monitorRead(0x0080), 0x7F);
+    EXPECT_EQ(sim.finish(SIGTERM), 0);
+}
+
 TEST(TarvoSim, EndsCleanlyOnSigintAndSigterm) {
     for (int signal : {SIGINT, SIGTERM}) {
         SimProcess sim({"--device", "JK3"});
