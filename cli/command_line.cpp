@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "cli/option_table.h"
 #include "cli/security_code_text.h"
 #include "sim/faults.h"
 
@@ -119,76 +120,94 @@ private:
             inlineValue = arg.substr(eq + 1);
         }
 
-        if (name == "-h" || name == "--help") {
-            flag(name, inlineValue, options_.help);
-        } else if (name == "--version") {
-            flag(name, inlineValue, options_.version);
-        } else if (name == "--list-ports") {
-            flag(name, inlineValue, options_.listPorts);
-        } else if (name == "-q" || name == "--quiet") {
-            flag(name, inlineValue, quiet_);
-        } else if (name == "-v" || name == "--verbose") {
-            flag(name, inlineValue, verbose_);
-        } else if (name == "-f" || name == "--force") {
-            flag(name, inlineValue, options_.force);
-        } else if (name == "--realtime") {
-            flag(name, inlineValue, options_.realtime);
-        } else if (name == "--port") {
-            if (auto v = value(name, inlineValue)) {
-                if (auto port = ParsePort(*v)) {
+        const OptionSpec* spec = FindCliOption(name);
+        if (spec == nullptr) {
+            // Only the name: the value after "=" might be a security code typed after a
+            // misspelt option.
+            error_ = "unknown option " + name;
+            return;
+        }
+        if (spec->valueName.empty()) {
+            flag(name, inlineValue, flagFor(spec->id));
+        } else if (auto v = value(name, inlineValue, *spec)) {
+            takeValue(spec->id, *v);
+        }
+    }
+
+    bool& flagFor(OptionId id) {
+        switch (id) {
+            case OptionId::Help:
+                return options_.help;
+            case OptionId::Version:
+                return options_.version;
+            case OptionId::ListPorts:
+                return options_.listPorts;
+            case OptionId::Quiet:
+                return quiet_;
+            case OptionId::Verbose:
+                return verbose_;
+            case OptionId::Force:
+                return options_.force;
+            case OptionId::Realtime:
+                return options_.realtime;
+            default:
+                // Only the entries above are flags in the table.
+                return notAFlag_;
+        }
+    }
+
+    void takeValue(OptionId id, const std::string& v) {
+        switch (id) {
+            case OptionId::Port:
+                if (auto port = ParsePort(v)) {
                     options_.port = *port;
                 } else {
                     error_ =
                         "--port: expected com1..com4, a port name such as ttyUSB0, a device "
                         "path such as /dev/ttyUSB0, serial:SERIALNUMBER, or sim";
                 }
-            }
-        } else if (name == "--device") {
-            if (auto v = value(name, inlineValue)) {
-                if (auto index = ParseDevice(*v)) {
+                break;
+            case OptionId::Device:
+                if (auto index = ParseDevice(v)) {
                     options_.deviceIndex = index;
                 } else {
                     error_ = "--device: expected JK1, JK3 or JL3";
                 }
-            }
-        } else if (name == "--security") {
-            if (auto v = value(name, inlineValue)) {
-                security(*v);
-            }
-        } else if (name == "--security-file") {
-            if (auto v = value(name, inlineValue)) {
-                options_.securityFile = *v;
+                break;
+            case OptionId::Security:
+                security(v);
+                break;
+            case OptionId::SecurityFile:
+                options_.securityFile = v;
                 options_.securityOption = SecurityOption::UserDefine;
-            }
-        } else if (name == "--sim-image") {
-            if (auto v = value(name, inlineValue)) {
-                options_.simImage = *v;
-            }
-        } else if (name == "--sim-security") {
-            if (auto v = value(name, inlineValue)) {
-                options_.simSecurity = ParseSecurityCodeText(*v);
+                break;
+            case OptionId::SimImage:
+                options_.simImage = v;
+                break;
+            case OptionId::SimSecurity:
+                options_.simSecurity = ParseSecurityCodeText(v);
                 if (!options_.simSecurity) {
                     error_ = "--sim-security: expected 16 hex digits";
                 }
-            }
-        } else if (name == "--sim-fault") {
-            if (auto v = value(name, inlineValue)) {
-                sim::Faults faults;
-                std::string why;
-                if (faults.addFromText(*v, why)) {
-                    options_.simFaults.push_back(*v);
-                } else {
-                    error_ = "--sim-fault: " + why;
-                }
-            }
-        } else if (name == "--trace") {
-            if (auto v = value(name, inlineValue)) {
-                options_.tracePath = *v;
-            }
+                break;
+            case OptionId::SimFault:
+                simFault(v);
+                break;
+            case OptionId::Trace:
+                options_.tracePath = v;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void simFault(const std::string& v) {
+        sim::Faults faults;
+        std::string why;
+        if (faults.addFromText(v, why)) {
+            options_.simFaults.push_back(v);
         } else {
-            // Only the name: the value after "=" might be a security code typed after a
-            // misspelt option.
-            error_ = "unknown option " + name;
+            error_ = "--sim-fault: " + why;
         }
     }
 
@@ -202,13 +221,14 @@ private:
     }
 
     std::optional<std::string> value(const std::string& name,
-                                     const std::optional<std::string>& inlineValue) {
+                                     const std::optional<std::string>& inlineValue,
+                                     const OptionSpec& spec) {
         if (inlineValue) {
             if (inlineValue->empty()) {
                 error_ = name + " needs a value";
                 return std::nullopt;
             }
-            return firstTime(name) ? inlineValue : std::nullopt;
+            return firstTime(name, spec) ? inlineValue : std::nullopt;
         }
         if (next_ >= args_.size()) {
             error_ = name + " needs a value";
@@ -218,7 +238,7 @@ private:
             error_ = name + " needs a value: the argument after it is empty (\"\")";
             return std::nullopt;
         }
-        if (!firstTime(name)) {
+        if (!firstTime(name, spec)) {
             return std::nullopt;
         }
         return args_[next_++];
@@ -226,8 +246,8 @@ private:
 
     // Options that take one value may be given once: a second --device would otherwise win
     // in silence over the first. --sim-fault adds one fault each time.
-    bool firstTime(const std::string& name) {
-        if (name == "--sim-fault" || valuedOptionsGiven_.insert(name).second) {
+    bool firstTime(const std::string& name, const OptionSpec& spec) {
+        if (spec.repeatable || valuedOptionsGiven_.insert(name).second) {
             return true;
         }
         error_ = name + " is given more than once";
@@ -324,6 +344,7 @@ private:
     bool optionsEnded_ = false;
     bool quiet_ = false;
     bool verbose_ = false;
+    bool notAFlag_ = false;
     int securityOptionsGiven_ = 0;
     std::set<std::string> valuedOptionsGiven_;
     CliOptions options_;

@@ -3,28 +3,11 @@
 #include <cstdio>
 
 #include "cli/exit_code.h"
-#include "sim/faults.h"
+#include "cli/option_table.h"
 
 #include "tarvo_version.h"
 
 namespace tarvo {
-
-namespace {
-
-std::string Indented(std::string_view lines, std::string_view indent) {
-    std::string text;
-    bool atLineStart = true;
-    for (char c : lines) {
-        if (atLineStart) {
-            text += indent;
-        }
-        text += c;
-        atLineStart = c == '\n';
-    }
-    return text;
-}
-
-}  // namespace
 
 std::string UsageText() {
     std::string text =
@@ -45,36 +28,8 @@ std::string UsageText() {
         "The image is the 64 KiB memory image of one job: read fills it, program FILE and\n"
         "verify FILE load their file into it, and it starts erased ($FF).\n"
         "\n"
-        "Options:\n"
-        "  --port PORT           com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
-        "                        shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
-        "                        serial:SN for the USB adapter with serial number SN, or\n"
-        "                        sim for a built-in simulated chip\n"
-        "  --list-ports          print the serial ports with their description,\n"
-        "                        manufacturer, USB serial number and VID:PID, and exit\n"
-        "  --device DEVICE       JK1, JK3 or JL3\n"
-        "  --security CODE       the code that verify and read send: blank ($FF x 8), clear\n"
-        "                        ($00 x 8), buffer (the image's bytes $FFF6..$FFFD, the\n"
-        "                        default) or 16 hex digits; a command line is visible to\n"
-        "                        other users, so prefer --security-file\n"
-        "  --security-file FILE  read the 16 hex digits from FILE ('-' for standard input;\n"
-        "                        lines beginning with '#' are ignored)\n"
-        "  -f, --force           let 'read FILE' replace an existing FILE\n"
-        "  --trace FILE          write every byte of the line to FILE with its time and\n"
-        "                        direction (the security code is masked)\n"
-        "  --sim-image FILE      with --port sim: the simulated chip starts with FILE (S19)\n"
-        "                        in its flash instead of erased\n"
-        "  --sim-security CODE   with --port sim: the simulated chip's security bytes\n"
-        "                        $FFF6..$FFFD (16 hex digits)\n"
-        "  --sim-fault FAULT     with --port sim: script a fault into the simulated chip or\n"
-        "                        its line, to rehearse what a job does then (repeatable):\n" +
-        Indented(sim::Faults::faultGrammar(), "    ") +
-        "  --realtime            with --port sim: pace the line at 9600 baud like a real\n"
-        "                        chip (by default the simulated chip runs as fast as it can)\n"
-        "  -q, --quiet           print errors and warnings only\n"
-        "  -v, --verbose         also print answered questions, the run frame and details\n"
-        "  -h, --help            print this help and exit\n"
-        "  --version             print the version and exit\n"
+        "Options:\n" +
+        OptionsHelpText() +
         "\n"
         "Ctrl-C (or SIGTERM, or SIGHUP) stops the running command as the window's Stop Run\n"
         "does; the target is left unpowered. Each option that takes a value may be given once\n"

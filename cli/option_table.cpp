@@ -1,0 +1,112 @@
+#include "cli/option_table.h"
+
+#include <array>
+
+#include "sim/faults.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::size_t kHelpColumn = 24;
+
+constexpr std::array<OptionSpec, 15> kOptions{{
+    {OptionId::Port, "", "--port", "PORT",
+     "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
+     "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
+     "serial:SN for the USB adapter with serial number SN, or\n"
+     "sim for a built-in simulated chip\n"},
+    {OptionId::ListPorts, "", "--list-ports", "",
+     "print the serial ports with their description,\n"
+     "manufacturer, USB serial number and VID:PID, and exit\n"},
+    {OptionId::Device, "", "--device", "DEVICE", "JK1, JK3 or JL3\n"},
+    {OptionId::Security, "", "--security", "CODE",
+     "the code that verify and read send: blank ($FF x 8), clear\n"
+     "($00 x 8), buffer (the image's bytes $FFF6..$FFFD, the\n"
+     "default) or 16 hex digits; a command line is visible to\n"
+     "other users, so prefer --security-file\n"},
+    {OptionId::SecurityFile, "", "--security-file", "FILE",
+     "read the 16 hex digits from FILE ('-' for standard input;\n"
+     "lines beginning with '#' are ignored)\n"},
+    {OptionId::Force, "-f", "--force", "", "let 'read FILE' replace an existing FILE\n"},
+    {OptionId::Trace, "", "--trace", "FILE",
+     "write every byte of the line to FILE with its time and\n"
+     "direction (the security code is masked)\n"},
+    {OptionId::SimImage, "", "--sim-image", "FILE",
+     "with --port sim: the simulated chip starts with FILE (S19)\n"
+     "in its flash instead of erased\n"},
+    {OptionId::SimSecurity, "", "--sim-security", "CODE",
+     "with --port sim: the simulated chip's security bytes\n"
+     "$FFF6..$FFFD (16 hex digits)\n"},
+    {OptionId::SimFault, "", "--sim-fault", "FAULT",
+     "with --port sim: script a fault into the simulated chip or\n"
+     "its line, to rehearse what a job does then (repeatable):\n",
+     true},
+    {OptionId::Realtime, "", "--realtime", "",
+     "with --port sim: pace the line at 9600 baud like a real\n"
+     "chip (by default the simulated chip runs as fast as it can)\n"},
+    {OptionId::Quiet, "-q", "--quiet", "", "print errors and warnings only\n"},
+    {OptionId::Verbose, "-v", "--verbose", "",
+     "also print answered questions, the run frame and details\n"},
+    {OptionId::Help, "-h", "--help", "", "print this help and exit\n"},
+    {OptionId::Version, "", "--version", "", "print the version and exit\n"},
+}};
+
+std::string Indented(std::string_view lines, std::string_view indent) {
+    std::string text;
+    bool atLineStart = true;
+    for (char c : lines) {
+        if (atLineStart) {
+            text += indent;
+        }
+        text += c;
+        atLineStart = c == '\n';
+    }
+    return text;
+}
+
+// "  -f, --force", "  --port PORT"
+std::string NameColumn(const OptionSpec& option) {
+    std::string column = "  ";
+    if (!option.shortName.empty()) {
+        column += std::string(option.shortName) + ", ";
+    }
+    column += option.longName;
+    if (!option.valueName.empty()) {
+        column += " " + std::string(option.valueName);
+    }
+    return column;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> CliOptionTable() {
+    return kOptions;
+}
+
+const OptionSpec* FindCliOption(std::string_view name) {
+    for (const OptionSpec& option : kOptions) {
+        if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::string OptionsHelpText() {
+    const std::string continuation(kHelpColumn, ' ');
+    std::string text;
+    for (const OptionSpec& option : kOptions) {
+        std::string column = NameColumn(option);
+        column.resize(std::max(kHelpColumn, column.size() + 2), ' ');
+        const std::string_view help = option.help;
+        const std::size_t firstEnd = help.find('\n') + 1;
+        text += column + std::string(help.substr(0, firstEnd));
+        text += Indented(help.substr(firstEnd), continuation);
+        if (option.id == OptionId::SimFault) {
+            text += Indented(sim::Faults::faultGrammar(), "    ");
+        }
+    }
+    return text;
+}
+
+}  // namespace tarvo
