@@ -15,18 +15,20 @@ void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& rec
         sink.errorBox(kOpenFileError);
         return;
     }
-    ClearBuffer(state, sink);
-    while (auto line = records.nextRecord()) {
-        if (IsS19FormatError(*line)) {
-            sink.errorBox(kFormatS19Error);
-            break;
-        }
-        std::uint16_t address = line->address;
-        for (std::uint8_t byte : line->data) {
-            state.image[address++] = byte;
+    {
+        const StartedRecords started(records);
+        ClearBuffer(state, sink);
+        while (auto line = records.nextRecord()) {
+            if (IsS19FormatError(*line)) {
+                sink.errorBox(kFormatS19Error);
+                break;
+            }
+            std::uint16_t address = line->address;
+            for (std::uint8_t byte : line->data) {
+                state.image[address++] = byte;
+            }
         }
     }
-    records.stop();
     state.FileLoaded = true;
     RefreshSecurityFromBuffer(state, sink);
 }

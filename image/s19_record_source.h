@@ -27,6 +27,18 @@ public:
     virtual void stop() = 0;
 };
 
+// Lets go of a started source's file when the walk over it leaves its scope, whichever way.
+class StartedRecords {
+public:
+    explicit StartedRecords(S19RecordSource& source) : source_(source) {}
+    ~StartedRecords() { source_.stop(); }
+    StartedRecords(const StartedRecords&) = delete;
+    StartedRecords& operator=(const StartedRecords&) = delete;
+
+private:
+    S19RecordSource& source_;
+};
+
 // The records of the file at `path`, read afresh at each start.
 class S19FileRecords : public S19RecordSource {
 public:

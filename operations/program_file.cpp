@@ -16,20 +16,18 @@ namespace {
 // line is programmed as the walk reaches it.
 RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes& leftOut,
                          std::size_t& programmedBytes) {
+    const StartedRecords started(reader);
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
-            reader.stop();
             return EndWithFileError(session, kFormatS19Error);
         }
         for (const ProgramBlock& block :
              ProgramBlocksOfRecord(*line, session.state.device, leftOut)) {
             const ProgramReply reply = SendProgramBlock(session, block.start, block.data);
             if (reply.exchange != Exchange::Ok) {
-                reader.stop();
                 return EndWithExchangeFailure(session, reply.exchange);
             }
             if (!reply.programmed) {
-                reader.stop();
                 const auto next = static_cast<std::uint16_t>(block.start + block.data.size());
                 return EndWithMessage(session, "Program Error Address : $" + HexWordToStr4(next),
                                       RunResult::ProgramError);
@@ -37,7 +35,6 @@ RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes
             programmedBytes += block.data.size();
         }
     }
-    reader.stop();
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);
     return EndWithSuccessBeforePowerOff(session, Button::Program, kProgramCompleteText);
 }

@@ -22,11 +22,11 @@ RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
     if (!reader.start()) {
         return EndWithFileError(session, kOpenFileError);
     }
+    const StartedRecords started(reader);
     // Exactly the addresses the file's S1 records name are compared, inside the device's
     // ranges or not; the buffer plays no part.
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
-            reader.stop();
             return EndWithFileError(session, kFormatS19Error);
         }
         const std::vector<std::uint8_t>& expected = line->data;
@@ -46,7 +46,6 @@ RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
             if (reply.complete()) {
                 continue;
             }
-            reader.stop();
             if (reply.exchange != Exchange::Ok) {
                 return EndWithExchangeFailure(session, reply.exchange);
             }
@@ -57,7 +56,6 @@ RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
                                   RunResult::VerifyMismatch);
         }
     }
-    reader.stop();
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);
     return EndWithSuccessAfterPowerOff(session, Button::Verify, kVerifyCompleteText);
 }
