@@ -72,7 +72,8 @@ void PrintTargets(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
     }
     if (virtualRuns > 0) {
         std::printf(
-            "  check: every virtual-time run took exactly its limit and the host's margins (%d runs): %s%s\n",
+            "  check: every virtual-time run took exactly its limit and the host's margins (%d "
+            "runs): %s%s\n",
             virtualRuns, offLimit.empty() ? "holds" : "OFF for", offLimit.c_str());
     }
 }

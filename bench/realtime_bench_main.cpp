@@ -256,7 +256,8 @@ void PrintBreakdown(const std::vector<Measured>& runs) {
     std::printf(
         "\nWhere the time went (s). limit = 3.75 fixed waits + wire (frames x 10/9600 s) + chip "
         "work\n(including the idle line the chip needs before each host byte);\nexcess = wall - "
-        "limit = host gaps on the wire + the rest (timer overshoot, set-up, run end);\nhost reacts = the host's own time from taking a byte to writing the "
+        "limit = host gaps on the wire + the rest (timer overshoot, set-up, run end);\nhost reacts "
+        "= the host's own time from taking a byte to writing the "
         "next, per round trip;\nfloor = the bare host's gap per frame around the run; "
         "net ratio = wall/limit with that\nfloor taken out before each host frame; cpu per rx "
         "byte = this process's CPU for each byte it\nreceived (floor: the bare host's); waits "

@@ -67,12 +67,16 @@ std::string Indented(std::string_view lines, std::string_view indent) {
 // "  -f, --force", "  --port PORT"
 std::string NameColumn(const OptionSpec& option) {
     std::string column = "  ";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a chain of
+    // operator+ (-Wrestrict).
     if (!option.shortName.empty()) {
-        column += std::string(option.shortName) + ", ";
+        column += option.shortName;
+        column += ", ";
     }
     column += option.longName;
     if (!option.valueName.empty()) {
-        column += " " + std::string(option.valueName);
+        column += ' ';
+        column += option.valueName;
     }
     return column;
 }

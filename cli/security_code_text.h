@@ -17,7 +17,7 @@ namespace tarvo {
 // says why without quoting the file's contents, nor its name where that looks like a code. While
 // standard input is waited for, `stopFd` (Ctrl-C's pipe) is watched too: when it is readable the
 // reading ends at once with `*stopped` set.
-inline constexpr std::size_t kSecurityFileCap = 64 * 1024;
+inline constexpr std::size_t kSecurityFileCap = std::size_t{64} * 1024;
 std::optional<SecurityBytes> ReadSecurityFile(const std::string& path, std::string& error,
                                               int stopFd = -1, bool* stopped = nullptr);
 

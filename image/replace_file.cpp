@@ -36,7 +36,13 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     for (int attempt = 0; attempt < 32; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-        temporary = target.parent_path() / ("." + target.filename().string() + suffix + ".tmp");
+        // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a
+        // chain of operator+ that starts with a literal (-Wrestrict).
+        std::string name = ".";
+        name += target.filename().string();
+        name += suffix;
+        name += ".tmp";
+        temporary = target.parent_path() / name;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;

@@ -59,7 +59,7 @@ private:
 // kept: a checked file has none.
 class KeptS19Records : public S19RecordSource {
 public:
-    static constexpr std::size_t kBytesHeldInMemory = 1024 * 1024;
+    static constexpr std::size_t kBytesHeldInMemory = std::size_t{1024} * 1024;
 
     KeptS19Records() = default;
     ~KeptS19Records() override;

@@ -66,6 +66,8 @@ void QtEventPump::startFineTimer(std::chrono::nanoseconds span, std::function<vo
             fineTimerArmed_ = true;
             return;
         }
+        // The timer could not be armed: the expiry goes to the millisecond timer instead.
+        onExpiry = std::move(onExpiry_);
     }
 #endif
     EventPump::startFineTimer(span, std::move(onExpiry));

@@ -28,8 +28,17 @@ std::vector<DeviceBlock> DeviceBlocks(const CurrentDevice& device) {
 }
 
 std::string RangesText(const CurrentDevice& device) {
-    return "$" + HexWordToStr4(device.FlashStart) + "..$" + HexWordToStr4(device.FlashEnd) + ",$" +
-           HexWordToStr4(device.VectorStart) + "..$" + HexWordToStr4(device.VectorEnd);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a chain of
+    // operator+ that starts with a literal (-Wrestrict).
+    std::string text = "$";
+    text += HexWordToStr4(device.FlashStart);
+    text += "..$";
+    text += HexWordToStr4(device.FlashEnd);
+    text += ",$";
+    text += HexWordToStr4(device.VectorStart);
+    text += "..$";
+    text += HexWordToStr4(device.VectorEnd);
+    return text;
 }
 
 int RangesGaugeMaximum(const CurrentDevice& device) {

@@ -12,7 +12,7 @@ namespace tarvo {
 using FlashImage = std::map<std::uint16_t, std::uint8_t>;
 
 // The largest image file read: a whole 64 KiB image in 16-byte records takes some 180 KB.
-inline constexpr std::size_t kFlashImageFileCap = 16 * 1024 * 1024;
+inline constexpr std::size_t kFlashImageFileCap = std::size_t{16} * 1024 * 1024;
 
 // Every S1 record's bytes by address; other record types are skipped. Nullopt with `error`
 // naming the file and line when the file cannot be read, a line is not an S-record, or a

@@ -33,7 +33,7 @@ std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
 void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training, const PtySimServer& chip) {
     form.setTrainingCaption(QStringLiteral("MC68HC908") + training.chip);
     form.setPortEnumerator(nullptr);
-    const std::string terminal = chip.path();
+    const std::string& terminal = chip.path();
     form.setComDevices({terminal, terminal, terminal, terminal});
 }
 

@@ -34,11 +34,23 @@ protected:
 
     // srec_cat with `arguments`, its messages kept in a file of the test folder.
     int srecCat(const std::string& arguments) {
-        const std::string command = std::string("'") + TARVO_SREC_CAT + "' " + arguments + " 2>'" +
-                                    folder.pathOf("srec_cat.log") + "'";
+        // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a
+        // chain of operator+ (-Wrestrict).
+        std::string command = "'";
+        command += TARVO_SREC_CAT;
+        command += "' ";
+        command += arguments;
+        command += " 2>'";
+        command += folder.pathOf("srec_cat.log");
+        command += "'";
         return std::system(command.c_str());
     }
-    std::string quoted(const std::string& name) { return "'" + folder.pathOf(name) + "'"; }
+    std::string quoted(const std::string& name) {
+        std::string text = "'";
+        text += folder.pathOf(name);
+        text += "'";
+        return text;
+    }
 
     testing::TempFolder folder;
 };

@@ -41,6 +41,11 @@ struct FailureRow {
     std::vector<std::string> boxes;
 };
 
+// A failing row prints its name rather than its bytes.
+void PrintTo(const FailureRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 void PlainFile(OperationBench& bench, TempFolder& folder, const std::vector<std::string>& lines) {
     bench.openFile(folder.write("file.s19", lines));
 }

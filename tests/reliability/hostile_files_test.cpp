@@ -57,6 +57,11 @@ struct HostileFile {
     RunResult verify;
 };
 
+// A failing row prints its name rather than its bytes.
+void PrintTo(const HostileFile& row, std::ostream* out) {
+    *out << row.name;
+}
+
 std::vector<HostileFile> HostileFiles() {
     const std::vector<std::string> none;
     return {

@@ -41,6 +41,11 @@ struct SaveFault {
     long bytesAllowed;
 };
 
+// A failing row prints its name rather than its bytes.
+void PrintTo(const SaveFault& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class SaveFaultTest : public ::testing::TestWithParam<SaveFault> {
 protected:
     SaveFaultTest() {

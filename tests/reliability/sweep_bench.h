@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ std::vector<SweepConfig> AllSweepConfigs();
 std::string OperationName(Operation operation);
 // "ReadJK3", "ProgramFileJK1", ...
 std::string ConfigName(const SweepConfig& config);
+// What a failing row of a table test prints: "ReadJK3" rather than its bytes.
+inline void PrintTo(Operation operation, std::ostream* out) {
+    *out << OperationName(operation);
+}
+inline void PrintTo(const SweepConfig& config, std::ostream* out) {
+    *out << ConfigName(config);
+}
 
 // What an operation is, seen from outside.
 struct OperationFacts {

@@ -163,7 +163,7 @@ TEST(CoreReset, BringsTheMonitorBackWithRamAndTheSecurityResultKept) {
         ASSERT_EQ(bench.monitorReadSp(), 0x00FA);
         std::vector<std::uint8_t> expected{0x00};
         expected.insert(expected.end(), image.begin(), image.end());
-        expected[0x0090 - 0x0080] = 0xC3;
+        expected.at(0x0090 - 0x0080) = 0xC3;
         for (std::uint8_t value : {0x00, 0x68, 0x00, 0x00, 0xF6, 0x21}) {
             expected.push_back(value);  // H, CCR, A, X, PC
         }
