@@ -14,10 +14,10 @@
 #include "cli/security_code_text.h"
 #include "cli/sim_image_file.h"
 #include "cli/stop_signal.h"
+#include "formats/image_file_name.h"
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
-#include "formats/image_file_name.h"
 #include "operations/device_ranges.h"
 #include "operations/image_file_check.h"
 #include "operations/program_file_blocks.h"
@@ -71,9 +71,9 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
     }
     const S19FileCheck& check = file.walk;
     if (!check.opened) {
-        panel.error(what + ": " + kOpenFileError + " " + name + ": " +
-                    (file.problem.empty() ? WhyNotReadable(ParseImageFileName(path).path)
-                                          : file.problem));
+        panel.error(
+            what + ": " + kOpenFileError + " " + name + ": " +
+            (file.problem.empty() ? WhyNotReadable(ParseImageFileName(path).path) : file.problem));
         return false;
     }
     if (check.formatErrorLine && !file.problem.empty()) {

@@ -2,11 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <srecord/input/file/binary.h>
 #include <srecord/input/file/intel.h>
 #include <srecord/input/file/mos_tech.h>
@@ -15,6 +10,11 @@
 #include <srecord/input/file/ti_txt.h>
 #include <srecord/quit/exception.h>
 #include <srecord/record.h>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <system_error>
 
 namespace tarvo {

@@ -6,10 +6,10 @@
 // here is given a quit handler that throws instead, and what it throws ends the walk with a
 // format error whose reason is kept.
 
+#include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <boost/shared_ptr.hpp>
 #include <memory>
 #include <optional>
 #include <string>

@@ -23,8 +23,8 @@ void TTarvoForm::openNamedFile(const QString& path) {
     ImageFileName file = ParseImageFileName(name);
     if (IsBinaryName(file.path) && !file.loadAddress) {
         // A raw binary file carries no addresses: the operator says where it goes.
-        const QString suggested = QStringLiteral("0x") + QString::fromStdString(
-                                                             HexWordToStr4(state_.device.FlashStart));
+        const QString suggested =
+            QStringLiteral("0x") + QString::fromStdString(HexWordToStr4(state_.device.FlashStart));
         const std::optional<QString> typed =
             dialogs_.askLoadAddress(this, QFileInfo(path).fileName(), suggested);
         if (!typed) {
