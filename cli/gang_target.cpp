@@ -9,6 +9,7 @@
 #include "cli/text_panel.h"
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
+#include "image/hex_text.h"
 #include "link/security_select.h"
 #include "link/start_up.h"
 #include "link/stop_on_signal_pump.h"
@@ -145,6 +146,11 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return result;
     };
+    if (target.serialSpec && target.serialNumber) {
+        text.info("Serial number " + std::to_string(*target.serialNumber) + " at $" +
+                  HexWordToStr4(target.serialSpec->address) + "..$" +
+                  HexWordToStr4(target.serialSpec->lastAddress()));
+    }
     if (!target.portError.empty()) {
         panel.errorBox(target.portError);
         return finish(ExitCode::Port);
