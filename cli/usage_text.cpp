@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/exit_code.h"
+#include "cli/gang_usage_text.h"
 #include "sim/faults.h"
 
 #ifndef TARVO_VERSION
@@ -84,8 +85,8 @@ std::string UsageText() {
         "Ctrl-C (or SIGTERM, or SIGHUP) stops the running command as the window's Stop Run\n"
         "does; the target is left unpowered. Each option that takes a value may be given once\n"
         "(--sim-fault may be repeated).\n"
-        "\n"
-        "Exit codes:\n";
+        "\n" +
+        GangUsageText() + "Exit codes:\n";
     for (const auto& entry : ExitCodeTable()) {
         char line[128];
         std::snprintf(line, sizeof line, "  %3d  %.*s\n", ToInt(entry.code),
