@@ -11,6 +11,9 @@
 
 #include "cli/cli_program.h"
 #include "cli/exit_code.h"
+#include "cli/gang_options.h"
+#include "cli/gang_program.h"
+#include "link/qt_port_enumerator.h"
 
 int main(int argc, char** argv) {
     // With standard output closed, the first file the job opened would take its descriptor and
@@ -22,5 +25,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Real serial ports and their waits run on the Qt event loop.
     QCoreApplication application(argc, argv);
+    // Several ports, a board log, serial numbers or --repeat: the production line's job.
+    if (tarvo::IsGangJob(args)) {
+        return tarvo::RunGangProgram(args, std::cout, std::cerr, tarvo::QtPortEnumerator());
+    }
     return tarvo::RunCliProgram(args, std::cout, std::cerr);
 }

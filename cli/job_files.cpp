@@ -12,11 +12,14 @@
 #include "cli/file_content_check.h"
 #include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
+#include "cli/sim_image_file.h"
 #include "cli/stop_signal.h"
+#include "formats/image_file_name.h"
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
 #include "operations/device_ranges.h"
+#include "operations/image_file_check.h"
 #include "operations/program_file_blocks.h"
 
 namespace tarvo {
@@ -60,9 +63,21 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
                     LeftOutBytes& overlapping) {
     const std::string what = CommandName(kind);
     const std::string name = ShownFileName(path);
-    const S19FileCheck check = CheckS19File(path, device, &records);
+    ImageFileCheck file = CheckImageFile(path, device, &records);
+    // The library's reasons begin with the file's path; the message names it as shown.
+    const std::string pathPrefix = ParseImageFileName(path).path + ": ";
+    if (file.problem.starts_with(pathPrefix)) {
+        file.problem.erase(0, pathPrefix.size());
+    }
+    const S19FileCheck& check = file.walk;
     if (!check.opened) {
-        panel.error(what + ": " + kOpenFileError + " " + name + ": " + WhyNotReadable(path));
+        panel.error(
+            what + ": " + kOpenFileError + " " + name + ": " +
+            (file.problem.empty() ? WhyNotReadable(ParseImageFileName(path).path) : file.problem));
+        return false;
+    }
+    if (check.formatErrorLine && !file.problem.empty()) {
+        panel.error(what + ": " + kFormatS19Error + " " + name + ": " + file.problem);
         return false;
     }
     if (check.formatErrorLine) {
@@ -75,6 +90,10 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
         panel.error(what + ": cannot keep the records of " + name +
                     " for the run: " + check.keepError);
         return false;
+    }
+    if (file.bytesAboveAddressSpace > 0) {
+        panel.notice(what + ": " + std::to_string(file.bytesAboveAddressSpace) + " bytes of " +
+                     name + " lie above $FFFF and are left out");
     }
     if (!CheckFileContent(kind, path, check, device, panel)) {
         return false;
@@ -176,7 +195,7 @@ bool ReadSimImage(const CliOptions& options, CheckedJobFiles& checked, TextPanel
         return true;
     }
     std::string error;
-    checked.simImage = readS19FlashImage(options.simImage, error);
+    checked.simImage = ReadSimImageFile(options.simImage, error);
     if (!checked.simImage) {
         panel.error("--sim-image: " + error);
         return false;

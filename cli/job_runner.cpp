@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/image_file.h"
 #include "image/dump_character.h"
 #include "image/hex_dump.h"
 #include "image/s19_reader.h"
@@ -53,7 +54,7 @@ ExitCode ReadCommand(Session& session, TextPanel& panel, const std::string& file
     if (code != ExitCode::Success || file.empty()) {
         return code;
     }
-    if (!SaveS19File(session.state, panel, file)) {
+    if (!SaveImageFile(session.state, panel, file)) {
         // The save's own box gives the system's reason; a file that turned up since the check
         // is kept without one.
         std::error_code error;

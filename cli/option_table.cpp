@@ -32,7 +32,7 @@ constexpr std::array<OptionSpec, 15> kOptions{{
      "write every byte of the line to FILE with its time and\n"
      "direction (the security code is masked)\n"},
     {OptionId::SimImage, "", "--sim-image", "FILE",
-     "with --port sim: the simulated chip starts with FILE (S19)\n"
+     "with --port sim: the simulated chip starts with FILE\n"
      "in its flash instead of erased\n"},
     {OptionId::SimSecurity, "", "--sim-security", "CODE",
      "with --port sim: the simulated chip's security bytes\n"

@@ -4,6 +4,7 @@
 
 #include "cli/exit_code.h"
 #include "cli/option_table.h"
+#include "cli/gang_usage_text.h"
 
 #include "tarvo_version.h"
 
@@ -21,12 +22,15 @@ std::string UsageText() {
         "Commands:\n"
         "  erase             erase the whole flash (always with the blank security code)\n"
         "  blank             check that the flash and vector ranges are blank\n"
-        "  program [FILE]    program the S1 records of FILE, or without FILE the image\n"
+        "  program [FILE]    program the records of FILE, or without FILE the image\n"
         "  verify [FILE]     compare the chip with FILE, or without FILE with the image\n"
-        "  read [FILE]       read the chip into the image and, with FILE, save it as S19\n"
+        "  read [FILE]       read the chip into the image and, with FILE, save it (Intel\n"
+        "                    HEX for FILE.hex or FILE.ihx, else S19)\n"
         "  dump              print the image as hex dump lines\n"
         "The image is the 64 KiB memory image of one job: read fills it, program FILE and\n"
         "verify FILE load their file into it, and it starts erased ($FF).\n"
+        "FILE is S19 (.s19 .s1 .mot .srec), Intel HEX (.hex .ihx), raw binary with its load\n"
+        "address (FILE.bin@0xEC00), or Tektronix, MOS Technology or TI-TXT by content.\n"
         "\n"
         "Options:\n" +
         OptionsHelpText() +
@@ -34,8 +38,8 @@ std::string UsageText() {
         "Ctrl-C (or SIGTERM, or SIGHUP) stops the running command as the window's Stop Run\n"
         "does; the target is left unpowered. Each option that takes a value may be given once\n"
         "(--sim-fault may be repeated).\n"
-        "\n"
-        "Exit codes:\n";
+        "\n" +
+        GangUsageText() + "Exit codes:\n";
     for (const auto& entry : ExitCodeTable()) {
         char line[128];
         std::snprintf(line, sizeof line, "  %3d  %.*s\n", ToInt(entry.code),

@@ -1,3 +1,4 @@
+#include "formats/image_file.h"
 #include "operations/operations.h"
 #include "operations/run_frame.h"
 #include "operations/run_operations.h"
@@ -30,8 +31,8 @@ RunResult BlankDeviceClick(Session& session) {
 
 RunResult ProgramDeviceClick(Session& session) {
     return RunFramed(session, [&] {
-        S19FileRecords file(session.state.FilePath);
-        return session.state.FileLoaded ? ProgramHexFile(session, file) : ProgramBuffer(session);
+        const auto file = ImageFileRecords(session.state.FilePath);
+        return session.state.FileLoaded ? ProgramHexFile(session, *file) : ProgramBuffer(session);
     });
 }
 
@@ -41,8 +42,8 @@ RunResult ProgramDeviceClick(Session& session, S19RecordSource& checkedFile) {
 
 RunResult VerifyDeviceClick(Session& session) {
     return RunFramed(session, [&] {
-        S19FileRecords file(session.state.FilePath);
-        return session.state.FileLoaded ? VerifyHexFile(session, file) : VerifyBuffer(session);
+        const auto file = ImageFileRecords(session.state.FilePath);
+        return session.state.FileLoaded ? VerifyHexFile(session, *file) : VerifyBuffer(session);
     });
 }
 

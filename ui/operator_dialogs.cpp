@@ -1,6 +1,8 @@
 #include "ui/operator_dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 namespace tarvo {
 
@@ -10,11 +12,18 @@ QStringList S19NameFilters() {
         QStringLiteral("HEX File (*.HEX *.hex)"),
         QStringLiteral("ROM File (*.ROM *.rom)"),
         QStringLiteral("ALL File (*)"),
+        QStringLiteral("Intel HEX File (*.ihx *.IHX *.hex *.HEX)"),
+        QStringLiteral("Binary File (*.bin *.BIN)"),
+        QStringLiteral("Motorola S-record File (*.s1 *.S1 *.mot *.MOT *.srec *.SREC)"),
+        QStringLiteral("Tektronix, MOS Technology, TI-TXT File (*.tek *.mos *.txt)"),
     };
 }
 
-void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QString& folder) {
     dialog.setAcceptMode(mode);
+    if (!folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     // Any name is returned, also one that names no file (typed, or a broken link): opening it
     // is the reader's job, which tells the operator "Open File Error!!!" in the program's own
     // words. A desktop's native open dialog would insist on an existing file whatever the
@@ -29,9 +38,10 @@ void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
 
 namespace {
 
-std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
+std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                                     const QString& folder) {
     QFileDialog dialog(parent);
-    SetUpFileDialog(dialog, mode);
+    SetUpFileDialog(dialog, mode, folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -72,15 +82,28 @@ void QtOperatorDialogs::informationBox(QWidget* parent, const QString& text) {
 }
 
 std::optional<QString> QtOperatorDialogs::openFileName(QWidget* parent) {
-    return RunFileDialog(parent, QFileDialog::AcceptOpen);
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, startFolder());
 }
 
 std::optional<QString> QtOperatorDialogs::saveFileName(QWidget* parent) {
-    return RunFileDialog(parent, QFileDialog::AcceptSave);
+    return RunFileDialog(parent, QFileDialog::AcceptSave, startFolder());
 }
 
 void QtOperatorDialogs::showModal(QDialog& dialog) {
     dialog.exec();
+}
+
+std::optional<QString> QtOperatorDialogs::askLoadAddress(QWidget* parent, const QString& fileName,
+                                                         const QString& suggested) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        parent, QStringLiteral("Load Address"),
+        QStringLiteral("Load address of the binary file %1 (for example 0xEC00):").arg(fileName),
+        QLineEdit::Normal, suggested, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text.trimmed();
 }
 
 }  // namespace tarvo

@@ -16,14 +16,17 @@ class QWidget;
 namespace tarvo {
 
 // The dialogs' filter list in Qt's form: "S19 File|*.S19|HEX File|*.HEX|ROM File|*.ROM|ALL
-// File|*.*", with the lower-case spellings too, since Linux file names are case-sensitive.
+// File|*.*", with the lower-case spellings too, since Linux file names are case-sensitive;
+// then the further formats the program reads.
 QStringList S19NameFilters();
 inline const QString kS19DefaultSuffix = QStringLiteral("S19");
 
 // The open or save dialog as the program shows it: the filter list with its first entry
 // chosen, the default extension, and no question of its own about the chosen name (neither
 // "file not found" on open nor "overwrite?" on save: the program asks and reports itself).
-void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode);
+// It starts in `folder` when one is given.
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode,
+                     const QString& folder = QString());
 
 enum class BoxKind { Error, Question, Information };
 // The program's message box of that kind: error and information with OK, the question with
@@ -46,6 +49,19 @@ public:
     virtual std::optional<QString> saveFileName(QWidget* parent) = 0;
     // Shows one of the program's own windows modally and returns when it closes.
     virtual void showModal(QDialog& dialog) = 0;
+    // Where a raw binary file named `fileName` loads, as the operator types it ("0xEC00"), or
+    // nothing when the operator cancels. `suggested` is offered first.
+    virtual std::optional<QString> askLoadAddress(QWidget* /*parent*/, const QString& /*fileName*/,
+                                                  const QString& /*suggested*/) {
+        return std::nullopt;
+    }
+
+    // The folder the next file dialog starts in; empty for the current folder.
+    void setStartFolder(const QString& folder) { startFolder_ = folder; }
+    const QString& startFolder() const { return startFolder_; }
+
+private:
+    QString startFolder_;
 };
 
 class QtOperatorDialogs final : public OperatorDialogs {
@@ -56,6 +72,8 @@ public:
     std::optional<QString> openFileName(QWidget* parent) override;
     std::optional<QString> saveFileName(QWidget* parent) override;
     void showModal(QDialog& dialog) override;
+    std::optional<QString> askLoadAddress(QWidget* parent, const QString& fileName,
+                                          const QString& suggested) override;
 };
 
 }  // namespace tarvo

@@ -34,6 +34,7 @@
 #include "ui/operator_dialogs.h"
 #include "ui/port_list_box.h"
 #include "ui/radio_group.h"
+#include "ui/recent_files.h"
 #include "ui/security_edit.h"
 
 namespace tarvo {
@@ -84,6 +85,8 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
     }
     PowerOFF->setText(QStringLiteral("Power OFF"));
     StartUp(session_);
+    recent_ = std::make_unique<RecentFiles>();
+    acceptFileDrops();
 }
 
 TTarvoForm::~TTarvoForm() = default;
@@ -98,6 +101,8 @@ void TTarvoForm::setComDevices(const std::array<std::string, 4>& devices) {
 
 void TTarvoForm::setChoiceMemory(QSettings* settings) {
     memory_ = settings != nullptr ? std::make_unique<ChoiceMemory>(*settings) : nullptr;
+    recent_ = std::make_unique<RecentFiles>(settings);
+    rebuildRecentMenu();
 }
 
 void TTarvoForm::chooseAtStart(const std::optional<std::string>& devicePath,
@@ -258,20 +263,18 @@ void TTarvoForm::PowerOffClick() {
 }
 
 void TTarvoForm::Open1Click() {
+    dialogs_.setStartFolder(recent_->lastFolder());
     const std::optional<QString> path = dialogs_.openFileName(this);
-    if (!path) {
-        return;
+    if (path) {
+        openNamedFile(*path);
     }
-    const std::string chosen = LocalPath(*path);
-    state_.FilePath = chosen;
-    state_.FileNameText = FileNameWithoutFolders(chosen);
-    FileName->setText(QString::fromStdString(state_.FileNameText));
-    OpenS19File(state_, panel_, chosen);
 }
 
 void TTarvoForm::Save1Click() {
+    dialogs_.setStartFolder(recent_->lastFolder());
     const std::optional<QString> path = dialogs_.saveFileName(this);
     if (path) {
+        recent_->rememberFolderOf(*path);
         SaveS19File(state_, panel_, LocalPath(*path));
     }
 }

@@ -30,6 +30,7 @@ namespace tarvo {
 class ChoiceMemory;
 class OperatorDialogs;
 class PortListBox;
+class RecentFiles;
 class SecurityEdit;
 class TAboutForm;
 class TGauge;
@@ -66,6 +67,11 @@ public:
     // Where the chosen port and device are remembered between runs; without it nothing is.
     // `settings` outlives the window.
     void setChoiceMemory(QSettings* settings);
+    // Opens the file at `path` as File > Open does once a name is chosen (a raw binary file
+    // asks for its load address first); drops and the recent files come here too. A name
+    // with its load address ("blink.bin@0xEC00") is opened without asking.
+    void openNamedFile(const QString& path);
+    const RecentFiles& recentFiles() const { return *recent_; }
     // The choices at start, made as the operator's would be, through the lists' handlers: the
     // port `devicePath` (added to the list if the system does not report it) and the device
     // at `deviceIndex` in the device list. What is not given is taken from the memory, the
@@ -99,6 +105,7 @@ public:
     QMenu* Files1 = nullptr;
     QAction* Open1 = nullptr;
     QAction* Save1 = nullptr;
+    QMenu* Recent1 = nullptr;  // "Recent Files": one entry for each of the last files opened
     QAction* Exit1 = nullptr;
     QMenu* Buffer1 = nullptr;
     QAction* Display1 = nullptr;
@@ -157,6 +164,8 @@ private:
     void pickTypedEntry(QComboBox* box);
     // After an operation's click: the close a signal asked for during the run.
     void closeIfAskedDuringRun();
+    void rebuildRecentMenu();
+    void acceptFileDrops();
 
     ProgramState state_;
     OperatorDialogs& dialogs_;
@@ -168,6 +177,7 @@ private:
     QStringList helpFolders_;
     PortListBox* portList_ = nullptr;
     std::unique_ptr<ChoiceMemory> memory_;
+    std::unique_ptr<RecentFiles> recent_;
     bool closeAfterRun_ = false;
 };
 

@@ -149,6 +149,8 @@ void TTarvoForm::buildMenu() {
     Files1->setObjectName(QStringLiteral("Files1"));
     Open1 = MenuItem(Files1, "Open1", "&Open", "Open File To Buffer", Qt::CTRL | Qt::Key_O);
     Save1 = MenuItem(Files1, "Save1", "&Save", "Save File From Buffer", Qt::CTRL | Qt::Key_S);
+    Recent1 = Files1->addMenu(QStringLiteral("&Recent Files"));
+    Recent1->setObjectName(QStringLiteral("Recent1"));
     Files1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Exit1 = MenuItem(Files1, "Exit1", "E&xit", "Exit Program", Qt::CTRL | Qt::Key_X);
 

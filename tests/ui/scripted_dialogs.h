@@ -36,10 +36,12 @@ struct ShownBox {
 class ScriptedDialogs final : public OperatorDialogs {
 public:
     std::vector<ShownBox> shown;
-    std::deque<bool> yesNoAnswers;                   // an unscripted question is answered No
-    std::deque<std::optional<QString>> fileAnswers;  // an unscripted dialog is cancelled
-    std::function<void(QDialog&)> lookAtWindow;      // called while a window is shown
-    std::function<void()> whileAsked;                // called while a question is open
+    std::deque<bool> yesNoAnswers;                      // an unscripted question is answered No
+    std::deque<std::optional<QString>> fileAnswers;     // an unscripted dialog is cancelled
+    std::deque<std::optional<QString>> addressAnswers;  // a binary file's load address
+    std::vector<QString> startFolders;                  // where each file dialog started
+    std::function<void(QDialog&)> lookAtWindow;         // called while a window is shown
+    std::function<void()> whileAsked;                   // called while a question is open
 
     void errorBox(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Kind::Error, text});
@@ -56,11 +58,27 @@ public:
     }
     std::optional<QString> openFileName(QWidget*) override {
         shown.push_back({ShownBox::Kind::OpenDialog, {}});
+        startFolders.push_back(startFolder());
         return takeFileAnswer();
     }
     std::optional<QString> saveFileName(QWidget*) override {
         shown.push_back({ShownBox::Kind::SaveDialog, {}});
+        startFolders.push_back(startFolder());
         return takeFileAnswer();
+    }
+    std::optional<QString> askLoadAddress(QWidget*, const QString&, const QString&) override {
+        // Taken apart as takeFileAnswer does: copying the optional whole trips a false
+        // "maybe uninitialized" of g++.
+        if (addressAnswers.empty()) {
+            return std::nullopt;
+        }
+        const bool typed = addressAnswers.front().has_value();
+        const QString text = addressAnswers.front().value_or(QString());
+        addressAnswers.pop_front();
+        if (!typed) {
+            return std::nullopt;
+        }
+        return text;
     }
     void showModal(QDialog& dialog) override {
         shown.push_back({ShownBox::Kind::Window, dialog.objectName()});

@@ -165,8 +165,10 @@ TEST_F(WindowAtStart, CarriesTheMenuCaptionsAndShortcuts) {
     EXPECT_EQ(form->Files1->title(), QStringLiteral("File"));
     EXPECT_EQ(form->Buffer1->title(), QStringLiteral("Buffer"));
     EXPECT_EQ(form->Help1->title(), QStringLiteral("Help"));
-    ASSERT_EQ(form->Files1->actions().size(), 4);
-    EXPECT_TRUE(form->Files1->actions()[2]->isSeparator());
+    // Open, Save, the Recent Files menu, the separator, Exit.
+    ASSERT_EQ(form->Files1->actions().size(), 5);
+    EXPECT_EQ(form->Files1->actions()[2]->menu(), form->Recent1);
+    EXPECT_TRUE(form->Files1->actions()[3]->isSeparator());
 }
 
 class EnablingRule : public WindowTest {

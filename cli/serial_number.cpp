@@ -1,0 +1,196 @@
+#include "cli/serial_number.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "image/hex_text.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr std::uint16_t kSecurityFirst = 0xFFF6;
+constexpr std::uint16_t kSecurityLast = 0xFFFD;
+
+std::vector<std::string_view> SplitOnColons(std::string_view text) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        parts.push_back(text.substr(0, colon));
+        if (colon == std::string_view::npos) {
+            return parts;
+        }
+        text.remove_prefix(colon + 1);
+    }
+}
+
+std::optional<std::uint64_t> Number(std::string_view text, int base) {
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    } else if (base == 16 && text.starts_with('$')) {
+        text.remove_prefix(1);
+    }
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool InRange(std::uint16_t address, std::uint16_t first, std::uint16_t last) {
+    return address >= first && address <= last;
+}
+
+}  // namespace
+
+std::optional<SerialNumberSpec> ParseSerialNumberSpec(const std::string& text, std::string& error) {
+    const std::vector<std::string_view> parts = SplitOnColons(text);
+    error = "--serial: expected ADDR:START[:STEP[:BYTES]], e.g. $FBF0:1000:1:2";
+    if (parts.size() < 2 || parts.size() > 4) {
+        return std::nullopt;
+    }
+    SerialNumberSpec spec;
+    const auto address = Number(parts[0], 16);
+    const auto start = Number(parts[1], 10);
+    const auto step = parts.size() > 2 ? Number(parts[2], 10) : std::optional<std::uint64_t>(1);
+    const auto bytes = parts.size() > 3 ? Number(parts[3], 10) : std::optional<std::uint64_t>(2);
+    if (!address || !start || !step || !bytes) {
+        return std::nullopt;
+    }
+    if (*address > 0xFFFF) {
+        error = "--serial: the address is above $FFFF";
+        return std::nullopt;
+    }
+    if (*step == 0) {
+        error = "--serial: a STEP of 0 would give every board the same number";
+        return std::nullopt;
+    }
+    if (*bytes < 1 || *bytes > 8) {
+        error = "--serial: BYTES is 1 to 8";
+        return std::nullopt;
+    }
+    spec.address = static_cast<std::uint16_t>(*address);
+    spec.start = *start;
+    spec.step = *step;
+    spec.bytes = static_cast<int>(*bytes);
+    if (spec.start > spec.largest()) {
+        error = "--serial: START does not fit in " + std::to_string(spec.bytes) + " bytes";
+        return std::nullopt;
+    }
+    error.clear();
+    return spec;
+}
+
+std::string SerialNumberPlaceProblem(const SerialNumberSpec& spec, const CurrentDevice& device) {
+    const std::string place =
+        "$" + HexWordToStr4(spec.address) + "..$" + HexWordToStr4(spec.lastAddress());
+    if (spec.address + spec.bytes - 1 > 0xFFFF) {
+        return "--serial: the number at " + place + " runs past $FFFF";
+    }
+    if (spec.address <= kSecurityLast && spec.lastAddress() >= kSecurityFirst) {
+        return "--serial: the number at " + place + " would cover the security bytes $FFF6..$FFFD";
+    }
+    const auto inside = [&](std::uint16_t first, std::uint16_t last) {
+        return InRange(spec.address, first, last) && InRange(spec.lastAddress(), first, last);
+    };
+    if (!inside(device.FlashStart, device.FlashEnd) &&
+        !inside(device.VectorStart, device.VectorEnd)) {
+        return "--serial: the number at " + place + " is outside the " + device.DeviceName +
+               "'s flash ($" + HexWordToStr4(device.FlashStart) + "..$" +
+               HexWordToStr4(device.FlashEnd) + ",$" + HexWordToStr4(device.VectorStart) + "..$" +
+               HexWordToStr4(device.VectorEnd) + ")";
+    }
+    return {};
+}
+
+std::vector<std::uint8_t> SerialNumberBytes(const SerialNumberSpec& spec, std::uint64_t number) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(spec.bytes));
+    for (int i = spec.bytes - 1; i >= 0; --i) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(number & 0xFF);
+        number >>= 8;
+    }
+    return bytes;
+}
+
+void WriteSerialNumber(ImageBuffer& image, const SerialNumberSpec& spec, std::uint64_t number) {
+    const std::vector<std::uint8_t> bytes = SerialNumberBytes(spec, number);
+    for (int i = 0; i < spec.bytes; ++i) {
+        image[static_cast<std::uint16_t>(spec.address + i)] = bytes[static_cast<std::size_t>(i)];
+    }
+}
+
+namespace {
+
+// Walks the records; `visit` may change each one's data before it is passed on. Returns which
+// of the number's bytes were given.
+template <typename Visit>
+std::vector<bool> WalkRecords(KeptS19Records& records, const SerialNumberSpec& spec, Visit visit) {
+    std::vector<bool> given(static_cast<std::size_t>(spec.bytes), false);
+    if (!records.start()) {
+        return given;
+    }
+    while (std::optional<S19Line> record = records.nextRecord()) {
+        if (record->kind != S19LineKind::Data) {
+            continue;
+        }
+        for (std::size_t i = 0; i < record->data.size(); ++i) {
+            const auto at = static_cast<std::uint16_t>(record->address + i);
+            if (spec.bytes > 0 && InRange(at, spec.address, spec.lastAddress())) {
+                given[at - spec.address] = true;
+            }
+        }
+        visit(*record);
+    }
+    records.stop();
+    return given;
+}
+
+}  // namespace
+
+int SerialBytesInRecords(KeptS19Records& records, const SerialNumberSpec& spec) {
+    const std::vector<bool> given = WalkRecords(records, spec, [](const S19Line&) {});
+    return static_cast<int>(std::count(given.begin(), given.end(), true));
+}
+
+std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records, const SerialNumberSpec* spec,
+                                              std::uint64_t number, std::string& error) {
+    auto copy = std::make_shared<KeptS19Records>();
+    const SerialNumberSpec none{0, 0, 1, 0};
+    const SerialNumberSpec& place = spec != nullptr ? *spec : none;
+    const std::vector<std::uint8_t> bytes = SerialNumberBytes(place, number);
+    bool kept = true;
+    const std::vector<bool> given = WalkRecords(records, place, [&](S19Line record) {
+        for (std::size_t i = 0; spec != nullptr && i < record.data.size(); ++i) {
+            const auto at = static_cast<std::uint16_t>(record.address + i);
+            if (InRange(at, place.address, place.lastAddress())) {
+                record.data[i] = bytes[at - place.address];
+            }
+        }
+        kept = kept && copy->keep(record, error);
+    });
+    // The bytes the file leaves out go as one more record each run of them.
+    for (int first = 0; kept && first < place.bytes;) {
+        if (given[static_cast<std::size_t>(first)]) {
+            ++first;
+            continue;
+        }
+        int end = first;
+        while (end < place.bytes && !given[static_cast<std::size_t>(end)]) {
+            ++end;
+        }
+        S19Line record;
+        record.kind = S19LineKind::Data;
+        record.type = 1;
+        record.address = static_cast<std::uint16_t>(place.address + first);
+        record.data.assign(bytes.begin() + first, bytes.begin() + end);
+        record.count = static_cast<std::uint8_t>(record.data.size() + 3);
+        kept = copy->keep(record, error);
+        first = end;
+    }
+    return kept ? copy : nullptr;
+}
+
+}  // namespace tarvo

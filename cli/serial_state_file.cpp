@@ -1,0 +1,129 @@
+#include "cli/serial_state_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace tarvo {
+
+namespace {
+
+std::string Reason(const std::string& path, const char* what) {
+    return "--serial-state: cannot " + std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+}  // namespace
+
+std::optional<SerialStateFile> SerialStateFile::open(const std::string& path, std::uint64_t start,
+                                                     std::string& error) {
+    const std::string lockPath = path + ".lock";
+    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd < 0) {
+        error = Reason(lockPath, "open");
+        return std::nullopt;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        error = "--serial-state: " + path + " is in use by another job";
+        ::close(lockFd);
+        return std::nullopt;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+        return SerialStateFile(path, lockFd, start);
+    }
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error =
+            fd < 0 ? Reason(path, "open") : "--serial-state: " + path + " is not a regular file";
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::close(lockFd);
+        return std::nullopt;
+    }
+    char text[64] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    std::string_view digits(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!digits.empty() && (digits.back() == '\n' || digits.back() == '\r')) {
+        digits.remove_suffix(1);
+    }
+    std::uint64_t next = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), next);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
+        error = "--serial-state: " + path + " holds no next number (one decimal number a line)";
+        ::close(lockFd);
+        return std::nullopt;
+    }
+    return SerialStateFile(path, lockFd, next);
+}
+
+SerialStateFile::SerialStateFile(SerialStateFile&& other) noexcept
+    : path_(std::move(other.path_)), lockFd_(other.lockFd_), next_(other.next_) {
+    other.lockFd_ = -1;
+}
+
+SerialStateFile::~SerialStateFile() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);  // lets go of the lock
+    }
+}
+
+bool SerialStateFile::store(std::uint64_t next, std::string& error) {
+    const std::string temporary = path_ + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Reason(temporary, "write");
+        return false;
+    }
+    const bool written = WriteAll(fd, std::to_string(next) + "\n") && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!written) {
+        errno = writeErrno;
+        error = Reason(temporary, "write");
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+        error = Reason(path_, "replace");
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk before a board gets the number.
+    const int folder = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    next_ = next;
+    return true;
+}
+
+}  // namespace tarvo

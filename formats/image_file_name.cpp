@@ -1,0 +1,148 @@
+#include "formats/image_file_name.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "image/hex_text.h"
+
+namespace tarvo {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+std::optional<std::uint32_t> ParseAddress(const std::string& text) {
+    int base = 10;
+    std::string digits = text;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+        base = 16;
+        digits = digits.substr(2);
+    } else if (digits.starts_with("$")) {
+        base = 16;
+        digits = digits.substr(1);
+    }
+    if (digits.empty() || digits.size() > 8) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c))
+                              ? c - '0'
+                              : (base == 16 && std::isxdigit(static_cast<unsigned char>(c))
+                                     ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                                     : -1);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+        if (value > 0xFFFF) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+// The first character that is not a blank or a line end, within the file's first 4 KiB.
+std::optional<char> FirstMark(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 4096> head{};
+    file.read(head.data(), head.size());
+    const auto got = static_cast<std::size_t>(file.gcount());
+    for (std::size_t i = 0; i < got; ++i) {
+        if (!std::isspace(static_cast<unsigned char>(head[i]))) {
+            return head[i];
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImageFileName ParseImageFileName(const std::string& text) {
+    const auto at = text.rfind('@');
+    std::error_code error;
+    if (at == std::string::npos || at == 0 || std::filesystem::exists(text, error)) {
+        return {text, std::nullopt};
+    }
+    if (const auto address = ParseAddress(text.substr(at + 1))) {
+        return {text.substr(0, at), address};
+    }
+    return {text, std::nullopt};
+}
+
+std::string ImageFileNameText(const ImageFileName& name) {
+    if (!name.loadAddress) {
+        return name.path;
+    }
+    return name.path + "@0x" + HexWordToStr4(static_cast<std::uint16_t>(*name.loadAddress));
+}
+
+bool IsBinaryName(const std::string& path) {
+    return LowerExtension(path) == ".bin";
+}
+
+bool IsIntelHexName(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return extension == ".hex" || extension == ".ihx";
+}
+
+ImageFormat FormatOfFile(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension == ".s19" || extension == ".s1" || extension == ".mot" || extension == ".srec") {
+        return ImageFormat::S19;
+    }
+    if (IsIntelHexName(path)) {
+        return ImageFormat::IntelHex;
+    }
+    if (IsBinaryName(path)) {
+        return ImageFormat::Binary;
+    }
+    switch (FirstMark(path).value_or('S')) {
+        case ':':
+            return ImageFormat::IntelHex;
+        case '/':
+            return ImageFormat::Tektronix;
+        case '%':
+            return ImageFormat::TektronixExtended;
+        case ';':
+            return ImageFormat::MosTechnology;
+        case '@':
+            return ImageFormat::TiTxt;
+        default:
+            return ImageFormat::S19;
+    }
+}
+
+const char* ImageFormatName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::S19:
+            return "S19";
+        case ImageFormat::IntelHex:
+            return "Intel HEX";
+        case ImageFormat::Binary:
+            return "binary";
+        case ImageFormat::Tektronix:
+            return "Tektronix";
+        case ImageFormat::TektronixExtended:
+            return "Tektronix extended";
+        case ImageFormat::MosTechnology:
+            return "MOS Technology";
+        case ImageFormat::TiTxt:
+            return "TI-TXT";
+    }
+    return "S19";
+}
+
+}  // namespace tarvo

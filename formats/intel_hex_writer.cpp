@@ -1,0 +1,58 @@
+#include "formats/intel_hex_writer.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "image/hex_text.h"
+#include "image/range_walk.h"
+#include "image/replace_file.h"
+#include "image/s19_writer.h"
+
+namespace tarvo {
+namespace {
+
+std::string DataRecord(const ImageBuffer& image, std::uint16_t address) {
+    std::string line = ":" + HexByteToStr2(kLineBlockSize) + HexWordToStr4(address) + "00";
+    unsigned sum = kLineBlockSize + (address >> 8) + (address & 0xFF);
+    for (unsigned i = 0; i < kLineBlockSize; ++i) {
+        const std::uint8_t byte = image[static_cast<std::uint16_t>(address + i)];
+        line += HexByteToStr2(byte);
+        sum += byte;
+    }
+    // Two's complement: the bytes of the record with the checksum add up to zero.
+    line += HexByteToStr2(static_cast<std::uint8_t>((0x100 - (sum & 0xFF)) & 0xFF));
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> IntelHexLines(const ProgramState& state) {
+    std::vector<std::string> lines;
+    for (std::uint16_t address : FlashBlockStarts(state.device, kLineBlockSize)) {
+        lines.push_back(DataRecord(state.image, address));
+    }
+    for (std::uint16_t address : VectorBlockStarts(state.device)) {
+        lines.push_back(DataRecord(state.image, address));
+    }
+    lines.emplace_back(kIntelHexEndLine);
+    return lines;
+}
+
+bool SaveIntelHexFile(const ProgramState& state, MessageSink& sink, const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !sink.askYesNo(kOverwriteQuestion)) {
+        return false;
+    }
+    std::string contents;
+    for (const std::string& line : IntelHexLines(state)) {
+        contents += line;
+        contents += '\n';
+    }
+    if (const auto reason = ReplaceFileContents(path, contents)) {
+        sink.errorBox("Cannot save \"" + path + "\": " + *reason);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarvo

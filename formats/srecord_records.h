@@ -1,0 +1,69 @@
+#pragma once
+// The data of a file in a format other than S19, read through libsrecord and handed on as
+// S1-like records, so that loading, Program and Verify walk it as they walk an S19 file.
+//
+// By default the library prints a malformed line and exits the whole process; every reader
+// here is given a quit handler that throws instead, and what it throws ends the walk with a
+// format error whose reason is kept.
+
+#include <boost/shared_ptr.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "formats/image_file_name.h"
+#include "image/s19_line.h"
+#include "image/s19_record_source.h"
+
+namespace srecord {
+class input;
+}
+
+namespace tarvo {
+
+class SrecordQuit;
+
+class SrecordFileRecords : public S19RecordSource {
+public:
+    // Records of at most this many data bytes, as many as an S1 record the program routine
+    // takes whole.
+    static constexpr std::size_t kRecordBytes = 32;
+
+    // `loadAddress` is where a binary file's first byte goes (without one a binary file does
+    // not start); the other formats carry their own addresses.
+    SrecordFileRecords(std::string path, ImageFormat format,
+                       std::optional<std::uint32_t> loadAddress = std::nullopt);
+    ~SrecordFileRecords() override;
+    SrecordFileRecords(const SrecordFileRecords&) = delete;
+    SrecordFileRecords& operator=(const SrecordFileRecords&) = delete;
+
+    // False when the file is not a readable plain file; problem() says why.
+    bool start() override;
+    // Data records in the file's order; a FormatError record (and problem()) when the library
+    // rejects a line or a checksum.
+    std::optional<S19Line> nextRecord() override;
+    void stop() override;
+
+    // The library's reason for the last failure, naming the file and line where it does.
+    const std::string& problem() const { return problem_; }
+    // Data bytes at addresses above $FFFF, which no chip of the family has: left out.
+    std::size_t bytesAboveAddressSpace() const { return bytesAbove_; }
+
+private:
+    bool fill();
+
+    std::string path_;
+    ImageFormat format_;
+    std::optional<std::uint32_t> loadAddress_;
+    std::unique_ptr<SrecordQuit> quit_;
+    boost::shared_ptr<srecord::input> input_;
+    std::deque<S19Line> pending_;
+    std::string problem_;
+    std::size_t bytesAbove_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace tarvo

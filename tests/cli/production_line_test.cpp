@@ -1,0 +1,173 @@
+// The production line's parts without a chip: the options taken out of a one-port job, where
+// a serial number may go and how it enters a file's records, the board log's CRC, the state
+// file of the next number, and the exit code's rule.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli/board_record.h"
+#include "cli/gang_options.h"
+#include "cli/gang_summary.h"
+#include "cli/serial_number.h"
+#include "cli/serial_state_file.h"
+#include "image/device_table.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarvo {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(GangOptions, PortsAreCollectedAndEveryOtherOptionKeepsItsValue) {
+    const GangParse parsed =
+        ParseGangArguments({"--port", "ttyUSB0", "--trace", "--port", "--ports=ttyUSB1,serial:A5",
+                            "--device", "JK3", "--log", "l.json", "--repeat", "program", "a.s19"});
+    ASSERT_TRUE(parsed.arguments) << parsed.error;
+    EXPECT_EQ(parsed.arguments->ports, (Args{"ttyUSB0", "ttyUSB1", "serial:A5"}));
+    EXPECT_EQ(parsed.arguments->logPath, "l.json");
+    EXPECT_TRUE(parsed.arguments->repeat);
+    // --trace's value is "--port", as the one-port job reads it; the first port comes first.
+    EXPECT_EQ(parsed.arguments->targetArgs, (Args{"--port", "ttyUSB0", "--trace", "--port",
+                                                  "--device", "JK3", "program", "a.s19"}));
+    EXPECT_TRUE(IsGangJob({"--port", "a", "--port", "b", "erase"}));
+    EXPECT_FALSE(IsGangJob({"--port", "a", "erase", "--", "--repeat"}));
+
+    const std::vector<std::pair<Args, std::string>> mistakes{
+        {{"--port", "a", "--ports", "b,a", "erase"}, "--port a is given more than once"},
+        {{"--ports", "a,,b", "erase"}, "--ports: an empty port name in \"a,,b\""},
+        {{"--port", "a", "--log", "x", "--log", "y", "erase"}, "--log is given more than once"},
+        {{"--port", "a", "--repeat=1", "erase"}, "--repeat takes no value"},
+        {{"--port", "a", "erase", "--serial"}, "--serial needs a value"},
+    };
+    for (const auto& [args, error] : mistakes) {
+        const GangParse wrong = ParseGangArguments(args);
+        EXPECT_FALSE(wrong.arguments) << error;
+        EXPECT_EQ(wrong.error, error);
+    }
+}
+
+TEST(SerialNumber, TheTextAndThePlaceAreChecked) {
+    std::string why;
+    const auto spec = ParseSerialNumberSpec("0xFBF0:0x10:5:3", why);
+    ASSERT_TRUE(spec) << why;
+    EXPECT_EQ(spec->address, 0xFBF0);
+    EXPECT_EQ(spec->start, 16u);
+    EXPECT_EQ(spec->step, 5u);
+    EXPECT_EQ(spec->bytes, 3);
+    for (const std::string text :
+         {"FBF0", "FBF0:1:2:3:4", "FBF0:x", "FBF0:1:0", "FBF0:1:1:9", "10000:1", "FBF0:256:1:1"}) {
+        EXPECT_FALSE(ParseSerialNumberSpec(text, why)) << text;
+        EXPECT_TRUE(why.starts_with("--serial:")) << why;
+    }
+
+    CurrentDevice jk1;
+    jk1.FlashStart = 0xF600;
+    const std::vector<std::pair<std::string, std::string>> places{
+        {"$F600:1", ""},
+        {"$FFF4:1", ""},
+        {"$FBFF:1", "outside"},  // two bytes: $FBFF..$FC00
+        {"$EC00:1", "outside"},
+        {"$FFF5:1", "security bytes"},
+        {"$FFFC:1:1:4", "security bytes"},
+        {"$FFFF:1", "runs past $FFFF"},
+    };
+    for (const auto& [text, problem] : places) {
+        const auto place = ParseSerialNumberSpec(text, why);
+        ASSERT_TRUE(place) << text;
+        const std::string found = SerialNumberPlaceProblem(*place, jk1);
+        EXPECT_EQ(found.empty(), problem.empty()) << text << ": " << found;
+        EXPECT_NE(found.find(problem), std::string::npos) << text << ": " << found;
+    }
+}
+
+std::vector<S19Line> Walk(KeptS19Records& records) {
+    std::vector<S19Line> lines;
+    EXPECT_TRUE(records.start());
+    while (auto record = records.nextRecord()) {
+        lines.push_back(*record);
+    }
+    return lines;
+}
+
+TEST(SerialNumber, GoesInPlaceOfTheFilesBytesAndAsOneMoreRecordForTheRest) {
+    KeptS19Records file;
+    std::string error;
+    // The file gives $FBF0 but not $FBF1 of a two-byte number.
+    S19Line record{S19LineKind::Data, 1, 6, 0xFBEE, {0x11, 0x22, 0x33}};
+    ASSERT_TRUE(file.keep(record, error));
+    std::string why;
+    const SerialNumberSpec spec = *ParseSerialNumberSpec("FBF0:4660", why);  // $1234
+    EXPECT_EQ(SerialBytesInRecords(file, spec), 1);
+
+    const auto copy = TargetRecords(file, &spec, 0x1234, error);
+    ASSERT_TRUE(copy) << error;
+    const std::vector<S19Line> lines = Walk(*copy);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].address, 0xFBEE);
+    EXPECT_EQ(lines[0].data, (std::vector<std::uint8_t>{0x11, 0x22, 0x12}));
+    EXPECT_EQ(lines[1].address, 0xFBF1);
+    EXPECT_EQ(lines[1].count, 4);
+    EXPECT_EQ(lines[1].data, (std::vector<std::uint8_t>{0x34}));
+    // Without a number the copy is the file; the file itself is left as it was.
+    EXPECT_EQ(Walk(*TargetRecords(file, nullptr, 0, error)).size(), 1u);
+    EXPECT_EQ(Walk(file)[0].data, record.data);
+}
+
+TEST(BoardRecord, TheCrcCoversTheRangesButNeverTheSecurityBytes) {
+    ImageBuffer image;
+    image.bytes().fill(0xFF);
+    CurrentDevice jk1;
+    jk1.FlashStart = 0xF600;
+    // zlib's crc32 of the JK1's flash and vectors erased, $FFF6..$FFFD left out.
+    EXPECT_EQ(DeviceRangesCrc32(image, jk1), 0x124D7ABFu);
+    image[0xFFF6] = 0x12;
+    image[0xFFFD] = 0x34;
+    image[0xF000] = 0x00;  // outside the ranges
+    EXPECT_EQ(DeviceRangesCrc32(image, jk1), 0x124D7ABFu);
+    image[0xFFFE] = 0x00;
+    EXPECT_NE(DeviceRangesCrc32(image, jk1), 0x124D7ABFu);
+
+    BoardRecord board;
+    board.port = "/dev/ttyUSB0";
+    board.result = "Verify Error Address : $F61F";
+    board.commands = {"program \"a\".s19"};
+    board.serialNumber = 7;
+    const std::string json = BoardRecordJson(board);
+    EXPECT_NE(json.find("\"commands\":[\"program \\\"a\\\".s19\"]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"adapter_serial\":null"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"serial_number\":7}"), std::string::npos) << json;
+}
+
+TEST(SerialStateFile, KeepsTheNextNumberAndOneJobAtATime) {
+    testing::TempFolder folder;
+    const std::string path = folder.pathOf("serial.state");
+    std::string why;
+    {
+        auto state = SerialStateFile::open(path, 1000, why);
+        ASSERT_TRUE(state) << why;
+        EXPECT_EQ(state->next(), 1000u);
+        EXPECT_FALSE(SerialStateFile::open(path, 1000, why)) << "a second job";
+        EXPECT_NE(why.find("in use by another job"), std::string::npos) << why;
+        ASSERT_TRUE(state->store(1004, why)) << why;
+    }
+    auto again = SerialStateFile::open(path, 1000, why);
+    ASSERT_TRUE(again) << why;
+    EXPECT_EQ(again->next(), 1004u) << "the file wins over START";
+    std::ofstream(folder.pathOf("bad.state")) << "twelve\n";
+    EXPECT_FALSE(SerialStateFile::open(folder.pathOf("bad.state"), 1, why));
+}
+
+TEST(GangExitCode, ZeroOnlyWhenAllSucceededElseTheFirstFailureInPortOrder) {
+    using Row = GangSummaryRow;
+    const std::vector<Row> good{{"a", "", ExitCode::Success, 1}, {"b", "", ExitCode::Success, 1}};
+    const std::vector<Row> mixed{{"a", "", ExitCode::Success, 1},
+                                 {"b", "", ExitCode::NoResponse, 1},
+                                 {"c", "", ExitCode::SecurityRefused, 1}};
+    EXPECT_EQ(GangExitCode(good, false), ExitCode::Success);
+    EXPECT_EQ(GangExitCode(mixed, false), ExitCode::NoResponse);
+    EXPECT_EQ(GangExitCode(good, true), ExitCode::Stopped);
+    EXPECT_EQ(GangSummaryTable(mixed).substr(0, 23), "port  result  exit  sec");
+}
+
+}  // namespace
+}  // namespace tarvo
