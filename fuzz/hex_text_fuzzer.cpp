@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(HexStr2ToByte(text) == HexStr2ToByte(text.substr(0, 2)));
     Check(HexStr4ToWord(text) == HexStr4ToWord(text.substr(0, 4)));
     for (char c : text) {
-        Check(HEX(c) == (DigitOf(std::string_view(&c, 1), 0) >= 0));
+        Check(IsHexDigit(c) == (DigitOf(std::string_view(&c, 1), 0) >= 0));
     }
 
     if (size >= 2) {

@@ -54,7 +54,7 @@ void CheckLine(std::string_view text) {
         return;
     }
     const std::string_view digits = text.substr(2, 2 + 2 * std::size_t{line.count});
-    const bool allHex = std::all_of(digits.begin(), digits.end(), HEX);
+    const bool allHex = std::all_of(digits.begin(), digits.end(), IsHexDigit);
     Check(allHex == (line.kind != S19LineKind::BadDigit));
     if (!allHex) {
         return;

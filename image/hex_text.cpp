@@ -30,7 +30,7 @@ std::optional<unsigned> DigitAt(std::string_view text, std::size_t place) {
 
 }  // namespace
 
-bool HEX(char c) {
+bool IsHexDigit(char c) {
     return DigitValue(c).has_value();
 }
 

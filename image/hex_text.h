@@ -10,7 +10,7 @@
 namespace tarvo {
 
 // True for 0-9, A-F and a-f.
-bool HEX(char c);
+bool IsHexDigit(char c);
 
 std::string HexByteToStr2(std::uint8_t value);   // 200 -> "C8"
 std::string HexWordToStr4(std::uint16_t value);  // 60416 -> "EC00"

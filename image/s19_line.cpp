@@ -51,7 +51,7 @@ S19Line ParseS19Line(std::string_view text) {
     // Every digit from the count to the checksum is a hex digit, or the record is damaged: the
     // absorbing conversion would program $01 where the file says $11 behind a NUL.
     const std::string_view digits = text.substr(kCountPlace, 2 + 2 * std::size_t{line.count});
-    if (!std::all_of(digits.begin(), digits.end(), HEX)) {
+    if (!std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
         line.kind = S19LineKind::BadDigit;
         return line;
     }

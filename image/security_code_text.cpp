@@ -21,7 +21,7 @@ std::optional<SecurityBytes> ParseSecurityCodeText(std::string_view text) {
         if (IsSeparator(c)) {
             continue;
         }
-        if (!HEX(c) || digits.size() == kCodeDigits) {
+        if (!IsHexDigit(c) || digits.size() == kCodeDigits) {
             return std::nullopt;
         }
         digits += c;

@@ -12,7 +12,7 @@ TEST(HexText, HexAcceptsOnlyTheTwentyTwoDigits) {
         const char ch = static_cast<char>(c);
         const bool digit =
             (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f');
-        EXPECT_EQ(HEX(ch), digit) << "code " << c;
+        EXPECT_EQ(IsHexDigit(ch), digit) << "code " << c;
     }
 }
 
