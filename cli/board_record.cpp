@@ -72,26 +72,44 @@ std::string UtcTimeNow() {
 }
 
 std::string BoardRecordJson(const BoardRecord& record) {
-    std::string json = "{\"time\":" + JsonString(record.timeUtc);
-    json += ",\"port\":" + JsonString(record.port);
-    json += ",\"adapter_serial\":" +
-            (record.adapterSerial.empty() ? std::string("null") : JsonString(record.adapterSerial));
-    json += ",\"device\":" + JsonString(record.device);
-    json += ",\"commands\":[";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a chain of
+    // operator+ that starts with a literal (-Wrestrict).
+    std::string json = "{";
+    auto field = [&json](const char* name, const std::string& value) {
+        if (json.size() > 1) {
+            json += ',';
+        }
+        json += '"';
+        json += name;
+        json += "\":";
+        json += value;
+    };
+    field("time", JsonString(record.timeUtc));
+    field("port", JsonString(record.port));
+    field("adapter_serial",
+          record.adapterSerial.empty() ? std::string("null") : JsonString(record.adapterSerial));
+    field("device", JsonString(record.device));
+    std::string commands = "[";
     for (std::size_t i = 0; i < record.commands.size(); ++i) {
-        json += (i ? "," : "") + JsonString(record.commands[i]);
+        if (i > 0) {
+            commands += ',';
+        }
+        commands += JsonString(record.commands[i]);
     }
-    json += "],\"result\":" + JsonString(record.result);
-    json += ",\"exit_code\":" + std::to_string(record.exitCode);
+    commands += ']';
+    field("commands", commands);
+    field("result", JsonString(record.result));
+    field("exit_code", std::to_string(record.exitCode));
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", record.seconds);
-    json += ",\"seconds\":" + std::string(seconds);
+    field("seconds", seconds);
     char crc[16];
-    std::snprintf(crc, sizeof crc, "%08X", record.imageCrc);
-    json += ",\"crc32\":\"" + std::string(crc) + "\"";
-    json += ",\"serial_number\":" +
-            (record.serialNumber ? std::to_string(*record.serialNumber) : std::string("null"));
-    return json + "}";
+    std::snprintf(crc, sizeof crc, "\"%08X\"", record.imageCrc);
+    field("crc32", crc);
+    field("serial_number",
+          record.serialNumber ? std::to_string(*record.serialNumber) : std::string("null"));
+    json += '}';
+    return json;
 }
 
 }  // namespace tarvo

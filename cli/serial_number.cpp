@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "image/hex_text.h"
+#include "operations/device_ranges.h"
 
 namespace tarvo {
 
@@ -85,23 +86,34 @@ std::optional<SerialNumberSpec> ParseSerialNumberSpec(const std::string& text, s
 }
 
 std::string SerialNumberPlaceProblem(const SerialNumberSpec& spec, const CurrentDevice& device) {
-    const std::string place =
-        "$" + HexWordToStr4(spec.address) + "..$" + HexWordToStr4(spec.lastAddress());
+    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a chain of
+    // operator+ that starts with a literal (-Wrestrict).
+    auto problem = [&spec](const std::string& what) {
+        std::string text = "--serial: the number at $";
+        text += HexWordToStr4(spec.address);
+        text += "..$";
+        text += HexWordToStr4(spec.lastAddress());
+        text += ' ';
+        text += what;
+        return text;
+    };
     if (spec.address + spec.bytes - 1 > 0xFFFF) {
-        return "--serial: the number at " + place + " runs past $FFFF";
+        return problem("runs past $FFFF");
     }
     if (spec.address <= kSecurityLast && spec.lastAddress() >= kSecurityFirst) {
-        return "--serial: the number at " + place + " would cover the security bytes $FFF6..$FFFD";
+        return problem("would cover the security bytes $FFF6..$FFFD");
     }
     const auto inside = [&](std::uint16_t first, std::uint16_t last) {
         return InRange(spec.address, first, last) && InRange(spec.lastAddress(), first, last);
     };
     if (!inside(device.FlashStart, device.FlashEnd) &&
         !inside(device.VectorStart, device.VectorEnd)) {
-        return "--serial: the number at " + place + " is outside the " + device.DeviceName +
-               "'s flash ($" + HexWordToStr4(device.FlashStart) + "..$" +
-               HexWordToStr4(device.FlashEnd) + ",$" + HexWordToStr4(device.VectorStart) + "..$" +
-               HexWordToStr4(device.VectorEnd) + ")";
+        std::string where = "is outside the ";
+        where += device.DeviceName;
+        where += "'s flash (";
+        where += RangesText(device);
+        where += ')';
+        return problem(where);
     }
     return {};
 }

@@ -12,7 +12,12 @@ namespace tarvo {
 namespace {
 
 std::string DataRecord(const ImageBuffer& image, std::uint16_t address) {
-    std::string line = ":" + HexByteToStr2(kLineBlockSize) + HexWordToStr4(address) + "00";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a chain of
+    // operator+ that starts with a literal (-Wrestrict).
+    std::string line = ":";
+    line += HexByteToStr2(kLineBlockSize);
+    line += HexWordToStr4(address);
+    line += "00";
     unsigned sum = kLineBlockSize + (address >> 8) + (address & 0xFF);
     for (unsigned i = 0; i < kLineBlockSize; ++i) {
         const std::uint8_t byte = image[static_cast<std::uint16_t>(address + i)];
