@@ -84,7 +84,9 @@ private:
                 adapter += ", " + *text;
             }
         }
-        s.measured.push_back(adapter);
+        if (!facts_.driver.empty() || facts_.vendorId) {
+            s.measured.push_back(adapter);
+        }
         if (!session_.port.isOpen()) {
             return fail(s, DiagnosisCode::PortNotOpen,
                         "the port does not open: " + session_.port.openError());
@@ -167,13 +169,19 @@ private:
         for (std::size_t i = 1; i < code.size(); ++i) {
             const std::size_t before = s.measured.size();
             last_ = SendAndListen(session_, code[i]);
-            const bool passed = judge(s, last_);
-            for (std::size_t line = before; line < s.measured.size(); ++line) {
-                s.measured[line] = "byte " + std::to_string(i + 1) + ": " + s.measured[line];
-            }
-            if (!passed) {
+            const std::string byte = "byte " + std::to_string(i + 1) + ": ";
+            if (!judge(s, last_)) {
+                for (std::size_t line = before; line < s.measured.size(); ++line) {
+                    s.measured[line] = byte + s.measured[line];
+                }
                 return false;
             }
+            // A byte that came back as sent takes one line.
+            s.measured.resize(before);
+            s.measured.push_back(byte + "the line's copy after " +
+                                 BitTimesText(last_.line->at - last_.sentAt) +
+                                 ", the monitor's " +
+                                 BitTimesText(last_.monitor->at - last_.line->at) + " later");
         }
         s.text = "every byte came back twice, as sent";
         return true;
@@ -262,7 +270,7 @@ private:
         }
         s.measured.push_back("READ $0080: $" + HexByteToStr2(status) + ", " +
                              BitTimesText(wait) +
-                             " after the last echo (13: the 11-bit cancel window and 2 more)");
+                             " after the last echo (23: the 11-bit cancel window, 2 bit times, then the frame)");
         if (status != kSecurityPassed) {
             return fail(s, DiagnosisCode::CodeRefused,
                         "the chip refused the security code (status $" + HexByteToStr2(status) +
