@@ -88,8 +88,10 @@ private:
             s.measured.push_back(adapter);
         }
         if (!session_.port.isOpen()) {
+            const std::string why = session_.port.openError();
             return fail(s, DiagnosisCode::PortNotOpen,
-                        "the port does not open: " + session_.port.openError());
+                        why.empty() ? "no port is open: choose the board's port"
+                                    : "the port does not open: " + why);
         }
         const std::optional<bool> lowLatency = session_.port.lowLatencyGranted();
         s.measured.push_back(!lowLatency    ? std::string("low latency: not asked of this port")
