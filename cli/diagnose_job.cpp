@@ -16,9 +16,8 @@ bool IsDiagnoseJob(const CliOptions& options) {
                        [](const JobCommand& c) { return c.kind == CommandKind::Diagnose; });
 }
 
-int RunDiagnoseJob(const CliOptions& options, Session& session, TextPanel& panel,
-                   std::ostream& out, const PortFacts& facts,
-                   const std::function<std::string()>& reportTrace) {
+int RunDiagnoseJob(const CliOptions& options, Session& session, TextPanel& panel, std::ostream& out,
+                   const PortFacts& facts, const std::function<std::string()>& reportTrace) {
     const std::optional<Diagnosis> diagnosis = CheckConnection(session, facts);
     if (!diagnosis) {
         return static_cast<int>(DiagnosisCode::Stopped);  // cannot happen: nothing else runs

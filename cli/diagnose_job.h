@@ -17,9 +17,8 @@ bool IsDiagnoseJob(const CliOptions& options);
 
 // `session` is set up as for any job (its port chosen, open or not); `reportTrace` gives what
 // the report's masking trace has written by the time it is asked.
-int RunDiagnoseJob(const CliOptions& options, Session& session, TextPanel& panel,
-                   std::ostream& out, const PortFacts& facts,
-                   const std::function<std::string()>& reportTrace);
+int RunDiagnoseJob(const CliOptions& options, Session& session, TextPanel& panel, std::ostream& out,
+                   const PortFacts& facts, const std::function<std::string()>& reportTrace);
 
 // The exit codes of diagnose, for --help.
 std::string DiagnoseExitCodesText();

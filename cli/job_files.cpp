@@ -168,8 +168,7 @@ std::vector<NamedFile> FilesOfTheJob(const CliOptions& options) {
 // over: neither may land on a file the job reads or writes (it would destroy an input before
 // it is read, or be overwritten by an output), nor on each other.
 bool CheckRecordFile(const std::string& option, const std::string& path, const char* what,
-                     std::vector<NamedFile> others, const CliOptions& options,
-                     TextPanel& panel) {
+                     std::vector<NamedFile> others, const CliOptions& options, TextPanel& panel) {
     if (path.empty()) {
         return true;
     }

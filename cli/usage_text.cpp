@@ -4,8 +4,8 @@
 
 #include "cli/diagnose_job.h"
 #include "cli/exit_code.h"
-#include "cli/option_table.h"
 #include "cli/gang_usage_text.h"
+#include "cli/option_table.h"
 
 #include "tarvo_version.h"
 

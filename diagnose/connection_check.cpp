@@ -49,8 +49,8 @@ public:
     }
 
     Diagnosis run() {
-        if (portStep() && powerStep() && firstByteStep() && roundTripStep() &&
-            otherBytesStep() && breakStep() && statusStep()) {
+        if (portStep() && powerStep() && firstByteStep() && roundTripStep() && otherBytesStep() &&
+            breakStep() && statusStep()) {
             readStep();
         }
         return diagnosis_;
@@ -76,8 +76,8 @@ private:
         s.measured.push_back("device " + facts_.device);
         std::string adapter = facts_.driver.empty() ? "driver unknown" : "driver " + facts_.driver;
         if (facts_.vendorId && facts_.productId) {
-            adapter += ", USB " + HexWordToStr4(*facts_.vendorId) + ":" +
-                       HexWordToStr4(*facts_.productId);
+            adapter +=
+                ", USB " + HexWordToStr4(*facts_.vendorId) + ":" + HexWordToStr4(*facts_.productId);
         }
         for (const std::string* text : {&facts_.manufacturer, &facts_.description}) {
             if (!text->empty()) {
@@ -94,12 +94,12 @@ private:
                                     : "the port does not open: " + why);
         }
         const std::optional<bool> lowLatency = session_.port.lowLatencyGranted();
-        s.measured.push_back(!lowLatency    ? std::string("low latency: not asked of this port")
+        s.measured.push_back(!lowLatency   ? std::string("low latency: not asked of this port")
                              : *lowLatency ? std::string("low latency: taken by the driver")
                                            : std::string("low latency: refused by the driver"));
         if (facts_.latencyTimerMs) {
-            s.measured.push_back("the adapter's latency timer: " +
-                                 std::to_string(*facts_.latencyTimerMs) + " ms");
+            s.measured.push_back(
+                "the adapter's latency timer: " + std::to_string(*facts_.latencyTimerMs) + " ms");
         }
         s.text = "the port opens";
         return true;
@@ -111,8 +111,9 @@ private:
         BeforeRun(session_);
         s.measured.push_back("DTR off 2500 ms, then on 1000 ms; RTS off");
         if (!session_.port.canDriveModemLines()) {
-            s.measured.push_back("this port has no modem lines: the board's supply cannot "
-                                 "follow DTR from here");
+            s.measured.push_back(
+                "this port has no modem lines: the board's supply cannot "
+                "follow DTR from here");
         }
         s.text = "the target was power-cycled into its monitor";
         return true;
@@ -181,8 +182,7 @@ private:
             // A byte that came back as sent takes one line.
             s.measured.resize(before);
             s.measured.push_back(byte + "the line's copy after " +
-                                 BitTimesText(last_.line->at - last_.sentAt) +
-                                 ", the monitor's " +
+                                 BitTimesText(last_.line->at - last_.sentAt) + ", the monitor's " +
                                  BitTimesText(last_.monitor->at - last_.line->at) + " later");
         }
         s.text = "every byte came back twice, as sent";
@@ -227,14 +227,14 @@ private:
             return true;
         }
         if (bytes.size() == 1) {
-            return fail(s, DiagnosisCode::BreakMangled,
-                        "the break reads as $" + HexByteToStr2(bytes[0].value) + ", not $00" +
-                            remedy);
+            return fail(
+                s, DiagnosisCode::BreakMangled,
+                "the break reads as $" + HexByteToStr2(bytes[0].value) + ", not $00" + remedy);
         }
         if (bytes[1].at - bytes[0].at < 5 * kBitTime) {
-            return fail(s, DiagnosisCode::BreakMangled,
-                        "the break arrives split into " + std::to_string(bytes.size()) +
-                            " bytes" + remedy);
+            return fail(
+                s, DiagnosisCode::BreakMangled,
+                "the break arrives split into " + std::to_string(bytes.size()) + " bytes" + remedy);
         }
         return fail(s, DiagnosisCode::BreakMangled,
                     "the break is followed by " + std::to_string(bytes.size() - 1) +
@@ -270,9 +270,9 @@ private:
                         "the READ of $0080 went wrong (an echo or its data missing or "
                         "garbled): see the trace");
         }
-        s.measured.push_back("READ $0080: $" + HexByteToStr2(status) + ", " +
-                             BitTimesText(wait) +
-                             " after the last echo (23: the 11-bit cancel window, 2 bit times, then the frame)");
+        s.measured.push_back(
+            "READ $0080: $" + HexByteToStr2(status) + ", " + BitTimesText(wait) +
+            " after the last echo (23: the 11-bit cancel window, 2 bit times, then the frame)");
         if (status != kSecurityPassed) {
             return fail(s, DiagnosisCode::CodeRefused,
                         "the chip refused the security code (status $" + HexByteToStr2(status) +
@@ -308,9 +308,9 @@ private:
                 return readFailed(s, address);
             }
         }
-        s.measured.push_back(std::string("security area $FFF6..$FFFD: 8 bytes (not shown), ") +
-                             (area == session_.state.SecurityCode ? "the code sent"
-                                                                  : "not the code sent"));
+        s.measured.push_back(
+            std::string("security area $FFF6..$FFFD: 8 bytes (not shown), ") +
+            (area == session_.state.SecurityCode ? "the code sent" : "not the code sent"));
         s.text = "flash and the security area read";
         return true;
     }

@@ -14,19 +14,19 @@ enum class Verdict { Passed, Warning, Failed };
 // from "fit the right crystal" without reading the texts.
 enum class DiagnosisCode : int {
     Passed = 0,
-    PortNotOpen = 4,         // as tarvo-cli's other commands
-    NoEcho = 21,             // nothing came back at all
-    LineEchoGarbled = 22,    // the line's own copy differs from the byte sent
-    ChipSilent = 23,         // only the line's copy came back
-    WrongBaud = 24,          // the monitor's copy fits another baud rate
-    MonitorEchoGarbled = 25, // the monitor's copy is wrong in no such pattern
-    SlowAdapter = 26,        // a warning: the round trip shows a long latency timer
-    NoBreak = 27,            // nothing after the eighth security byte
-    BreakMangled = 28,       // the break read other than one $00
-    StatusUnread = 29,       // the READ of the security status failed
-    CodeRefused = 30,        // the chip refused the security code
-    ReadFailed = 31,         // a READ of flash or of the security area failed
-    Stopped = 130,           // the operator stopped the check
+    PortNotOpen = 4,          // as tarvo-cli's other commands
+    NoEcho = 21,              // nothing came back at all
+    LineEchoGarbled = 22,     // the line's own copy differs from the byte sent
+    ChipSilent = 23,          // only the line's copy came back
+    WrongBaud = 24,           // the monitor's copy fits another baud rate
+    MonitorEchoGarbled = 25,  // the monitor's copy is wrong in no such pattern
+    SlowAdapter = 26,         // a warning: the round trip shows a long latency timer
+    NoBreak = 27,             // nothing after the eighth security byte
+    BreakMangled = 28,        // the break read other than one $00
+    StatusUnread = 29,        // the READ of the security status failed
+    CodeRefused = 30,         // the chip refused the security code
+    ReadFailed = 31,          // a READ of flash or of the security area failed
+    Stopped = 130,            // the operator stopped the check
 };
 
 struct DiagnosisStep {

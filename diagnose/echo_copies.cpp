@@ -81,8 +81,7 @@ EchoVerdict JudgeEchoCopies(const EchoCopies& copies, bool secret) {
     result.verdict = Verdict::Failed;
     if (const auto rates = RatesThatFit(copies.sent, monitor.value)) {
         result.measured.push_back("a chip sending at " + std::to_string(rates->lowest) + ".." +
-                                  std::to_string(rates->highest) +
-                                  " baud reads so at 9600 baud");
+                                  std::to_string(rates->highest) + " baud reads so at 9600 baud");
         result.code = DiagnosisCode::WrongBaud;
         result.text = kWrongBaudText;
     } else {

@@ -24,8 +24,8 @@ PortFacts ReadPortFacts(const std::string& devicePath, const PortEnumerator& por
             facts.productId = port.productId;
         }
     }
-    const fs::path driver = fs::read_symlink(sysfsRoot / "class/tty" / name / "device/driver",
-                                             error);
+    const fs::path driver =
+        fs::read_symlink(sysfsRoot / "class/tty" / name / "device/driver", error);
     if (!error) {
         facts.driver = driver.filename().string();
     }

@@ -21,7 +21,8 @@ SimComPort::SimComPort(sim::Line& line, sim::Scheduler& scheduler, const sim::Fa
         }
         latency_.push(value, scheduler_.now());
         if (first) {
-            scheduler_.at(*latency_.releaseTime(), [this] { releaseHeld(); }, this);
+            scheduler_.at(
+                *latency_.releaseTime(), [this] { releaseHeld(); }, this);
         }
     });
 }

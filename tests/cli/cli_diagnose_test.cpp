@@ -26,10 +26,10 @@ TEST(DiagnoseReport, HoldsTheVersionTheSystemEveryStepAndTheMaskedTrace) {
                 "--sim-security", "1122334455667788", "diagnose", "--report", report});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string text = ReadWhole(report);
-    for (const char* part : {"Tarvo connection report\nprogram: tarvo-cli ", "\nsystem: Linux ",
-                             "\nchip: 68HC908JK3\n", "[passed] Reads\n",
-                             "Connection check: every step passed\n", "Trace of the exchange:\n",
-                             "  DTR on\n", "  -> **\n", "  <- 7F\n", "  DTR off\n"}) {
+    for (const char* part :
+         {"Tarvo connection report\nprogram: tarvo-cli ", "\nsystem: Linux ",
+          "\nchip: 68HC908JK3\n", "[passed] Reads\n", "Connection check: every step passed\n",
+          "Trace of the exchange:\n", "  DTR on\n", "  -> **\n", "  <- 7F\n", "  DTR off\n"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
     // The code's bytes appear nowhere, neither as sent nor as read back from $FFF6..$FFFD.
@@ -49,14 +49,13 @@ TEST(DiagnoseReport, NeverWritesOverAnExistingFileWithoutForceNorOverTheTrace) {
     const CliResult refused =
         RunCli({"--port", "sim", "--device", "JK3", "diagnose", "--report", kept});
     EXPECT_EQ(refused.exitCode, 3) << refused.err;
-    EXPECT_NE(refused.err.find("kept.txt exists; give --force to replace it"),
-              std::string::npos)
+    EXPECT_NE(refused.err.find("kept.txt exists; give --force to replace it"), std::string::npos)
         << refused.err;
     EXPECT_EQ(ReadWhole(kept), "mine\n");
 
     const std::string both = folder.pathOf("both.txt");
-    const CliResult same = RunCli(
-        {"--port", "sim", "--device", "JK3", "diagnose", "--report", both, "--trace", both});
+    const CliResult same =
+        RunCli({"--port", "sim", "--device", "JK3", "diagnose", "--report", both, "--trace", both});
     EXPECT_EQ(same.exitCode, 3);
     EXPECT_NE(same.err.find("is the --report file"), std::string::npos) << same.err;
 

@@ -61,8 +61,7 @@ TEST_P(DiagnoseVerdict, NamesTheFailingStepItsCauseAndItsExitCode) {
         EXPECT_NE(run.out.find(c.text), std::string::npos) << run.out;
     }
     if (c.exitCode != 0) {
-        EXPECT_NE(run.out.find("(exit code " + std::to_string(c.exitCode) + ")"),
-                  std::string::npos)
+        EXPECT_NE(run.out.find("(exit code " + std::to_string(c.exitCode) + ")"), std::string::npos)
             << run.out;
     }
 }
@@ -73,12 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
     EachFault, DiagnoseVerdict,
     ::testing::Values(
         VerdictCase{"BrokenWire", {"--sim-fault", "no-wire"}, 21, kFirstByte, kNoEchoText},
-        VerdictCase{"LineLoaded", {"--sim-fault", "corrupt=host:0:10"}, 22, kFirstByte,
+        VerdictCase{"LineLoaded",
+                    {"--sim-fault", "corrupt=host:0:10"},
+                    22,
+                    kFirstByte,
                     kLineEchoGarbledText},
-        VerdictCase{"NeverPowered", {"--sim-fault", "no-power"}, 23, kFirstByte,
-                    kChipSilentText},
-        VerdictCase{"HalfTheBaudRate", {"--sim-fault", "baud=4800"}, 24, kFirstByte,
-                    kWrongBaudText},
+        VerdictCase{"NeverPowered", {"--sim-fault", "no-power"}, 23, kFirstByte, kChipSilentText},
+        VerdictCase{
+            "HalfTheBaudRate", {"--sim-fault", "baud=4800"}, 24, kFirstByte, kWrongBaudText},
         // $FF at a faster clock reads right; a code with zeros shows it.
         VerdictCase{"DoubleTheBaudRateSeenOnACodeWithZeros",
                     {"--security", "clear", "--sim-security", "0000000000000000", "--sim-fault",
@@ -86,23 +87,50 @@ INSTANTIATE_TEST_SUITE_P(
                     24,
                     kFirstByte,
                     kWrongBaudText},
-        VerdictCase{"MonitorEchoNoise", {"--sim-fault", "corrupt=chip:0:80"}, 25, kFirstByte,
+        VerdictCase{"MonitorEchoNoise",
+                    {"--sim-fault", "corrupt=chip:0:80"},
+                    25,
+                    kFirstByte,
                     kMonitorEchoGarbledText},
-        VerdictCase{"LaterByteLost", {"--sim-fault", "drop=chip:3"}, 23,
-                    "Security bytes 2 to 8", kChipSilentText},
-        VerdictCase{"NoBreak", {"--sim-fault", "silent-after-byte=8"}, 27, "Break",
+        VerdictCase{"LaterByteLost",
+                    {"--sim-fault", "drop=chip:3"},
+                    23,
+                    "Security bytes 2 to 8",
+                    kChipSilentText},
+        VerdictCase{"NoBreak",
+                    {"--sim-fault", "silent-after-byte=8"},
+                    27,
+                    "Break",
                     "no break after the eighth security byte"},
-        VerdictCase{"BreakSplit", {"--sim-fault", "break=split"}, 28, "Break",
+        VerdictCase{"BreakSplit",
+                    {"--sim-fault", "break=split"},
+                    28,
+                    "Break",
                     "the break arrives split into 2 bytes: the adapter mangles the break"},
-        VerdictCase{"StrayByteAfterBreak", {"--sim-fault", "break=stray:80"}, 28, "Break",
+        VerdictCase{"StrayByteAfterBreak",
+                    {"--sim-fault", "break=stray:80"},
+                    28,
+                    "Break",
                     "the break is followed by 1 stray byte: the adapter mangles the break"},
-        VerdictCase{"StatusLost", {"--sim-fault", "drop=chip:12"}, 29, "Security status",
+        VerdictCase{"StatusLost",
+                    {"--sim-fault", "drop=chip:12"},
+                    29,
+                    "Security status",
                     "the READ of $0080 went wrong"},
-        VerdictCase{"CodeRefused", {"--sim-fault", "security"}, 30, "Security status",
+        VerdictCase{"CodeRefused",
+                    {"--sim-fault", "security"},
+                    30,
+                    "Security status",
                     "the chip refused the security code (status $3F)"},
-        VerdictCase{"FlashReadLost", {"--sim-fault", "drop=chip:16"}, 31, "Reads",
+        VerdictCase{"FlashReadLost",
+                    {"--sim-fault", "drop=chip:16"},
+                    31,
+                    "Reads",
                     "the READ of $EC00 went wrong"},
-        VerdictCase{"SlowAdapterWarnsAndGoesOn", {"--sim-fault", "latency=16"}, 26, "",
+        VerdictCase{"SlowAdapterWarnsAndGoesOn",
+                    {"--sim-fault", "latency=16"},
+                    26,
+                    "",
                     "[warning] Round trip\n"},
         VerdictCase{"Healthy", {}, 0, "", "Connection check: every step passed"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
@@ -117,8 +145,7 @@ TEST(DiagnoseHealthyChip, ReportsEveryStepPassedWithTheMonitorsMeasuredTimes) {
             << run.out;
     }
     // The line's echo as the frame ends, the monitor's 2 bit times after it: 12 later.
-    EXPECT_NE(run.out.find("the line's copy $FF after 10.0 bit times (1042 us)"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("the line's copy $FF after 10.0 bit times (1042 us)"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("the monitor's copy $FF 12.0 bit times (1250 us) after it"),
               std::string::npos);
@@ -158,12 +185,12 @@ TEST(DiagnoseCommandLine, IsAJobOfItsOwnAndTakesReportOnlyWithIt) {
     std::ostringstream out;
     std::ostringstream err;
     const testing::FakePortEnumerator ports;
-    EXPECT_EQ(RunCliProgram({"--port", "sim", "--device", "JK3", "diagnose", "read"}, out, err,
-                            ports),
-              2);
+    EXPECT_EQ(
+        RunCliProgram({"--port", "sim", "--device", "JK3", "diagnose", "read"}, out, err, ports),
+        2);
     EXPECT_NE(err.str().find("diagnose is a job of its own"), std::string::npos) << err.str();
-    EXPECT_EQ(RunCliProgram({"--port", "sim", "--device", "JK3", "--report", "r.txt", "read"},
-                            out, err, ports),
+    EXPECT_EQ(RunCliProgram({"--port", "sim", "--device", "JK3", "--report", "r.txt", "read"}, out,
+                            err, ports),
               2);
     EXPECT_NE(err.str().find("--report needs diagnose"), std::string::npos) << err.str();
 }
