@@ -8,7 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
+#include "cli/diagnose_job.h"
 #include "cli/exit_code.h"
 #include "cli/job_files.h"
 #include "cli/job_runner.h"
@@ -19,6 +21,7 @@
 #include "cli/text_panel.h"
 #include "cli/trace_port.h"
 #include "cli/usage_text.h"
+#include "diagnose/port_facts.h"
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
 #include "link/qt_port_enumerator.h"
@@ -137,6 +140,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     std::unique_ptr<TargetConnection> connection;
+    PortFacts portFacts{"simulated chip", {}, {}, {}, {}, {}, {}};
     if (!JobNeedsTarget(options)) {
         connection = MakeOfflineConnection();
     } else if (options.port.kind == PortKind::Simulated) {
@@ -148,6 +152,9 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return ToInt(ExitCode::Port);
         }
         connection = MakeSerialConnection(device.path);
+        if (IsDiagnoseJob(options)) {
+            portFacts = ReadPortFacts(device.path, ports);
+        }
     }
 
     std::unique_ptr<TracePort> tracePort;
@@ -157,10 +164,26 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                                 [&connection] { return connection->clockMs(); });
         port = tracePort.get();
     }
+    // The report keeps a trace of its own, masked as --trace is, to quote whole.
+    std::ostringstream reportTrace;
+    std::unique_ptr<TracePort> reportPort;
+    if (!options.reportPath.empty()) {
+        reportPort = std::make_unique<TracePort>(*port, reportTrace,
+                                                 [&connection] { return connection->clockMs(); });
+        port = reportPort.get();
+    }
     StopOnSignalPump pump(connection->pump(), &StopSignal::raised);
     Session session{*state, *port, pump, panel};
     pump.attach(session);
 
+    if (IsDiagnoseJob(options)) {
+        // A port that does not open is the check's first verdict.
+        SetUpSession(options, *files, session, *connection);
+        const int code = RunDiagnoseJob(options, session, panel, out, portFacts,
+                                        [&reportTrace] { return reportTrace.str(); });
+        LeaveTargetUnpowered(session);
+        return code;
+    }
     if (!SetUpSession(options, *files, session, *connection)) {
         return ToInt(ExitCode::Port);
     }

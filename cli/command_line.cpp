@@ -20,13 +20,14 @@ struct CommandWord {
     bool takesFile;
 };
 
-constexpr std::array<CommandWord, 6> kCommandWords{{
+constexpr std::array<CommandWord, 7> kCommandWords{{
     {"erase", CommandKind::Erase, false},
     {"blank", CommandKind::Blank, false},
     {"program", CommandKind::Program, true},
     {"verify", CommandKind::Verify, true},
     {"read", CommandKind::Read, true},
     {"dump", CommandKind::Dump, false},
+    {"diagnose", CommandKind::Diagnose, false},
 }};
 
 const CommandWord* FindCommandWord(std::string_view word) {
@@ -196,6 +197,9 @@ private:
             case OptionId::Trace:
                 options_.tracePath = v;
                 break;
+            case OptionId::Report:
+                options_.reportPath = v;
+                break;
             default:
                 break;
         }
@@ -324,7 +328,18 @@ private:
             return;
         }
         if (options_.commands.empty()) {
-            error_ = "no command given (erase, blank, program, verify, read or dump)";
+            error_ = "no command given (erase, blank, program, verify, read, dump or diagnose)";
+            return;
+        }
+        const bool diagnose =
+            std::any_of(options_.commands.begin(), options_.commands.end(),
+                        [](const JobCommand& c) { return c.kind == CommandKind::Diagnose; });
+        if (diagnose && options_.commands.size() > 1) {
+            error_ = "diagnose is a job of its own: give it without other commands";
+            return;
+        }
+        if (!options_.reportPath.empty() && !diagnose) {
+            error_ = "--report needs diagnose";
             return;
         }
         const bool needsTarget =

@@ -10,7 +10,7 @@
 
 namespace tarvo {
 
-enum class CommandKind { Erase, Blank, Program, Verify, Read, Dump };
+enum class CommandKind { Erase, Blank, Program, Verify, Read, Dump, Diagnose };
 
 struct JobCommand {
     CommandKind kind = CommandKind::Erase;
@@ -49,6 +49,7 @@ struct CliOptions {
     bool realtime = false;                     // --realtime
 
     std::string tracePath;
+    std::string reportPath;  // --report, with diagnose
     bool force = false;
     Verbosity verbosity = Verbosity::Normal;
     bool help = false;

@@ -164,30 +164,40 @@ std::vector<NamedFile> FilesOfTheJob(const CliOptions& options) {
     return files;
 }
 
-// The trace is written from the first byte on, so it may never land on a file the job reads
-// or writes: it would destroy an input before it is read, or be overwritten by an output.
-bool CheckTraceFile(const CliOptions& options, TextPanel& panel) {
-    if (options.tracePath.empty()) {
+// The trace is written from the first byte on, and the diagnosis report once the check is
+// over: neither may land on a file the job reads or writes (it would destroy an input before
+// it is read, or be overwritten by an output), nor on each other.
+bool CheckRecordFile(const std::string& option, const std::string& path, const char* what,
+                     std::vector<NamedFile> others, const CliOptions& options, TextPanel& panel) {
+    if (path.empty()) {
         return true;
     }
-    const std::string name = ShownFileName(options.tracePath);
-    for (const NamedFile& file : FilesOfTheJob(options)) {
-        if (SameFile(options.tracePath, file.path)) {
-            panel.error("--trace: " + name + " is " + file.role +
-                        "; the trace never writes over a file of the job");
+    const std::string name = ShownFileName(path);
+    const std::vector<NamedFile> ofTheJob = FilesOfTheJob(options);
+    others.insert(others.end(), ofTheJob.begin(), ofTheJob.end());
+    for (const NamedFile& file : others) {
+        if (!file.path.empty() && SameFile(path, file.path)) {
+            panel.error(option + ": " + name + " is " + file.role + "; the " + what +
+                        " never writes over a file of the job");
             return false;
         }
     }
-    if (auto why = WhyNotReplaceable(options.tracePath)) {
-        panel.error("--trace: cannot write " + name + ": " + *why);
+    if (auto why = WhyNotReplaceable(path)) {
+        panel.error(option + ": cannot write " + name + ": " + *why);
         return false;
     }
     std::error_code error;
-    if (fs::exists(options.tracePath, error) && !options.force) {
-        panel.error("--trace: " + name + " exists; give --force to replace it");
+    if (fs::exists(path, error) && !options.force) {
+        panel.error(option + ": " + name + " exists; give --force to replace it");
         return false;
     }
     return true;
+}
+
+bool CheckTraceFile(const CliOptions& options, TextPanel& panel) {
+    return CheckRecordFile("--trace", options.tracePath, "trace",
+                           {{"the --report file", options.reportPath}}, options, panel) &&
+           CheckRecordFile("--report", options.reportPath, "report", {}, options, panel);
 }
 
 bool ReadSimImage(const CliOptions& options, CheckedJobFiles& checked, TextPanel& panel) {

@@ -96,6 +96,8 @@ ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Se
                 return ExitCode::File;
             }
             return ExitCode::Success;
+        case CommandKind::Diagnose:
+            break;  // a job of its own (diagnose_job.h), never among these
     }
     return ExitCode::Usage;
 }

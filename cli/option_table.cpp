@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kHelpColumn = 24;
 
-constexpr std::array<OptionSpec, 15> kOptions{{
+constexpr std::array<OptionSpec, 16> kOptions{{
     {OptionId::Port, "", "--port", "PORT",
      "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
      "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
@@ -31,6 +31,10 @@ constexpr std::array<OptionSpec, 15> kOptions{{
     {OptionId::Trace, "", "--trace", "FILE",
      "write every byte of the line to FILE with its time and\n"
      "direction (the security code is masked)\n"},
+    {OptionId::Report, "", "--report", "FILE",
+     "with diagnose: write the whole diagnosis to FILE, to attach\n"
+     "to a bug report (version, OS, the port's USB ids, every\n"
+     "step and the trace, the security code masked)\n"},
     {OptionId::SimImage, "", "--sim-image", "FILE",
      "with --port sim: the simulated chip starts with FILE\n"
      "in its flash instead of erased\n"},

@@ -15,6 +15,7 @@ enum class OptionId {
     SecurityFile,
     Force,
     Trace,
+    Report,
     SimImage,
     SimSecurity,
     SimFault,

@@ -32,6 +32,7 @@ public:
     void setRts(bool on) override;
     bool canDriveModemLines() const override { return inner_.canDriveModemLines(); }
     std::string takeAdapterNotice() override { return inner_.takeAdapterNotice(); }
+    std::optional<bool> lowLatencyGranted() const override { return inner_.lowLatencyGranted(); }
 
     bool byteWaiting() override { return inner_.byteWaiting(); }
     std::uint8_t readByte() override;

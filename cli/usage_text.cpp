@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "cli/diagnose_job.h"
 #include "cli/exit_code.h"
-#include "cli/option_table.h"
 #include "cli/gang_usage_text.h"
+#include "cli/option_table.h"
 
 #include "tarvo_version.h"
 
@@ -27,6 +28,10 @@ std::string UsageText() {
         "  read [FILE]       read the chip into the image and, with FILE, save it (Intel\n"
         "                    HEX for FILE.hex or FILE.ihx, else S19)\n"
         "  dump              print the image as hex dump lines\n"
+        "  diagnose          check the connection step by step and say what is wrong:\n"
+        "                    the port, the line's and the monitor's echo, the adapter's\n"
+        "                    latency, the break, the security status, a few reads\n"
+        "                    (a job of its own; --report FILE writes it all to FILE)\n"
         "The image is the 64 KiB memory image of one job: read fills it, program FILE and\n"
         "verify FILE load their file into it, and it starts erased ($FF).\n"
         "FILE is S19 (.s19 .s1 .mot .srec), Intel HEX (.hex .ihx), raw binary with its load\n"
@@ -46,12 +51,14 @@ std::string UsageText() {
                       static_cast<int>(entry.meaning.size()), entry.meaning.data());
         text += line;
     }
+    text += "\n" + DiagnoseExitCodesText();
     text +=
         "\n"
         "Examples:\n"
         "  tarvo-cli --port /dev/ttyUSB0 --device JK3 erase blank program app.s19 verify "
         "app.s19\n"
-        "  tarvo-cli --port serial:A50285BI --device JK3 read backup.s19\n";
+        "  tarvo-cli --port serial:A50285BI --device JK3 read backup.s19\n"
+        "  tarvo-cli --port ttyUSB0 --device JK3 diagnose --report tarvo-report.txt\n";
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tarvo {
@@ -35,6 +36,9 @@ public:
     // device's adapter (a USB adapter whose latency timer makes every run slow, and how to
     // fix that). Empty when there is nothing to say.
     virtual std::string takeAdapterNotice() { return {}; }
+    // Whether the driver took the request for low latency at the latest open; nothing when the
+    // port has no such thing to ask (the simulated chip).
+    virtual std::optional<bool> lowLatencyGranted() const { return std::nullopt; }
 
     virtual bool byteWaiting() = 0;
     virtual std::uint8_t readByte() = 0;  // only when byteWaiting()

@@ -102,7 +102,8 @@ bool QtComPort::open() {
         port_.clearError();
         return false;
     }
-    if (!requestLowLatency()) {
+    lowLatency_ = requestLowLatency();
+    if (!*lowLatency_) {
         adapterNotice_ = latencyTimer_.lowerForDevice(device);
     }
     return true;

@@ -36,6 +36,7 @@ public:
     bool canDriveModemLines() const override { return modemLinesWork_; }
     bool takeDeviceLost() override;
     std::string takeAdapterNotice() override;
+    std::optional<bool> lowLatencyGranted() const override { return lowLatency_; }
 
     bool byteWaiting() override;
     std::uint8_t readByte() override;
@@ -59,6 +60,7 @@ private:
     std::string adapterNotice_;
     bool modemLinesWork_ = true;
     bool deviceLost_ = false;
+    std::optional<bool> lowLatency_;
 };
 
 }  // namespace tarvo

@@ -45,6 +45,22 @@ public:
     // The monitor's security check fails, whatever the host sends.
     void refuseSecurity() { refuseSecurity_ = true; }
 
+    // Faults of the connection that a diagnosis tells apart (see chip_frame_arrival.h):
+    // the single wire is broken, so nothing the host sends comes back or reaches the chip;
+    void breakWire() { wireBroken_ = true; }
+    // DTR never powers the chip, so only the line's own echo comes back;
+    void neverPowerChip() { chipNeverPowers_ = true; }
+    // the chip's clock gives `baud` instead of 9600, so its frames arrive as a 9600-baud UART
+    // reads a frame at that rate;
+    void clockChipFor(unsigned baud) { chipBaud_ = baud; }
+    // the adapter hands the host the chip's break as two bytes, or as $00 followed one frame
+    // time later by `stray`;
+    void splitBreak() { breakSplit_ = true; }
+    void strayByteAfterBreak(std::uint8_t stray) { strayAfterBreak_ = stray; }
+    // a USB adapter's latency timer holds every byte for the host this long (the simulated
+    // port's; tarvo-sim has --latency).
+    void adapterLatency(Time latency) { adapterLatency_ = latency; }
+
     void clear() { *this = Faults{}; }
 
     // Adds one fault written as text; the grammar is faultGrammar()'s. False with `error` set
@@ -60,6 +76,12 @@ public:
     bool programRefused(std::uint16_t address) const { return refusedProgram_.count(address) > 0; }
     std::optional<Time> eraseDuration() const { return eraseDuration_; }
     bool securityRefused() const { return refuseSecurity_; }
+    bool wireBroken() const { return wireBroken_; }
+    bool chipNeverPowers() const { return chipNeverPowers_; }
+    std::optional<unsigned> chipBaud() const { return chipBaud_; }
+    bool breakSplit() const { return breakSplit_; }
+    std::optional<std::uint8_t> strayAfterBreak() const { return strayAfterBreak_; }
+    Time adapterLatency() const { return adapterLatency_; }
 
 private:
     using Position = std::pair<Direction, std::size_t>;
@@ -72,6 +94,12 @@ private:
     std::set<std::uint16_t> refusedProgram_;
     std::optional<Time> eraseDuration_;
     bool refuseSecurity_ = false;
+    bool wireBroken_ = false;
+    bool chipNeverPowers_ = false;
+    std::optional<unsigned> chipBaud_;
+    bool breakSplit_ = false;
+    std::optional<std::uint8_t> strayAfterBreak_;
+    Time adapterLatency_{0};
 };
 
 }  // namespace sim

@@ -10,6 +10,11 @@ namespace {
 // The longest time a fault may name: a day of the chip's clock, far beyond any run, and small
 // enough that adding it to any time of the simulation stays in range.
 constexpr unsigned long kLongestFaultMs = 86'400'000;
+// A chip's clock far enough off to matter, yet a rate a UART could be set to.
+constexpr unsigned long kLowestChipBaud = 300;
+constexpr unsigned long kHighestChipBaud = 115'200;
+// As tarvo-sim's --latency.
+constexpr unsigned long kLongestLatencyMs = 10'000;
 
 enum class NumberText { Good, NotANumber, OutOfRange };
 
@@ -111,6 +116,11 @@ std::string_view Faults::faultGrammar() {
            "  no-program=ADDR          the flash byte at ADDR (hex) will not program\n"
            "  slow-erase=MS            every erase takes MS ms\n"
            "  security                 the security check fails whatever is sent\n"
+           "  no-wire                  the single wire is broken: nothing comes back at all\n"
+           "  no-power                 DTR never powers the chip: only the line's echo\n"
+           "  baud=RATE                the chip's clock gives RATE baud (300..115200), not 9600\n"
+           "  break=split|stray:HH     the break arrives as two bytes, or $00 and then HH\n"
+           "  latency=MS               the adapter holds each byte for the host MS ms\n"
            "Byte positions and times count from the chip's latest power-on.\n";
 }
 
@@ -129,6 +139,34 @@ bool Faults::addFromText(std::string_view text, std::string& error) {
     if (name == "security" && !hasValue) {
         refuseSecurity();
         return true;
+    }
+    if ((name == "no-wire" || name == "no-power") && !hasValue) {
+        name == "no-wire" ? breakWire() : neverPowerChip();
+        return true;
+    }
+    if (name == "baud") {
+        if (auto baud = boundedValue(text, value, 10, kHighestChipBaud, "115200", rangeError);
+            baud && *baud >= kLowestChipBaud) {
+            clockChipFor(static_cast<unsigned>(*baud));
+            return true;
+        }
+    }
+    if (name == "break" && value == "split") {
+        splitBreak();
+        return true;
+    }
+    if (name == "break" && value.starts_with("stray:")) {
+        unsigned long stray = 0;
+        if (parseNumber(value.substr(6), 16, 0xFF, stray) == NumberText::Good) {
+            strayByteAfterBreak(static_cast<std::uint8_t>(stray));
+            return true;
+        }
+    }
+    if (name == "latency") {
+        if (auto ms = boundedValue(text, value, 10, kLongestLatencyMs, "10000 ms", rangeError)) {
+            adapterLatency(std::chrono::milliseconds(*ms));
+            return true;
+        }
     }
     if (name == "silent-after-byte" && parseNumber(value, 10, number)) {
         silenceChipFromByte(number);

@@ -62,4 +62,24 @@ std::uint8_t sampleFrame(const FrameShape& frame, const std::vector<FrameShape>&
     return static_cast<std::uint8_t>(value ^ (1 << nearest));
 }
 
+std::uint8_t sampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud) {
+    std::uint8_t read = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        // The middle of the receiver's data bit, in units of 1/(9600 * senderBaud) s, so the
+        // sender's cell is a whole division away.
+        const std::uint64_t sample = (2 * static_cast<std::uint64_t>(bit) + 3) * senderBaud;
+        const std::uint64_t cell = sample / (2 * 9600);
+        bool level = true;
+        if (cell == 0 || (isBreak && cell < 10)) {
+            level = false;
+        } else if (cell <= 8) {
+            level = ((value >> (cell - 1)) & 1) != 0;
+        }
+        if (level) {
+            read = static_cast<std::uint8_t>(read | (1 << bit));
+        }
+    }
+    return read;
+}
+
 }  // namespace sim

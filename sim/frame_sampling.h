@@ -25,4 +25,9 @@ bool frameLevel(const FrameShape& frame, Time time);
 // that moment is read inverted.
 std::uint8_t sampleFrame(const FrameShape& frame, const std::vector<FrameShape>& others);
 
+// The byte a 9600-baud receiver reads from a frame of `value` sent at `senderBaud`: it starts
+// at the frame's falling edge and samples the middle of its own bit cells, wherever the
+// sender's cells lie by then (the sender's stop bit and the idle line after it read high).
+std::uint8_t sampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud);
+
 }  // namespace sim

@@ -1,5 +1,7 @@
 #include "sim/line.h"
 
+#include "sim/chip_frame_arrival.h"
+
 namespace sim {
 
 Line::Line(Scheduler& scheduler, Trace& trace, const Faults& faults)
@@ -22,7 +24,7 @@ void Line::setDtr(bool on) {
         powerOnTime_ = scheduler_.now();
         hostPosition_ = 0;
         chipPosition_ = 0;
-        if (chip_ != nullptr) {
+        if (chip_ != nullptr && !faults_.chipNeverPowers()) {
             chip_->powerOn();
         }
         return;
@@ -87,10 +89,12 @@ void Line::endHostFrame() {
     Frame frame = std::move(*hostFrame_);
     hostFrame_.reset();
     const std::uint8_t value = received(frame);
-    if (hostReceiver_) {
+    if (faults_.wireBroken()) {
+        trace_.entry(frame.traceIndex).lost = true;
+    } else if (hostReceiver_) {
         hostReceiver_(value);
     }
-    if (!frame.dropped && dtr_ && chip_ != nullptr) {
+    if (!frame.dropped && !faults_.wireBroken() && dtr_ && chip_ != nullptr) {
         const std::optional<Time> ready =
             chip_->receive(value, frame.shape.start, frame.shape.isBreak);
         TraceEntry& entry = trace_.entry(frame.traceIndex);
@@ -125,8 +129,16 @@ void Line::endChipFrame() {
     Frame frame = std::move(*chipFrame_);
     chipFrame_.reset();
     const std::uint8_t value = received(frame);
-    if (!frame.dropped && hostReceiver_) {
-        hostReceiver_(value);
+    if (frame.dropped || faults_.wireBroken() || !hostReceiver_) {
+        return;
+    }
+    for (const ChipFrameArrival& arrival : chipFrameArrivals(faults_, value, frame.shape.isBreak)) {
+        if (arrival.after == Time::zero()) {
+            hostReceiver_(arrival.value);
+        } else {
+            scheduler_.after(
+                arrival.after, [this, value = arrival.value] { hostReceiver_(value); }, this);
+        }
     }
 }
 

@@ -2,15 +2,42 @@
 
 namespace tarvo {
 
-SimComPort::SimComPort(sim::Line& line, std::function<void()> onByte)
-    : line_(line), onByte_(std::move(onByte)) {
+SimComPort::SimComPort(sim::Line& line, sim::Scheduler& scheduler, const sim::Faults& faults,
+                       std::function<void()> onByte)
+    : line_(line), scheduler_(scheduler), faults_(faults), onByte_(std::move(onByte)) {
     line_.setHostReceiver([this](std::uint8_t value) {
         // A closed port's receiver hears nothing.
-        if (open_) {
-            received_.push_back(value);
-            onByte_();
+        if (!open_) {
+            return;
+        }
+        const sim::Time latency = faults_.adapterLatency();
+        if (latency == sim::Time::zero()) {
+            deliver(value);
+            return;
+        }
+        const bool first = !latency_.releaseTime();
+        if (first) {
+            latency_ = AdapterLatency(latency);
+        }
+        latency_.push(value, scheduler_.now());
+        if (first) {
+            scheduler_.at(
+                *latency_.releaseTime(), [this] { releaseHeld(); }, this);
         }
     });
+}
+
+void SimComPort::deliver(std::uint8_t value) {
+    received_.push_back(value);
+    onByte_();
+}
+
+void SimComPort::releaseHeld() {
+    for (std::uint8_t value : latency_.take(scheduler_.now())) {
+        if (open_) {
+            deliver(value);
+        }
+    }
 }
 
 bool SimComPort::open() {

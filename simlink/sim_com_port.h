@@ -6,14 +6,20 @@
 #include <functional>
 
 #include "link/com_port.h"
+#include "sim/faults.h"
 #include "sim/line.h"
+#include "sim/scheduler.h"
+#include "simlink/adapter_latency.h"
 
 namespace tarvo {
 
 class SimComPort final : public ComPort {
 public:
-    // `onByte` is told of every byte that reaches the receive buffer.
-    SimComPort(sim::Line& line, std::function<void()> onByte);
+    // `onByte` is told of every byte that reaches the receive buffer. A scripted adapter
+    // latency (Faults::adapterLatency) holds the bytes for the host that long, as a USB
+    // adapter's latency timer does.
+    SimComPort(sim::Line& line, sim::Scheduler& scheduler, const sim::Faults& faults,
+               std::function<void()> onByte);
 
     // There is one simulated chip, whichever port the operator chooses.
     void setDevicePath(const std::string&) override {}
@@ -31,13 +37,23 @@ public:
     std::uint8_t readByte() override;
     int outputFree() override;
     void writeByte(std::uint8_t value) override;
-    void flushInput() override { received_.clear(); }
+    // What the adapter still holds goes too.
+    void flushInput() override {
+        received_.clear();
+        latency_ = AdapterLatency(faults_.adapterLatency());
+    }
     void flushOutput() override { line_.discardHostOutput(); }
 
 private:
     static constexpr int kOutputBufferSize = 4096;
 
+    void deliver(std::uint8_t value);
+    void releaseHeld();
+
     sim::Line& line_;
+    sim::Scheduler& scheduler_;
+    const sim::Faults& faults_;
+    AdapterLatency latency_{sim::Time::zero()};
     std::function<void()> onByte_;
     std::deque<std::uint8_t> received_;
     bool open_ = false;

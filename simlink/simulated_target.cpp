@@ -9,7 +9,8 @@ SimulatedTarget::SimulatedTarget(sim::DeviceKind kind)
     : line_(scheduler_, trace_, faults_),
       chip_(kind, scheduler_, line_, faults_),
       pump_(std::make_unique<VirtualTimePump>(scheduler_)),
-      port_(std::make_unique<SimComPort>(line_, [this] { pump_->noteHostEvent(); })) {}
+      port_(std::make_unique<SimComPort>(line_, scheduler_, faults_,
+                                         [this] { pump_->noteHostEvent(); })) {}
 
 SimulatedTarget::~SimulatedTarget() = default;
 

@@ -89,6 +89,19 @@ std::optional<QString> QtOperatorDialogs::saveFileName(QWidget* parent) {
     return RunFileDialog(parent, QFileDialog::AcceptSave, startFolder());
 }
 
+std::optional<QString> QtOperatorDialogs::saveReportName(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("Save Report"), startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("Text File (*.txt)"), QStringLiteral("ALL File (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(QStringLiteral("tarvo-report.txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
 void QtOperatorDialogs::showModal(QDialog& dialog) {
     dialog.exec();
 }

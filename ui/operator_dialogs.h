@@ -47,6 +47,9 @@ public:
     virtual std::optional<QString> openFileName(QWidget* parent) = 0;
     // Does not ask about an existing file: the writer asks "Do you want to overwrite?" itself.
     virtual std::optional<QString> saveFileName(QWidget* parent) = 0;
+    // Where to save a connection check's report (a text file); as saveFileName, it does not
+    // ask about an existing file.
+    virtual std::optional<QString> saveReportName(QWidget* parent) { return saveFileName(parent); }
     // Shows one of the program's own windows modally and returns when it closes.
     virtual void showModal(QDialog& dialog) = 0;
     // Where a raw binary file named `fileName` loads, as the operator types it ("0xEC00"), or
@@ -71,6 +74,7 @@ public:
     void informationBox(QWidget* parent, const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent) override;
     std::optional<QString> saveFileName(QWidget* parent) override;
+    std::optional<QString> saveReportName(QWidget* parent) override;
     void showModal(QDialog& dialog) override;
     std::optional<QString> askLoadAddress(QWidget* parent, const QString& fileName,
                                           const QString& suggested) override;

@@ -25,6 +25,7 @@
 #include "ui/about_form.h"
 #include "ui/chip_picture.h"
 #include "ui/choice_memory.h"
+#include "ui/connection_check_form.h"
 #include "ui/courier_font.h"
 #include "ui/gauge.h"
 #include "ui/help_file.h"
@@ -72,6 +73,7 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
     HexForm = new THexForm(state_, this);
     AboutForm = new TAboutForm(this);
     HelpForm = new THelpForm(this);
+    CheckForm = new TConnectionCheckForm(dialogs_, this);
     helpFolders_ = HelpFolders(QCoreApplication::applicationDirPath(),
                                QStringLiteral(TARVO_INSTALLED_DATA_DIR));
 
@@ -92,6 +94,7 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
 TTarvoForm::~TTarvoForm() = default;
 
 void TTarvoForm::setPortEnumerator(const PortEnumerator* ports) {
+    ports_ = ports;
     portList_->setEnumerator(ports);
 }
 
@@ -169,6 +172,7 @@ void TTarvoForm::connectHandlers() {
     connect(Display1, &QAction::triggered, this, &TTarvoForm::Display1Click);
     connect(Clear1, &QAction::triggered, this, &TTarvoForm::Clear1Click);
     connect(Help2, &QAction::triggered, this, &TTarvoForm::Help2Click);
+    connect(CheckConnection1, &QAction::triggered, this, &TTarvoForm::CheckConnectionClick);
     connect(About1, &QAction::triggered, this, &TTarvoForm::About1Click);
 
     connect(SelectSecurity, &TRadioGroup::itemClicked, this, &TTarvoForm::SelectSecurityClick);

@@ -35,6 +35,7 @@ class SecurityEdit;
 class TAboutForm;
 class TGauge;
 class THelpForm;
+class TConnectionCheckForm;
 class THexForm;
 class TRadioGroup;
 
@@ -112,11 +113,13 @@ public:
     QAction* Clear1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
+    QAction* CheckConnection1 = nullptr;  // "Check connection...": see connection_check.h
     QAction* About1 = nullptr;
 
     THexForm* HexForm = nullptr;
     TAboutForm* AboutForm = nullptr;
     THelpForm* HelpForm = nullptr;
+    TConnectionCheckForm* CheckForm = nullptr;
 
     // Event handlers.
     void SelectComportChange();
@@ -133,6 +136,7 @@ public:
     void Display1Click();
     void Clear1Click();
     void Help2Click();
+    void CheckConnectionClick();
     void About1Click();
     void SelectSecurityClick(int index);
     void SecurityClick(int box);
@@ -176,6 +180,7 @@ private:
     Session session_;
     QStringList helpFolders_;
     PortListBox* portList_ = nullptr;
+    const PortEnumerator* ports_ = nullptr;
     std::unique_ptr<ChoiceMemory> memory_;
     std::unique_ptr<RecentFiles> recent_;
     bool closeAfterRun_ = false;

@@ -166,6 +166,10 @@ void TTarvoForm::buildMenu() {
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Help2 = MenuItem(Help1, "Help2", "&Help", "User Command Help", Qt::CTRL | Qt::Key_H);
+    CheckConnection1 = Help1->addAction(QStringLiteral("Check &connection\u2026"));
+    CheckConnection1->setObjectName(QStringLiteral("CheckConnection1"));
+    CheckConnection1->setStatusTip(
+        QStringLiteral("Check the port, the board and the chip step by step"));
     About1 = MenuItem(Help1, "About1", "&About", "About Software Version", Qt::CTRL | Qt::Key_A);
 }
 

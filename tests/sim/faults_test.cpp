@@ -119,11 +119,20 @@ TEST(Faults, TextFormsScriptTheSameFaults) {
         bool accepted;
     };
     const Case cases[] = {
-        {"security", true},        {"silent-after-byte=12", true}, {"silent-after=250", true},
-        {"corrupt=host:3", true},  {"corrupt=chip:7:0F", true},    {"drop=chip:0", true},
-        {"checksum=$EC10", true},  {"no-program=0xFFF0", true},    {"slow-erase=1600", true},
-        {"corrupt=both:3", false}, {"checksum=10000", false},      {"slow-erase=", false},
-        {"drop=host:3:01", false}, {"security=1", false},          {"sparkles", false},
+        {"security", true},          {"silent-after-byte=12", true},
+        {"silent-after=250", true},  {"corrupt=host:3", true},
+        {"corrupt=chip:7:0F", true}, {"drop=chip:0", true},
+        {"checksum=$EC10", true},    {"no-program=0xFFF0", true},
+        {"slow-erase=1600", true},   {"corrupt=both:3", false},
+        {"checksum=10000", false},   {"slow-erase=", false},
+        {"drop=host:3:01", false},   {"security=1", false},
+        {"sparkles", false},         {"no-wire", true},
+        {"no-power", true},          {"baud=4800", true},
+        {"break=split", true},       {"break=stray:80", true},
+        {"latency=16", true},        {"no-wire=1", false},
+        {"baud=200", false},         {"baud=200000", false},
+        {"break=stray:100", false},  {"break=twice", false},
+        {"latency=10001", false},
     };
     for (const Case& c : cases) {
         sim::Faults faults;

@@ -1,0 +1,27 @@
+#include "sim/chip_frame_arrival.h"
+
+#include "sim/frame_sampling.h"
+
+namespace sim {
+
+std::vector<ChipFrameArrival> chipFrameArrivals(const Faults& faults, std::uint8_t value,
+                                                bool isBreak) {
+    if (const auto baud = faults.chipBaud()) {
+        value = sampleFrameSentAt(value, isBreak, *baud);
+    }
+    std::vector<ChipFrameArrival> arrivals{{Time::zero(), value}};
+    if (!isBreak) {
+        return arrivals;
+    }
+    if (faults.breakSplit()) {
+        // The adapter took the ten low bit times for two frames, and hands both over at once.
+        arrivals.push_back({Time::zero(), value});
+    }
+    if (const auto stray = faults.strayAfterBreak()) {
+        // The line's rise after the break looks like a start bit to the adapter.
+        arrivals.push_back({kByteTime, *stray});
+    }
+    return arrivals;
+}
+
+}  // namespace sim

@@ -1,0 +1,24 @@
+#pragma once
+// What reaches the host of one frame the chip sent, once the scripted connection faults have
+// had their say: a chip clocked for another baud rate, an adapter that splits the break or
+// adds a byte after it.
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/faults.h"
+#include "sim/types.h"
+
+namespace sim {
+
+struct ChipFrameArrival {
+    Time after;  // from the frame's end
+    std::uint8_t value;
+};
+
+// `value` is what the wire carried to the host's receiver (collisions and corruption already
+// applied).
+std::vector<ChipFrameArrival> chipFrameArrivals(const Faults& faults, std::uint8_t value,
+                                                bool isBreak);
+
+}  // namespace sim

@@ -1,0 +1,115 @@
+// `tarvo-cli diagnose` through the real binary: the report it writes (and the files it will not
+// write over), and over tarvo-sim's pseudo-terminal, where the terminal's own timing shows.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "cli_process.h"
+#include "e2e_files.h"
+
+namespace tarvo::test {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(DiagnoseReport, HoldsTheVersionTheSystemEveryStepAndTheMaskedTrace) {
+    TempFolder folder;
+    const std::string report = folder.pathOf("report.txt");
+    const CliResult run =
+        RunCli({"--port", "sim", "--device", "JK3", "--security", "1122334455667788",
+                "--sim-security", "1122334455667788", "diagnose", "--report", report});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string text = ReadWhole(report);
+    for (const char* part :
+         {"Tarvo connection report\nprogram: tarvo-cli ", "\nsystem: Linux ",
+          "\nchip: 68HC908JK3\n", "[passed] Reads\n", "Connection check: every step passed\n",
+          "Trace of the exchange:\n", "  DTR on\n", "  -> **\n", "  <- 7F\n", "  DTR off\n"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    }
+    // The code's bytes appear nowhere, neither as sent nor as read back from $FFF6..$FFFD.
+    for (const char* secret : {"11", "22", "33", "44", "55", "66", "77", "88"}) {
+        EXPECT_EQ(text.find(std::string("-> ") + secret), std::string::npos) << secret;
+        EXPECT_EQ(text.find(std::string("<- ") + secret), std::string::npos) << secret;
+    }
+    // Nothing of the user's machine: its name is not in it.
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(text.find(host), std::string::npos) << host;
+}
+
+TEST(DiagnoseReport, NeverWritesOverAnExistingFileWithoutForceNorOverTheTrace) {
+    TempFolder folder;
+    const std::string kept = folder.writeText("kept.txt", "mine\n");
+    const CliResult refused =
+        RunCli({"--port", "sim", "--device", "JK3", "diagnose", "--report", kept});
+    EXPECT_EQ(refused.exitCode, 3) << refused.err;
+    EXPECT_NE(refused.err.find("kept.txt exists; give --force to replace it"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadWhole(kept), "mine\n");
+
+    const std::string both = folder.pathOf("both.txt");
+    const CliResult same =
+        RunCli({"--port", "sim", "--device", "JK3", "diagnose", "--report", both, "--trace", both});
+    EXPECT_EQ(same.exitCode, 3);
+    EXPECT_NE(same.err.find("is the --report file"), std::string::npos) << same.err;
+
+    const std::string image = folder.writeText("image.s19", "S9030000FC\n");
+    const CliResult job = RunCli({"--port", "sim", "--device", "JK3", "--sim-image", image,
+                                  "--force", "diagnose", "--report", image});
+    EXPECT_EQ(job.exitCode, 3);
+    EXPECT_NE(job.err.find("is the --sim-image"), std::string::npos) << job.err;
+    EXPECT_EQ(ReadWhole(image), "S9030000FC\n");
+
+    const CliResult forced =
+        RunCli({"--port", "sim", "--device", "JK3", "--force", "diagnose", "--report", kept});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_TRUE(ReadWhole(kept).starts_with("Tarvo connection report\n"));
+}
+
+// tarvo-sim on a pseudo-terminal: the server plays the line's echo, the adapter's latency and
+// the faults, and tarvo-cli reaches it through the real port code.
+CliResult DiagnoseOverTarvoSim(const std::vector<std::string>& simOptions) {
+    std::vector<std::string> args{"--device", "JK3"};
+    args.insert(args.end(), simOptions.begin(), simOptions.end());
+    CliProcess sim(args, {}, SimPath());
+    EXPECT_TRUE(sim.waitForOutput("\n")) << sim.err();
+    const std::string device = sim.out().substr(0, sim.out().find('\n'));
+    CliResult run = RunCli({"--port", device, "--device", "JK3", "diagnose"});
+    sim.sendSignal(SIGTERM);
+    sim.finish();
+    return run;
+}
+
+TEST(DiagnoseOverAPseudoTerminal, AHighLatencyIsMeasuredAndWarnedOf) {
+    if (SimPath().empty()) {
+        GTEST_SKIP() << "this build has no tarvo-sim";
+    }
+    const CliResult run = DiagnoseOverTarvoSim({"--latency", "16"});
+    EXPECT_EQ(run.exitCode, 26) << run.out << run.err;
+    EXPECT_NE(run.out.find("[warning] Round trip\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("the adapter holds each byte about 1"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[passed] Reads\n"), std::string::npos) << run.out;
+    // A pseudo-terminal has no modem lines, and the port step says how the port was opened.
+    EXPECT_NE(run.out.find("the board's supply cannot follow DTR from here"), std::string::npos);
+    EXPECT_NE(run.out.find("device /dev/"), std::string::npos);
+}
+
+TEST(DiagnoseOverAPseudoTerminal, ABrokenWireGivesNoEchoAtAll) {
+    if (SimPath().empty()) {
+        GTEST_SKIP() << "this build has no tarvo-sim";
+    }
+    const CliResult run = DiagnoseOverTarvoSim({"--fast", "--fault", "no-wire"});
+    EXPECT_EQ(run.exitCode, 21) << run.out << run.err;
+    EXPECT_NE(run.out.find("=> no echo: the board's single-wire interface is not connected"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace
+}  // namespace tarvo::test
