@@ -19,6 +19,7 @@ enum class OptionId {
     SimSecurity,
     SimFault,
     Realtime,
+    Pipeline,
     Quiet,
     Verbose,
     Help,

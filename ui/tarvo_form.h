@@ -113,6 +113,8 @@ public:
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* Pipeline1 = nullptr;  // checkable: a running routine's requests in bursts
 
     THexForm* HexForm = nullptr;
     TAboutForm* AboutForm = nullptr;
@@ -132,6 +134,7 @@ public:
     void Exit1Click();
     void Display1Click();
     void Clear1Click();
+    void Pipeline1Toggled(bool on);
     void Help2Click();
     void About1Click();
     void SelectSecurityClick(int index);
