@@ -397,8 +397,8 @@ bool PrintPipelineTable(const Options& options, const std::string& workFolder) {
                 std::string cells;
                 long trips = -1;
                 for (int latency : kLatencies) {
-                    LineRunSetup setup{options.simProgram, workFolder, device, operation, latency,
-                                       pipeline};
+                    LineRunSetup setup{options.simProgram, workFolder, device,
+                                       operation,          latency,    pipeline};
                     Measured m{operation, device, latency, std::nullopt,
                                tarvo::bench::RunOnLine(setup)};
                     if (ReportFailure(m)) {

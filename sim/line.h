@@ -4,11 +4,11 @@
 //
 // A frame occupies the wire for kByteTime. A host that sends two stop bits holds its line idle
 // one bit time more after each frame before its transmitter starts the next; the chip's
-// receiver, which reads one stop bit, takes the second as idle line. Every frame arrives at its end at the host (the
-// host's own frames too: the line's echo) and host frames also at the chip. A frame that begins
-// while the other side's frame is on the wire collides with it and both arrive garbled. DTR is
-// the board's supply: off is power off, on is a power-on reset. RTS is recorded but drives
-// nothing on the board.
+// receiver, which reads one stop bit, takes the second as idle line. Every frame arrives at its end
+// at the host (the host's own frames too: the line's echo) and host frames also at the chip. A
+// frame that begins while the other side's frame is on the wire collides with it and both arrive
+// garbled. DTR is the board's supply: off is power off, on is a power-on reset. RTS is recorded but
+// drives nothing on the board.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// The port, the device and the transfer mode the operator chose last, kept between runs in the user's settings,
-// so that the window starts with them chosen again.
+// The port, the device and the transfer mode the operator chose last, kept between runs in the
+// user's settings, so that the window starts with them chosen again.
 
 #include <QSettings>
 #include <string>

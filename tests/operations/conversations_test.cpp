@@ -205,18 +205,17 @@ TEST_P(ConversationTest, ProgramAndVerifyFromAFileSendItsRecordsAsTheyAre) {
     bench.expectOneRunEnd();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllChips, ConversationTest,
-    ::testing::Values(ConversationCase{sim::DeviceKind::JK1, false},
-                      ConversationCase{sim::DeviceKind::JK3, false},
-                      ConversationCase{sim::DeviceKind::JL3, false},
-                      ConversationCase{sim::DeviceKind::JK1, true},
-                      ConversationCase{sim::DeviceKind::JK3, true},
-                      ConversationCase{sim::DeviceKind::JL3, true}),
-    [](const auto& info) {
-        return std::string(sim::deviceName(info.param.device)) +
-               (info.param.routineBursts ? "InBursts" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(AllChips, ConversationTest,
+                         ::testing::Values(ConversationCase{sim::DeviceKind::JK1, false},
+                                           ConversationCase{sim::DeviceKind::JK3, false},
+                                           ConversationCase{sim::DeviceKind::JL3, false},
+                                           ConversationCase{sim::DeviceKind::JK1, true},
+                                           ConversationCase{sim::DeviceKind::JK3, true},
+                                           ConversationCase{sim::DeviceKind::JL3, true}),
+                         [](const auto& info) {
+                             return std::string(sim::deviceName(info.param.device)) +
+                                    (info.param.routineBursts ? "InBursts" : "");
+                         });
 
 }  // namespace
 }  // namespace tarvo

@@ -48,9 +48,8 @@ std::vector<SweepConfig> AllSweepConfigs() {
         }
     }
     // Erase's routine takes one byte, which goes as it always does.
-    for (Operation operation :
-         {Operation::Blank, Operation::ProgramBuffer, Operation::ProgramFile,
-          Operation::VerifyBuffer, Operation::VerifyFile, Operation::Read}) {
+    for (Operation operation : {Operation::Blank, Operation::ProgramBuffer, Operation::ProgramFile,
+                                Operation::VerifyBuffer, Operation::VerifyFile, Operation::Read}) {
         for (sim::DeviceKind device : {sim::DeviceKind::JK3, sim::DeviceKind::JK1}) {
             configs.push_back({operation, device, true});
         }
