@@ -60,6 +60,7 @@ void DriveHost(const LineRunSetup& setup, const std::string& terminal, LineRunRe
         return;
     }
     PrepareHost(setup.operation, state, panel, PatternFile(setup.workFolder, setup.device));
+    session.routineBursts = setup.pipeline;
 
     port.reset();
     pump.reset();

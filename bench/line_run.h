@@ -19,6 +19,7 @@ struct LineRunSetup {
     sim::DeviceKind device = sim::DeviceKind::JK3;
     BenchOperation operation = BenchOperation::Read;
     int adapterLatencyMs = 0;
+    bool pipeline = false;  // the routine's requests in bursts (tarvo-cli --pipeline)
 };
 
 struct LineRunResult {
@@ -28,7 +29,8 @@ struct LineRunResult {
     std::chrono::nanoseconds wall{0};
     std::chrono::nanoseconds cpu{0};  // this process, user and system
     long voluntarySwitches = 0;
-    // The host's own part of its round trips: from taking a byte to writing the next.
+    // The host's own part of its round trips: from taking a byte to writing the next. Each
+    // write that follows a read is one round trip.
     std::chrono::nanoseconds reaction{0};
     long reactions = 0;
     // Calls of the event pump: blocking waits, and handling of what was pending.

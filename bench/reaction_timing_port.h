@@ -39,6 +39,15 @@ public:
         }
         port_.writeByte(value);
     }
+    void writeBytes(std::span<const std::uint8_t> bytes) override {
+        if (readSinceWrite_) {
+            reaction += Clock::now() - lastRead_;
+            ++reactions;
+            readSinceWrite_ = false;
+        }
+        port_.writeBytes(bytes);
+    }
+    void setStopBits(StopBits stopBits) override { port_.setStopBits(stopBits); }
     void flushInput() override { port_.flushInput(); }
     void flushOutput() override { port_.flushOutput(); }
 

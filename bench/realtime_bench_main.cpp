@@ -30,6 +30,7 @@ constexpr double kCpuTargetPercent = 2.0;
 constexpr const char* kUsage =
     "Usage: tarvo_realtime_bench [--sim PATH] [--device JK3|JK1|JL3]... [--operation NAME]...\n"
     "                            [--adapter MS]... [--no-adapters] [--adapter-operation NAME]...\n"
+    "                            [--no-pipeline-table]\n"
     "Runs each operation in real time against tarvo-sim on a pseudo-terminal (9600 baud).\n"
     "  --sim                the tarvo-sim to run (default: the one built with this program)\n"
     "  --device             the chips (default JK3 and JK1)\n"
@@ -37,7 +38,9 @@ constexpr const char* kUsage =
     "                       Verify-file, Read (default all)\n"
     "  --adapter            a USB adapter latency to price on the JK3, in ms (default 16 and 1)\n"
     "  --adapter-operation  the operations priced with an adapter (default Read and\n"
-    "                       Program-buffer, where chosen)\n";
+    "                       Program-buffer, where chosen)\n"
+    "  --no-pipeline-table  skip the table of each operation at 0, 1 and 16 ms of adapter\n"
+    "                       latency, a byte per echo and in bursts (--pipeline)\n";
 
 struct Options {
     std::string simProgram = TARVO_SIM_PROGRAM;
@@ -45,6 +48,7 @@ struct Options {
     std::vector<BenchOperation> operations;
     std::vector<int> adapters;
     bool noAdapters = false;
+    bool pipelineTable = true;
     std::vector<BenchOperation> adapterOperations;
 };
 
@@ -71,6 +75,10 @@ Options ParseOptions(const QStringList& arguments) {
         }
         if (arg == "--no-adapters") {
             options.noAdapters = true;
+            continue;
+        }
+        if (arg == "--no-pipeline-table") {
+            options.pipelineTable = false;
             continue;
         }
         const bool takesValue = arg == "--sim" || arg == "--device" || arg == "--operation" ||
@@ -369,6 +377,58 @@ void PrintTargets(const std::vector<Measured>& runs) {
     }
 }
 
+// Each operation on each chip at 0, 1 and 16 ms of adapter latency, a byte per echo and in
+// bursts, every wall time over the one limit of the byte-per-echo run without latency.
+bool PrintPipelineTable(const Options& options, const std::string& workFolder) {
+    constexpr int kLatencies[] = {0, 1, 16};
+    std::printf(
+        "\nRound trips and wall time at 0, 1 and 16 ms of adapter latency, a byte per echo\n"
+        "(bytes) and each request to a routine in one burst with two stop bits (bursts); x =\n"
+        "wall over the limit of the byte-per-echo run at 0 ms. round trips = the host's writes\n"
+        "that wait for a byte received before them.\n");
+    std::printf("%-20s %-6s %7s %9s %7s %9s %7s %9s %7s\n", "OP DEVICE", "mode", "trips",
+                "0 ms (s)", "x", "1 ms (s)", "x", "16 ms (s)", "x");
+    std::fflush(stdout);
+    bool failed = false;
+    for (sim::DeviceKind device : options.devices) {
+        for (BenchOperation operation : options.operations) {
+            std::optional<double> limit;
+            for (bool pipeline : {false, true}) {
+                std::string cells;
+                long trips = -1;
+                for (int latency : kLatencies) {
+                    LineRunSetup setup{options.simProgram, workFolder, device,
+                                       operation,          latency,    pipeline};
+                    Measured m{operation, device, latency, std::nullopt,
+                               tarvo::bench::RunOnLine(setup)};
+                    if (ReportFailure(m)) {
+                        failed = true;
+                        cells += "        -       -";
+                        continue;
+                    }
+                    if (!limit) {
+                        limit = m.run.limitSeconds();
+                    }
+                    if (trips < 0) {
+                        trips = m.run.reactions;
+                    }
+                    char cell[40];
+                    std::snprintf(cell, sizeof cell, " %9.3f %7.3f", m.run.wallSeconds(),
+                                  m.run.wallSeconds() / *limit);
+                    cells += cell;
+                }
+                std::printf("%-20s %-6s %7ld%s\n",
+                            (std::string(tarvo::bench::OperationName(operation)) + " " +
+                             std::string(sim::deviceName(device)))
+                                .c_str(),
+                            pipeline ? "bursts" : "bytes", trips, cells.c_str());
+                std::fflush(stdout);
+            }
+        }
+    }
+    return !failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -435,6 +495,9 @@ int main(int argc, char** argv) {
     }
 
     PrintTargets(runs);
+    if (options.pipelineTable && !PrintPipelineTable(options, workFolder)) {
+        anyFailed = true;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(workFolder, ignored);
     return anyFailed ? 1 : 0;

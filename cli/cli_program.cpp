@@ -56,6 +56,7 @@ bool SetUpSession(const CliOptions& options, const CheckedJobFiles& files, Sessi
         session.state.UserSecurityCode = *userCode;
     }
     SelectSecurityClick(session, options.securityOption);
+    session.routineBursts = options.pipeline;
     return true;
 }
 

@@ -151,6 +151,8 @@ private:
                 return options_.force;
             case OptionId::Realtime:
                 return options_.realtime;
+            case OptionId::Pipeline:
+                return options_.pipeline;
             default:
                 // Only the entries above are flags in the table.
                 return notAFlag_;

@@ -47,6 +47,7 @@ struct CliOptions {
     std::optional<SecurityBytes> simSecurity;  // --sim-security
     std::vector<std::string> simFaults;        // --sim-fault, each checked as it is parsed
     bool realtime = false;                     // --realtime
+    bool pipeline = false;                     // --pipeline: routine requests in bursts
 
     std::string tracePath;
     std::string reportPath;  // --report, with diagnose

@@ -94,6 +94,7 @@ bool SetUpTarget(const CliOptions& options, const CheckedJobFiles& files, Sessio
         session.state.UserSecurityCode = *userCode;
     }
     SelectSecurityClick(session, options.securityOption);
+    session.routineBursts = options.pipeline;
     return true;
 }
 

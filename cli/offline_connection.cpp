@@ -15,6 +15,7 @@ public:
     bool isOpen() const override { return false; }
     void setDtr(bool) override {}
     void setRts(bool) override {}
+    void setStopBits(StopBits) override {}
     bool byteWaiting() override { return false; }
     std::uint8_t readByte() override { return 0; }
     int outputFree() override { return 0; }

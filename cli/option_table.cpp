@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kHelpColumn = 24;
 
-constexpr std::array<OptionSpec, 16> kOptions{{
+constexpr std::array<OptionSpec, 17> kOptions{{
     {OptionId::Port, "", "--port", "PORT",
      "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
      "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
@@ -48,6 +48,11 @@ constexpr std::array<OptionSpec, 16> kOptions{{
     {OptionId::Realtime, "", "--realtime", "",
      "with --port sim: pace the line at 9600 baud like a real\n"
      "chip (by default the simulated chip runs as fast as it can)\n"},
+    {OptionId::Pipeline, "", "--pipeline", "",
+     "send each request to a running routine as one burst, with\n"
+     "two stop bits, and compare its echoes after it: far fewer\n"
+     "round trips through a USB adapter's latency (off by default;\n"
+     "no chip has been seen taking it yet)\n"},
     {OptionId::Quiet, "-q", "--quiet", "", "print errors and warnings only\n"},
     {OptionId::Verbose, "-v", "--verbose", "",
      "also print answered questions, the run frame and details\n"},

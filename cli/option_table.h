@@ -20,6 +20,7 @@ enum class OptionId {
     SimSecurity,
     SimFault,
     Realtime,
+    Pipeline,
     Quiet,
     Verbose,
     Help,

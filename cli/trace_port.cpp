@@ -30,6 +30,7 @@ void TracePort::setDevicePath(const std::string& path) {
 
 bool TracePort::open() {
     const bool opened = inner_.open();
+    stopBits_ = StopBits::One;
     entry(opened ? "open " + inner_.deviceName() : "open failed: " + inner_.openError());
     trace_.flush();
     return opened;
@@ -60,6 +61,21 @@ std::uint8_t TracePort::readByte() {
 void TracePort::writeByte(std::uint8_t value) {
     inner_.writeByte(value);
     byteEntry("->", value, secrets_.sent(value));
+}
+
+void TracePort::writeBytes(std::span<const std::uint8_t> bytes) {
+    inner_.writeBytes(bytes);
+    for (std::uint8_t value : bytes) {
+        byteEntry("->", value, secrets_.sent(value));
+    }
+}
+
+void TracePort::setStopBits(StopBits stopBits) {
+    inner_.setStopBits(stopBits);
+    if (stopBits != stopBits_) {
+        stopBits_ = stopBits;
+        entry(stopBits == StopBits::Two ? "stop bits 2" : "stop bits 1");
+    }
 }
 
 void TracePort::noteWait(std::chrono::nanoseconds span) {

@@ -38,6 +38,9 @@ public:
     std::uint8_t readByte() override;
     int outputFree() override { return inner_.outputFree(); }
     void writeByte(std::uint8_t value) override;
+    void writeBytes(std::span<const std::uint8_t> bytes) override;
+    // A change is written down ("stop bits 2"); setting what is set already is not.
+    void setStopBits(StopBits stopBits) override;
     void flushInput() override;
     void flushOutput() override;
     void noteWait(std::chrono::nanoseconds span) override;
@@ -50,6 +53,7 @@ private:
     std::ostream& trace_;
     std::function<double()> clockMs_;
     SecretByteFollower secrets_;
+    StopBits stopBits_ = StopBits::One;
 };
 
 }  // namespace tarvo

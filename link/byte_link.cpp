@@ -60,9 +60,8 @@ void HoldLineUntil(TargetLink& link, std::chrono::nanoseconds until) {
     link.line.quietUntil = std::max(link.line.quietUntil, until);
 }
 
-}  // namespace
-
-Sent SendByte(TargetLink& link, std::uint8_t value) {
+// Blocks until the line is idle and the output buffer holds `size` more bytes.
+Sent WaitToSend(TargetLink& link, int size) {
     ComPort& port = link.port;
     if (!port.isOpen()) {
         link.hooks.portNotOpen();
@@ -77,14 +76,40 @@ Sent SendByte(TargetLink& link, std::uint8_t value) {
         if (!WaitForIdleLine(link)) {
             return Sent::Stopped;
         }
-        if (port.outputFree() > 0) {
-            break;
+        if (port.outputFree() >= size) {
+            return Sent::Yes;
         }
         // The output buffer drains on the pump; block until it has room or the operator acts.
         link.pump.pumpOnce();
     }
-    port.writeByte(value);
-    return Sent::Yes;
+}
+
+}  // namespace
+
+void UseStopBits(TargetLink& link, StopBits stopBits) {
+    if (link.line.stopBits != stopBits) {
+        link.port.setStopBits(stopBits);
+        link.line.stopBits = stopBits;
+    }
+}
+
+Sent SendByte(TargetLink& link, std::uint8_t value) {
+    const Sent sent = WaitToSend(link, 1);
+    if (sent == Sent::Yes) {
+        UseStopBits(link, StopBits::One);
+        link.port.writeByte(value);
+    }
+    return sent;
+}
+
+Sent SendBurst(TargetLink& link, std::span<const std::uint8_t> bytes) {
+    const Sent sent = WaitToSend(link, static_cast<int>(bytes.size()));
+    if (sent == Sent::Yes) {
+        // The line is idle: the last frame sent has long been received.
+        UseStopBits(link, StopBits::Two);
+        link.port.writeBytes(bytes);
+    }
+    return sent;
 }
 
 bool ReadByte(TargetLink& link, std::uint8_t& value, int timeoutMs) {

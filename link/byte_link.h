@@ -4,6 +4,7 @@
 // so the window stays live and a "Stop Run" click is seen inside the wait.
 
 #include <cstdint>
+#include <span>
 
 #include "link/target_link.h"
 
@@ -20,6 +21,16 @@ enum class Sent { Yes, PortNotOpen, Stopped };
 // the byte could go leaves it unsent with UserAborted set. Either way the caller's next read
 // then fails.
 Sent SendByte(TargetLink& link, std::uint8_t value);
+
+// Sends `bytes` to a running routine as one burst, once the line has been idle as long as the
+// routine needs: all handed to the port at once, each frame with two stop bits (see
+// line_timing.h), so that the routine is back in GETBYTE before each start bit. The port's
+// state, the stop question and the output buffer are handled as for SendByte, once for the
+// whole burst.
+Sent SendBurst(TargetLink& link, std::span<const std::uint8_t> bytes);
+
+// The port's frames from now on; only a change reaches the port.
+void UseStopBits(TargetLink& link, StopBits stopBits);
 
 // Waits up to `timeoutMs` for one received byte. False on time-out or confirmed stop, with
 // `value` 0. A byte received holds the next send back by the idle time its listener needs.

@@ -5,9 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tarvo {
+
+// The frame's stop bits. One is the monitor's setting; two leave one more bit time of idle line
+// after every frame, which a receiver of one stop bit reads as a frame and then idle line.
+enum class StopBits { One = 1, Two = 2 };
 
 class ComPort {
 public:
@@ -44,6 +49,15 @@ public:
     virtual std::uint8_t readByte() = 0;  // only when byteWaiting()
     virtual int outputFree() = 0;         // free space in the output buffer, in bytes
     virtual void writeByte(std::uint8_t value) = 0;
+    // Hands all `bytes` to the port at once, so that they go out back to back, each with the
+    // stop bits set. Only when outputFree() holds them all.
+    virtual void writeBytes(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t value : bytes) {
+            writeByte(value);
+        }
+    }
+    // Changes the frames of the bytes written from now on; open() sets one stop bit.
+    virtual void setStopBits(StopBits stopBits) = 0;
     virtual void flushInput() = 0;
     virtual void flushOutput() = 0;
 

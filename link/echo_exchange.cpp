@@ -29,4 +29,20 @@ Exchange SendWithEcho(TargetLink& link, std::uint8_t value, Echoes echoes, Gauge
     return Exchange::Ok;
 }
 
+Exchange SendBurstWithEchoes(TargetLink& link, std::span<const std::uint8_t> bytes,
+                             std::size_t stepsFrom) {
+    SendBurst(link, bytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i >= stepsFrom) {
+            link.hooks.stepProgress();
+        }
+        if (Exchange result = ExpectByte(link, bytes[i]); result != Exchange::Ok) {
+            link.port.flushOutput();
+            link.port.setDtr(false);
+            return result;
+        }
+    }
+    return Exchange::Ok;
+}
+
 }  // namespace tarvo

@@ -14,8 +14,15 @@
 // needs up to 44 bus cycles (18 us, from the last header byte to the first data byte), the
 // read routine 29 and the erase routine 22 (measured on the CPU core by the routine-receive
 // test). The host keeps 25 us.
+//
+// A request sent to a routine as one burst cannot be timed byte by byte: once the port has the
+// bytes they go out back to back. Two stop bits give each frame one more bit time (104 us) of
+// idle line after it, far more than any routine needs, and the chip's receiver, which reads one
+// stop bit, takes the second as idle line.
 
 #include <chrono>
+
+#include "link/com_port.h"
 
 namespace tarvo {
 
@@ -35,6 +42,8 @@ struct LineTiming {
     // the host sends nothing.
     std::chrono::nanoseconds lastReceived{0};
     std::chrono::nanoseconds quietUntil{0};
+    // What the port's frames carry now: one stop bit but in a routine's bursts.
+    StopBits stopBits = StopBits::One;
 };
 
 }  // namespace tarvo

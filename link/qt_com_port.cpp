@@ -90,6 +90,7 @@ bool QtComPort::open() {
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
+    stopBits_ = StopBits::One;
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = port_.error();
@@ -176,6 +177,39 @@ void QtComPort::writeByte(std::uint8_t value) {
     // write() only queues; flush() hands the byte to the driver now, without waiting for it
     // to leave the wire, so the echo can come back while the pump waits.
     port_.flush();
+}
+
+void QtComPort::writeBytes(std::span<const std::uint8_t> bytes) {
+    if (!port_.isOpen() || bytes.empty()) {
+        return;
+    }
+    const auto* data = reinterpret_cast<const char*>(bytes.data());
+    qint64 size = static_cast<qint64>(bytes.size());
+    // One write, so that the driver has them all before the first has left the wire; what it
+    // did not take goes through Qt's buffer right behind.
+    if (port_.bytesToWrite() == 0) {
+        const ssize_t taken = ::write(port_.handle(), data, bytes.size());
+        if (taken > 0) {
+            data += taken;
+            size -= taken;
+        }
+    }
+    if (size > 0) {
+        port_.write(data, size);
+        port_.flush();
+    }
+}
+
+void QtComPort::setStopBits(StopBits stopBits) {
+    if (!port_.isOpen() || stopBits == stopBits_) {
+        return;
+    }
+    if (port_.setStopBits(stopBits == StopBits::Two ? QSerialPort::TwoStop
+                                                    : QSerialPort::OneStop)) {
+        stopBits_ = stopBits;
+    } else {
+        port_.clearError();
+    }
 }
 
 void QtComPort::flushInput() {

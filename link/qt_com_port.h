@@ -42,6 +42,9 @@ public:
     std::uint8_t readByte() override;
     int outputFree() override;
     void writeByte(std::uint8_t value) override;
+    void writeBytes(std::span<const std::uint8_t> bytes) override;
+    // Only a change reaches the driver (a USB adapter may take each as a control transfer).
+    void setStopBits(StopBits stopBits) override;
     void flushInput() override;
     void flushOutput() override;
 
@@ -59,6 +62,7 @@ private:
     LatencyTimerTuner latencyTimer_;
     std::string adapterNotice_;
     bool modemLinesWork_ = true;
+    StopBits stopBits_ = StopBits::One;
     bool deviceLost_ = false;
     std::optional<bool> lowLatency_;
 };

@@ -31,6 +31,9 @@ struct TargetLink {
     // The wait timer's one-shot run has expired (set from the pump's expiry, cleared by each
     // start of the timer).
     bool timerExpired = false;
+    // A running routine's requests go out as one burst each (SendBurstWithEchoes) rather than
+    // a byte per echo. Off by default: the monitor phase is one byte at a time either way.
+    bool routineBursts = false;
     LinkHooks hooks{};
 };
 

@@ -33,6 +33,8 @@ void BeforeRun(Session& session) {
 void AfterRun(Session& session) {
     session.panel.unlockAfterRun();
     WaitWithDtr(session, false, kRunEndPowerOffMs);
+    // A routine's bursts may have left two stop bits; the port goes back to the monitor's.
+    UseStopBits(session, StopBits::One);
     session.port.setRts(true);
     WarnIfNoModemLines(session);
     WarnIfDeviceLost(session);

@@ -8,10 +8,27 @@ Line::Line(Scheduler& scheduler, Trace& trace, const Faults& faults)
     : scheduler_(scheduler), trace_(trace), faults_(faults) {}
 
 void Line::queueHostFrame(std::uint8_t value, bool isBreak) {
-    hostQueue_.push_back({value, isBreak});
-    if (!hostFrame_) {
-        startHostFrame();
+    hostQueue_.push_back({value, isBreak, hostStopBits_});
+    if (!hostFrame_ && !hostStartScheduled_) {
+        startHostFrameWhenIdle();
     }
+}
+
+void Line::startHostFrameWhenIdle() {
+    if (scheduler_.now() >= hostIdleFrom_) {
+        startHostFrame();
+        return;
+    }
+    hostStartScheduled_ = true;
+    scheduler_.at(
+        hostIdleFrom_,
+        [this] {
+            hostStartScheduled_ = false;
+            if (!hostQueue_.empty() && !hostFrame_) {
+                startHostFrame();
+            }
+        },
+        this);
 }
 
 void Line::setDtr(bool on) {
@@ -53,6 +70,7 @@ void Line::collide(Frame& starting, std::optional<Frame>& other) {
 void Line::startHostFrame() {
     const QueuedFrame queued = hostQueue_.front();
     hostQueue_.pop_front();
+    hostFrameStopBits_ = queued.stopBits;
     const std::size_t position = hostPosition_++;
     Frame frame{{scheduler_.now(), queued.value, queued.isBreak},
                 {},
@@ -88,6 +106,7 @@ std::uint8_t Line::received(const Frame& frame) {
 void Line::endHostFrame() {
     Frame frame = std::move(*hostFrame_);
     hostFrame_.reset();
+    hostIdleFrom_ = scheduler_.now() + (hostFrameStopBits_ - 1) * kBitTime;
     const std::uint8_t value = received(frame);
     if (faults_.wireBroken()) {
         trace_.entry(frame.traceIndex).lost = true;
@@ -101,8 +120,8 @@ void Line::endHostFrame() {
         entry.missed = !ready;
         entry.chipReady = ready;
     }
-    if (!hostQueue_.empty() && !hostFrame_) {
-        startHostFrame();
+    if (!hostQueue_.empty() && !hostFrame_ && !hostStartScheduled_) {
+        startHostFrameWhenIdle();
     }
 }
 

@@ -2,11 +2,13 @@
 // The single wire between the host's serial port and the chip's monitor pin, at 9600 baud in
 // virtual time, and the two modem lines that reach the board.
 //
-// A frame occupies the wire for kByteTime. Every frame arrives at its end at the host (the
-// host's own frames too: the line's echo) and host frames also at the chip. A frame that begins
-// while the other side's frame is on the wire collides with it and both arrive garbled. DTR is
-// the board's supply: off is power off, on is a power-on reset. RTS is recorded but drives
-// nothing on the board.
+// A frame occupies the wire for kByteTime. A host that sends two stop bits holds its line idle
+// one bit time more after each frame before its transmitter starts the next; the chip's
+// receiver, which reads one stop bit, takes the second as idle line. Every frame arrives at its end
+// at the host (the host's own frames too: the line's echo) and host frames also at the chip. A
+// frame that begins while the other side's frame is on the wire collides with it and both arrive
+// garbled. DTR is the board's supply: off is power off, on is a power-on reset. RTS is recorded but
+// drives nothing on the board.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +49,9 @@ public:
         hostReceiver_ = std::move(receiver);
     }
 
-    // The host's end. Bytes queue in the host's transmitter and go out back to back.
+    // The host's end. Bytes queue in the host's transmitter and go out back to back, each
+    // with the stop bits set when it was queued (1 or 2).
+    void setHostStopBits(int stopBits) { hostStopBits_ = stopBits; }
     void hostWrite(std::uint8_t value) { queueHostFrame(value, false); }
     // A break from the host: ten bit times low, queued like a byte.
     void hostWriteBreak() { queueHostFrame(0x00, true); }
@@ -86,9 +90,12 @@ private:
     struct QueuedFrame {
         std::uint8_t value;
         bool isBreak;
+        int stopBits;
     };
 
     void queueHostFrame(std::uint8_t value, bool isBreak);
+    // Starts the next queued frame once the last one's stop bits have passed.
+    void startHostFrameWhenIdle();
     void startHostFrame();
     void endHostFrame();
     Time startChipFrame(std::uint8_t value, bool isBreak);
@@ -105,6 +112,10 @@ private:
 
     std::deque<QueuedFrame> hostQueue_;
     std::optional<Frame> hostFrame_;
+    int hostStopBits_ = 1;
+    int hostFrameStopBits_ = 1;  // of the frame on the wire
+    Time hostIdleFrom_{0};       // the end of the last host frame's stop bits
+    bool hostStartScheduled_ = false;
     std::optional<Frame> chipFrame_;
     bool dtr_ = false;
     bool rts_ = false;

@@ -46,6 +46,16 @@ void makeRaw(int fd) {
     tcsetattr(fd, TCSANOW, &settings);
 }
 
+// The stop bits the host has set on its end of the terminal; the master sees the terminal
+// end's settings. A terminal that cannot say is taken as one stop bit.
+int hostStopBits(int master) {
+    termios settings{};
+    if (tcgetattr(master, &settings) != 0) {
+        return 1;
+    }
+    return (settings.c_cflag & CSTOPB) != 0 ? 2 : 1;
+}
+
 timespec toTimespec(Clock duration) {
     const auto ns = duration.count() < 0 ? 0 : duration.count();
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -292,6 +302,9 @@ void PtySimServer::serve() {
         world.runner.catchUp(now);
         lastActivity = now;
         cycledThisSilence = false;
+        // Bytes that came together went out together: back to back on the line, each framed
+        // as the host's settings say.
+        world.line.setHostStopBits(hostStopBits(master_));
         for (ssize_t i = 0; i < count; ++i) {
             world.line.hostWrite(buffer[i]);
         }

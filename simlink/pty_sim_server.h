@@ -8,6 +8,9 @@
 // by default the chip is power-cycled whenever the line has been silent for a while (the
 // host's run start holds it quiet for 3.5 s). A host in this process (the window's training
 // mode) tells it through setDtr() instead, and the chip's supply follows that alone.
+//
+// Bytes that reach the terminal together are queued on the simulated line back to back, with
+// the stop bits the host has set on its end (its termios' CSTOPB), as its UART would send them.
 
 #include <array>
 #include <atomic>

@@ -42,6 +42,7 @@ void SimComPort::releaseHeld() {
 
 bool SimComPort::open() {
     open_ = true;
+    line_.setHostStopBits(1);
     line_.setDtr(true);
     line_.setRts(true);
     return true;
@@ -76,6 +77,10 @@ void SimComPort::writeByte(std::uint8_t value) {
     if (open_) {
         line_.hostWrite(value);
     }
+}
+
+void SimComPort::setStopBits(StopBits stopBits) {
+    line_.setHostStopBits(static_cast<int>(stopBits));
 }
 
 }  // namespace tarvo

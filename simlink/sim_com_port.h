@@ -37,6 +37,8 @@ public:
     std::uint8_t readByte() override;
     int outputFree() override;
     void writeByte(std::uint8_t value) override;
+    // The frames of the bytes written from now on, as the simulated line carries them.
+    void setStopBits(StopBits stopBits) override;
     // What the adapter still holds goes too.
     void flushInput() override {
         received_.clear();

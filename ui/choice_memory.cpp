@@ -5,6 +5,7 @@ namespace tarvo {
 namespace {
 const QString kPortKey = QStringLiteral("choice/port");
 const QString kDeviceKey = QStringLiteral("choice/device");
+const QString kPipelineKey = QStringLiteral("choice/pipeline");
 }  // namespace
 
 void ChoiceMemory::rememberPort(const std::string& devicePath) {
@@ -15,6 +16,15 @@ void ChoiceMemory::rememberPort(const std::string& devicePath) {
 void ChoiceMemory::rememberDevice(const std::string& deviceName) {
     settings_.setValue(kDeviceKey, QString::fromStdString(deviceName));
     settings_.sync();
+}
+
+void ChoiceMemory::rememberPipeline(bool on) {
+    settings_.setValue(kPipelineKey, on);
+    settings_.sync();
+}
+
+bool ChoiceMemory::pipeline() const {
+    return settings_.value(kPipelineKey, false).toBool();
 }
 
 std::string ChoiceMemory::port() const {

@@ -1,6 +1,6 @@
 #pragma once
-// The port and the device the operator chose last, kept between runs in the user's settings,
-// so that the window starts with them chosen again.
+// The port, the device and the transfer mode the operator chose last, kept between runs in the
+// user's settings, so that the window starts with them chosen again.
 
 #include <QSettings>
 #include <string>
@@ -14,6 +14,9 @@ public:
 
     void rememberPort(const std::string& devicePath);
     void rememberDevice(const std::string& deviceName);
+    // Whether the routine's requests go in bursts (the Options menu); off until chosen.
+    void rememberPipeline(bool on);
+    bool pipeline() const;
     // Empty when nothing has been remembered.
     std::string port() const;
     std::string device() const;

@@ -104,6 +104,8 @@ void TTarvoForm::setComDevices(const std::array<std::string, 4>& devices) {
 
 void TTarvoForm::setChoiceMemory(QSettings* settings) {
     memory_ = settings != nullptr ? std::make_unique<ChoiceMemory>(*settings) : nullptr;
+    // Checking the item below remembers it again, which changes nothing.
+    Pipeline1->setChecked(memory_ && memory_->pipeline());
     recent_ = std::make_unique<RecentFiles>(settings);
     rebuildRecentMenu();
 }
@@ -174,6 +176,7 @@ void TTarvoForm::connectHandlers() {
     connect(Help2, &QAction::triggered, this, &TTarvoForm::Help2Click);
     connect(CheckConnection1, &QAction::triggered, this, &TTarvoForm::CheckConnectionClick);
     connect(About1, &QAction::triggered, this, &TTarvoForm::About1Click);
+    connect(Pipeline1, &QAction::toggled, this, &TTarvoForm::Pipeline1Toggled);
 
     connect(SelectSecurity, &TRadioGroup::itemClicked, this, &TTarvoForm::SelectSecurityClick);
     for (int i = 0; i < 8; ++i) {
@@ -295,6 +298,14 @@ void TTarvoForm::Display1Click() {
     dialogs_.showModal(*HexForm);
 }
 
+// Off by default: no chip has been seen taking the bursts yet.
+void TTarvoForm::Pipeline1Toggled(bool on) {
+    session_.routineBursts = on;
+    if (memory_) {
+        memory_->rememberPipeline(on);
+    }
+}
+
 void TTarvoForm::Clear1Click() {
     ClearCommand(state_, panel_);
     state_.FileNameText.clear();
@@ -337,7 +348,7 @@ void TTarvoForm::SecurityEnter(int box) {
 }
 
 void TTarvoForm::setMenusEnabled(bool enabled) {
-    for (QMenu* menu : {Files1, Buffer1, Help1}) {
+    for (QMenu* menu : {Files1, Buffer1, Options1, Help1}) {
         menu->setEnabled(enabled);
     }
 }

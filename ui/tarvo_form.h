@@ -115,6 +115,8 @@ public:
     QAction* Help2 = nullptr;
     QAction* CheckConnection1 = nullptr;  // "Check connection...": see connection_check.h
     QAction* About1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* Pipeline1 = nullptr;  // checkable: a running routine's requests in bursts
 
     THexForm* HexForm = nullptr;
     TAboutForm* AboutForm = nullptr;
@@ -135,6 +137,7 @@ public:
     void Exit1Click();
     void Display1Click();
     void Clear1Click();
+    void Pipeline1Toggled(bool on);
     void Help2Click();
     void CheckConnectionClick();
     void About1Click();

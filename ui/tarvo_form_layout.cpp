@@ -161,6 +161,14 @@ void TTarvoForm::buildMenu() {
     Clear1 =
         MenuItem(Buffer1, "Clear1", "&Clear", "Clear All Data Buffer To $FF", Qt::CTRL | Qt::Key_C);
 
+    Options1 = menuBar()->addMenu(QStringLiteral("Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Pipeline1 = Options1->addAction(QStringLiteral("&Pipelined Transfer"));
+    Pipeline1->setObjectName(QStringLiteral("Pipeline1"));
+    Pipeline1->setStatusTip(
+        QStringLiteral("Send Each Request To The Running Routine In One Burst (Two Stop Bits)"));
+    Pipeline1->setCheckable(true);
+
     // The menu title "Help" is meant to answer Ctrl+H too, but two actions on one key are an
     // ambiguous shortcut in Qt and neither would fire, so only the Help item takes it.
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));

@@ -88,6 +88,21 @@ TEST_F(CliJob, AWholeJobRunsEveryCommandInOrderAndReadsBackWhatItProgrammed) {
     EXPECT_EQ(dumpLines, 259u);
 }
 
+// --pipeline: the routine's requests go out in bursts with two stop bits, the monitor's bytes
+// with one, and the port is left with one.
+TEST_F(CliJob, PipelinedJobProgramsAndVerifiesWithBurstsOfTwoStopBits) {
+    const std::string trace = folder_.pathOf("trace.txt");
+    const CliResult run =
+        RunCli(Args(kOnJK3, {"--pipeline", "--trace", trace, "program", blink_, "verify", blink_}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(InOrder(run.out, {"Device Program Complete...", "Device Verify Complete..."}))
+        << run.out;
+    std::ifstream in(trace);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(InOrder(text, {"-> 28", "stop bits 2", "DTR off", "stop bits 1", "-> **", "-> 28",
+                               "stop bits 2", "DTR off", "stop bits 1"}));
+}
+
 TEST_F(CliJob, WithoutAFileProgramAndVerifyUseTheImageThatReadFilled) {
     // Read a programmed chip, erase it, and program it again from what was read.
     const CliResult run = RunCli(Args(kOnJK3, {"--sim-image", blink_, "read", "erase", "blank",

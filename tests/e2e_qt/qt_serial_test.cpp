@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -34,6 +35,13 @@ FlashImage PatternImage() {
     return image;
 }
 
+// A port that turns the stop bits down: its bursts go out with one.
+class OneStopBitPort : public QtComPort {
+public:
+    void setStopBits(StopBits) override {}
+};
+
+template <typename Port = QtComPort>
 struct QtBench {
     explicit QtBench(const std::string& devicePath) {
         StartUp(session);
@@ -41,7 +49,7 @@ struct QtBench {
         opened = SelectComportChange(session, devicePath);
     }
 
-    QtComPort port;
+    Port port;
     QtEventPump pump;
     ProgramState state;
     RecordingPanel panel{[] {
@@ -83,6 +91,48 @@ TEST(QtSerialTest, ReadsAndVerifiesAChipOnAPseudoTerminal) {
     const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
     EXPECT_LT(cpuSeconds, 2.0);
     EXPECT_EQ(bench.panel.notices.size(), 1u);
+    EXPECT_FALSE(bench.state.Busy);
+}
+
+// The host's termios frames the burst: two stop bits leave each routine the bit time it needs
+// to call GETBYTE again; with one, the routine misses bytes and the run ends loudly.
+TEST(QtSerialTest, BurstsReachTheRoutineOnlyWithTwoStopBits) {
+    PtySimOptions options;
+    options.device = sim::DeviceKind::JK3;
+    options.flashImage = PatternImage();
+    options.fast = true;
+    options.keepWholeTrace = true;
+    {
+        PtySimServer server(options);
+        QtBench bench(server.start());
+        ASSERT_TRUE(bench.opened);
+        bench.session.routineBursts = true;
+        ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
+        EXPECT_EQ(bench.state.image[0xEC01], PatternImage().at(0xEC01));
+        const sim::Trace trace = server.trace();
+        EXPECT_EQ(sim::rangeRequests(trace).size(), 131u);
+        // The last request's five frames, one stop bit and one bit of idle line apart.
+        std::vector<sim::Time> starts;
+        for (const sim::TraceEntry& entry : trace.entries()) {
+            if (entry.direction == sim::Direction::HostToChip) {
+                starts.push_back(entry.time);
+                EXPECT_FALSE(entry.missed);
+            }
+        }
+        ASSERT_GE(starts.size(), 5u);
+        for (std::size_t i = starts.size() - 4; i < starts.size(); ++i) {
+            EXPECT_EQ(starts[i] - starts[i - 1], sim::kByteTime + sim::kBitTime);
+        }
+    }
+    PtySimServer server(options);
+    QtBench<OneStopBitPort> bench(server.start());
+    ASSERT_TRUE(bench.opened);
+    bench.session.routineBursts = true;
+    EXPECT_EQ(ReadDeviceClick(bench.session), RunResult::NoResponse);
+    EXPECT_EQ(bench.panel.lastStatus(), "Device Not Response");
+    const sim::Trace trace = server.trace();
+    EXPECT_TRUE(std::any_of(trace.entries().begin(), trace.entries().end(),
+                            [](const sim::TraceEntry& entry) { return entry.missed; }));
     EXPECT_FALSE(bench.state.Busy);
 }
 

@@ -1,5 +1,6 @@
 // Each operation's whole conversation with each of the three chips, from the button to the run
 // end: the requests on the line, what ends up in the chip or the buffer, the texts and captions.
+// Each runs twice: a byte per echo, and with the routine's requests sent as bursts.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,20 @@ namespace {
 
 using namespace testing;
 
-class ConversationTest : public ::testing::TestWithParam<sim::DeviceKind> {
+struct ConversationCase {
+    sim::DeviceKind device;
+    bool routineBursts;
+};
+
+void PrintTo(const ConversationCase& c, std::ostream* out) {
+    *out << sim::deviceName(c.device) << (c.routineBursts ? " in bursts" : "");
+}
+
+class ConversationTest : public ::testing::TestWithParam<ConversationCase> {
 protected:
-    OperationBench bench{GetParam()};
+    void SetUp() override { bench.session.routineBursts = GetParam().routineBursts; }
+
+    OperationBench bench{GetParam().device};
     const CurrentDevice& device = bench.state.device;
 
     std::string rangesText() const {
@@ -194,9 +206,16 @@ TEST_P(ConversationTest, ProgramAndVerifyFromAFileSendItsRecordsAsTheyAre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllChips, ConversationTest,
-                         ::testing::Values(sim::DeviceKind::JK1, sim::DeviceKind::JK3,
-                                           sim::DeviceKind::JL3),
-                         [](const auto& info) { return std::string(sim::deviceName(info.param)); });
+                         ::testing::Values(ConversationCase{sim::DeviceKind::JK1, false},
+                                           ConversationCase{sim::DeviceKind::JK3, false},
+                                           ConversationCase{sim::DeviceKind::JL3, false},
+                                           ConversationCase{sim::DeviceKind::JK1, true},
+                                           ConversationCase{sim::DeviceKind::JK3, true},
+                                           ConversationCase{sim::DeviceKind::JL3, true}),
+                         [](const auto& info) {
+                             return std::string(sim::deviceName(info.param.device)) +
+                                    (info.param.routineBursts ? "InBursts" : "");
+                         });
 
 }  // namespace
 }  // namespace tarvo

@@ -38,6 +38,7 @@ public:
     bool isOpen() const override { return isOpen_; }
     void setDtr(bool on) override { dtr = on; }
     void setRts(bool on) override { rts = on; }
+    void setStopBits(StopBits) override {}
     bool canDriveModemLines() const override { return modemLines; }
     bool byteWaiting() override { return false; }
     std::uint8_t readByte() override { return 0; }

@@ -47,6 +47,13 @@ std::vector<SweepConfig> AllSweepConfigs() {
             configs.push_back({operation, device});
         }
     }
+    // Erase's routine takes one byte, which goes as it always does.
+    for (Operation operation : {Operation::Blank, Operation::ProgramBuffer, Operation::ProgramFile,
+                                Operation::VerifyBuffer, Operation::VerifyFile, Operation::Read}) {
+        for (sim::DeviceKind device : {sim::DeviceKind::JK3, sim::DeviceKind::JK1}) {
+            configs.push_back({operation, device, true});
+        }
+    }
     return configs;
 }
 
@@ -57,7 +64,8 @@ std::string OperationName(Operation operation) {
 }
 
 std::string ConfigName(const SweepConfig& config) {
-    return OperationName(config.operation) + std::string(sim::deviceName(config.device));
+    return OperationName(config.operation) + std::string(sim::deviceName(config.device)) +
+           (config.routineBursts ? "InBursts" : "");
 }
 
 const OperationFacts& FactsOf(Operation operation) {
@@ -96,6 +104,7 @@ std::vector<std::pair<std::uint16_t, std::uint8_t>> SweepFileBytes(sim::DeviceKi
 
 SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder& folder)
     : config(sweepConfig), bench(sweepConfig.device) {
+    bench.session.routineBursts = config.routineBursts;
     ProgramState& state = bench.state;
     sim::Chip& chip = bench.target.chip();
     const CurrentDevice& device = state.device;

@@ -21,13 +21,16 @@ enum class Operation { Erase, Blank, ProgramBuffer, ProgramFile, VerifyBuffer, V
 struct SweepConfig {
     Operation operation;
     sim::DeviceKind device;
+    // The routine's requests go out as bursts (the host's option; off by default).
+    bool routineBursts = false;
 };
 
-// Every operation and source on each of the three chips.
+// Every operation and source on each of the three chips, then each operation whose routine
+// takes requests again with the requests in bursts, on a JK3 and a JK1.
 std::vector<SweepConfig> AllSweepConfigs();
 // "Read", "ProgramFile", ...
 std::string OperationName(Operation operation);
-// "ReadJK3", "ProgramFileJK1", ...
+// "ReadJK3", "ProgramFileJK1", "ReadJK3InBursts", ...
 std::string ConfigName(const SweepConfig& config);
 // What a failing row of a table test prints: "ReadJK3" rather than its bytes.
 inline void PrintTo(Operation operation, std::ostream* out) {

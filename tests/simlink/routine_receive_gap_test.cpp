@@ -126,4 +126,55 @@ TEST(RoutineReceiveGap, TheHostsIdleTimeCoversEachRoutinesWayBackToGetbyte) {
     }
 }
 
+// A request written as one burst: every byte queued at once, framed with `stopBits`, its
+// echoes read after the last. The reply must follow.
+bool burstReachesRoutine(const std::vector<std::uint8_t>& image,
+                         const std::vector<std::uint8_t>& request, std::size_t replyBytes,
+                         int stopBits) {
+    ChipBench bench;
+    if (!bench.startRoutine(image)) {
+        return false;
+    }
+    // Past RUN's cancel window: the routine is in GETBYTE.
+    bench.runFor(5ms);
+    bench.skipReceived();
+    bench.line.setHostStopBits(stopBits);
+    for (std::uint8_t value : request) {
+        bench.line.hostWrite(value);
+    }
+    for (std::uint8_t value : request) {
+        if (bench.read() != value) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < replyBytes; ++i) {
+        if (!bench.read()) {
+            return false;
+        }
+    }
+    return bench.chip.missedBytes() == 0;
+}
+
+TEST(RoutineReceiveGap, BurstsWithTwoStopBitsReachTheRoutinesAndWithOneAreLost) {
+    std::vector<std::uint8_t> block{0x20, 0xEC, 0x00, 0xEC, 0x1F};
+    for (unsigned i = 0; i < 32; ++i) {
+        block.push_back(static_cast<std::uint8_t>(i * 7));
+    }
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& image;
+        std::vector<std::uint8_t> request;
+        std::size_t replyBytes;
+    };
+    const Case cases[] = {
+        {"read", simtest::kReadImage, {0x00, 0xEC, 0x00, 0xEC, 0x1F}, 33},
+        {"program", simtest::kProgramImage, block, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(burstReachesRoutine(c.image, c.request, c.replyBytes, 2));
+        EXPECT_FALSE(burstReachesRoutine(c.image, c.request, c.replyBytes, 1));
+    }
+}
+
 }  // namespace

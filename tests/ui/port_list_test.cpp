@@ -126,6 +126,25 @@ TEST_F(RememberedChoice, ThePortAndDeviceChosenAreKeptForTheNextStart) {
     EXPECT_EQ(ChoiceMemory(settings).device(), "68HC908JL3");
 }
 
+TEST_F(RememberedChoice, PipelinedTransferIsOffUntilCheckedAndThenKept) {
+    form->setChoiceMemory(&settings);
+    ASSERT_TRUE(form->Pipeline1->isCheckable());
+    EXPECT_FALSE(form->Pipeline1->isChecked());
+    EXPECT_FALSE(form->session().routineBursts);
+    form->Pipeline1->trigger();
+    EXPECT_TRUE(form->session().routineBursts);
+    EXPECT_TRUE(ChoiceMemory(settings).pipeline());
+
+    TearDown();
+    openWindow(port, pump);
+    form->setChoiceMemory(&settings);
+    EXPECT_TRUE(form->Pipeline1->isChecked());
+    EXPECT_TRUE(form->session().routineBursts);
+    form->Pipeline1->trigger();
+    EXPECT_FALSE(ChoiceMemory(settings).pipeline());
+    EXPECT_FALSE(form->session().routineBursts);
+}
+
 TEST_F(RememberedChoice, IsMadeAgainAtStartWhileThePortIsThere) {
     ChoiceMemory(settings).rememberPort(terminal);
     ChoiceMemory(settings).rememberDevice("68HC908JK3");
