@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    tarvo::TTarvoForm form(port, pump, dialogs);
+    tarvo::TarvoForm form(port, pump, dialogs);
     // The training chip's terminal changes from run to run: nothing of it is remembered.
     QSettings settings(QStringLiteral("tarvo"), QStringLiteral("tarvo"));
     if (simulatedChip) {

@@ -13,9 +13,9 @@ void ShowHexData(benchmark::State& state) {
     ProgramState program;
     SelectDevice(program, 1);  // JK3
     FillWithPattern(program);
-    THexForm form(program);
+    HexForm form(program);
     for (auto _ : state) {
-        form.ShowHexData();
+        form.showHexData();
     }
 }
 BENCHMARK(ShowHexData)->Name("view/ShowHexData/JK3")->Unit(benchmark::kMicrosecond);

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto before = std::make_unique<ProgramState>();
     SelectDevice(*before, static_cast<int>(size % DeviceTable.size()));
-    before->securityOption = static_cast<SecurityOption>((size / 3) % 4);
+    before->SecurityChoice = static_cast<SecurityOption>((size / 3) % 4);
     before->SecurityCode = {1, 2, 3, 4, 5, 6, 7, 8};
     FillWithSentinel(before->image);
 
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(blocks == check.programBlocks && bytes == check.programBytes);
 
     SecurityBytes expectedCode = before->SecurityCode;
-    if (before->securityOption == SecurityOption::LoadFromBuffer) {
+    if (before->SecurityChoice == SecurityOption::LoadFromBuffer) {
         for (std::size_t i = 0; i < expectedCode.size(); ++i) {
             expectedCode[i] = loaded->image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
         }

@@ -24,7 +24,7 @@ SecurityBytes SecurityCodeInImage(const ImageBuffer& image) {
 }
 
 void RefreshSecurityFromBuffer(ProgramState& state, MessageSink& sink) {
-    if (state.securityOption != SecurityOption::LoadFromBuffer) {
+    if (state.SecurityChoice != SecurityOption::LoadFromBuffer) {
         return;
     }
     state.SecurityCode = SecurityCodeInImage(state.image);

@@ -21,7 +21,7 @@ struct ProgramState {
     ImageBuffer image;
     SecurityBytes SecurityCode{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     SecurityBytes UserSecurityCode{};
-    SecurityOption securityOption = SecurityOption::LoadFromBuffer;
+    SecurityOption SecurityChoice = SecurityOption::LoadFromBuffer;  // the group's entry chosen
     std::string FilePath;      // full path of the opened S19 file
     std::string FileNameText;  // what the file-name box shows: the name without folders
 

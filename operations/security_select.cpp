@@ -8,14 +8,14 @@ namespace tarvo {
 namespace {
 
 bool BoxesTakeTyping(const ProgramState& state) {
-    return state.securityOption == SecurityOption::UserDefine;
+    return state.SecurityChoice == SecurityOption::UserDefine;
 }
 
 }  // namespace
 
 void SelectSecurityClick(Session& session, SecurityOption option) {
     ProgramState& state = session.state;
-    state.securityOption = option;
+    state.SecurityChoice = option;
     switch (option) {
         case SecurityOption::BlankCode:
             state.SecurityCode = kBlankSecurityCode;

@@ -12,7 +12,6 @@ namespace {
 // reaches the core within a slice (bytes come only through GETBYTE), so this only bounds how
 // far a runaway loop gets ahead of the clock.
 constexpr std::uint64_t kSliceCycles = 2458;  // about 1 ms
-constexpr std::uint8_t kSwiOpcode = 0x83;
 
 std::string hex4(std::uint16_t value) {
     char text[8];
@@ -229,11 +228,6 @@ void Chip::runCpu(std::uint64_t cyclesSpent) {
                 this);
             return;
         }
-        if (canExecute(pc) && read(pc) == kSwiOpcode) {
-            scheduler_.at(
-                localTime(), [this] { monitor_->enterFromSwi(); }, this);
-            return;
-        }
         switch (cpu_.step()) {
             case StepOutcome::Executed:
                 break;
@@ -246,6 +240,11 @@ void Chip::runCpu(std::uint64_t cyclesSpent) {
                 scheduler_.at(
                     localTime(), [this, pc] { resetFromCore("opcode fetch from " + hex4(pc)); },
                     this);
+                return;
+            case StepOutcome::SoftwareInterrupt:
+                // The SWI vector is the monitor's: it takes over once the SWI's cycles are spent.
+                scheduler_.at(
+                    localTime(), [this] { monitor_->enterFromSwi(); }, this);
                 return;
             case StepOutcome::Stopped:
             case StepOutcome::Waiting:

@@ -34,10 +34,7 @@ StepOutcome Cpu08::step() {
         regs_.pc = at;
         return StepOutcome::IllegalOpcode;
     }
-    opcode.run(*this);
-    lastCycles_ = opcode.cycles;
-    totalCycles_ += opcode.cycles;
-    return opcode.outcome;
+    return Ops::execute(*this, opcode);
 }
 
 // The stack grows down; SP points at the next free byte.
@@ -49,6 +46,15 @@ void Cpu08::push(std::uint8_t value) {
 std::uint8_t Cpu08::pull() {
     ++regs_.sp;
     return bus_.read(regs_.sp);
+}
+
+StepOutcome Cpu08::executeInherent(std::uint8_t opcode) {
+    const Ops::Opcode& entry = Ops::kMain[opcode];
+    lastCycles_ = 0;
+    if (entry.run == nullptr || opcode == Ops::kPrefix) {
+        return StepOutcome::IllegalOpcode;
+    }
+    return Ops::execute(*this, entry);
 }
 
 void Cpu08::returnFromSubroutine() {

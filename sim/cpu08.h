@@ -4,6 +4,8 @@
 // through a Bus, and the chip decides what an illegal opcode or address does.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace sim {
 
@@ -48,6 +50,17 @@ enum class StepOutcome {
     IllegalAddress,  // PC lies where no code can be fetched
     Stopped,         // STOP ran: the CPU waits for an interrupt or reset
     Waiting,         // WAIT ran: likewise
+    // SWI ran: PCL, PCH, X, A and CCR are stacked, I is set and PC holds the SWI vector.
+    // Whoever owns that vector takes over (on these chips in monitor mode, the ROM monitor).
+    SoftwareInterrupt,
+};
+
+// What the opcode map says of one opcode: its cycle count and what it does to the condition
+// codes, V H I N Z C in that order: a letter means set from the result, '0' or '1' forced, '-'
+// untouched, 'U' undefined.
+struct OpcodeFacts {
+    int cycles = 0;
+    std::string_view flags;
 };
 
 class Cpu08 {
@@ -69,8 +82,17 @@ public:
     std::uint8_t pull();
     // Does what RTS does (pull PCH then PCL), counting its 4 cycles.
     void returnFromSubroutine();
+    // Runs one inherent opcode (SWI, RTI, PSHH, PULH: one that takes no operand bytes) as if it
+    // had been fetched, for the monitor, whose own code is not run on the core: the stacking
+    // and the cycles are the core's. PC is not moved past an opcode.
+    StepOutcome executeInherent(std::uint8_t opcode);
     // Adds cycles spent outside instructions (a native ROM routine's own work).
     void addCycles(std::uint64_t cycles) { totalCycles_ += cycles; }
+
+    // The opcode map's facts for a one-byte opcode, or one behind the $9E prefix; nullopt for
+    // an opcode the CPU08 does not have.
+    static std::optional<OpcodeFacts> facts(std::uint8_t opcode);
+    static std::optional<OpcodeFacts> prefixedFacts(std::uint8_t opcode);
 
 private:
     Bus& bus_;

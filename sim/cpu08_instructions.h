@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "sim/cpu08.h"
 #include "sim/cpu08_alu.h"
@@ -16,12 +17,14 @@ struct Cpu08::Ops {
     struct Opcode {
         Handler run = nullptr;  // nullptr: not a CPU08 opcode
         std::uint8_t cycles = 0;
+        std::string_view flags;  // V H I N Z C, as OpcodeFacts says
         StepOutcome outcome = StepOutcome::Executed;
     };
     using Page = std::array<Opcode, 256>;
 
     static constexpr std::uint8_t kPrefix = 0x9E;
     static constexpr std::uint8_t kRts = 0x81;
+    static constexpr std::uint8_t kSwi = 0x83;
     static constexpr std::uint16_t kSwiVector = 0xFFFC;
     static constexpr std::uint16_t kResetVector = 0xFFFE;
     static const Page kMain;
@@ -36,6 +39,14 @@ struct Cpu08::Ops {
     enum class Cond { Always, Never, Hi, Ls, Cc, Cs, Ne, Eq, Hcc, Hcs, Pl, Mi, Mc, Ms, Il, Ih,
                       Ge, Lt, Gt, Le };
     // clang-format on
+
+    // Runs an opcode whose bytes have been fetched and counts its cycles.
+    static StepOutcome execute(Cpu08& c, const Opcode& opcode) {
+        opcode.run(c);
+        c.lastCycles_ = opcode.cycles;
+        c.totalCycles_ += opcode.cycles;
+        return opcode.outcome;
+    }
 
     // --- bus access and operand fetch -------------------------------------------------------
 

@@ -8,10 +8,12 @@ namespace {
 constexpr Time kTurnaround = kMonitorTurnaroundBits * kBitTime;
 constexpr Time kListenAfterSend = kMonitorListenAfterSendBits * kBitTime;
 constexpr Time kCancelWindow = kMonitorCancelWindowBits * kBitTime;
-// SWI's own 9 cycles and the monitor's PSHH.
-constexpr std::uint64_t kSwiEntryCycles = 9 + 2;
-// PULH and RTI.
-constexpr std::uint64_t kRunCycles = 2 + 7;
+// The monitor's own instructions that move the frame, run on the core so that the stacking and
+// the cycles are the core's: it enters through SWI and then pushes H; RUN is PULH then RTI.
+constexpr std::uint8_t kSwi = 0x83;
+constexpr std::uint8_t kPshh = 0x8B;
+constexpr std::uint8_t kPulh = 0x8A;
+constexpr std::uint8_t kRti = 0x80;
 
 bool isCommand(std::uint8_t value) {
     using namespace monitor_command;
@@ -36,14 +38,10 @@ int operandsOf(std::uint8_t command) {
 
 void Monitor::pushFrame(std::uint16_t pc) {
     Cpu08& cpu = chip_.cpu();
-    Registers& r = cpu.regs();
-    cpu.push(static_cast<std::uint8_t>(pc));
-    cpu.push(static_cast<std::uint8_t>(pc >> 8));
-    cpu.push(r.x);
-    cpu.push(r.a);
-    cpu.push(r.ccr);
-    r.ccr |= ccr::I;
-    cpu.push(r.h);
+    // SWI stacks the PC it finds, the one after its own opcode when code runs it.
+    cpu.regs().pc = pc;
+    cpu.executeInherent(kSwi);
+    cpu.executeInherent(kPshh);
 }
 
 void Monitor::enterAtPowerOn() {
@@ -68,11 +66,12 @@ void Monitor::enterAfterReset() {
 }
 
 void Monitor::enterFromSwi() {
+    // The core has run the SWI: the frame but H is stacked and its cycles are spent.
     Cpu08& cpu = chip_.cpu();
-    pushFrame(static_cast<std::uint16_t>(cpu.regs().pc + 1));
-    cpu.addCycles(kSwiEntryCycles);
+    cpu.executeInherent(kPshh);
     chip_.setMode(ChipMode::Monitor);
-    chip_.after(cyclesToTime(kSwiEntryCycles), [this] { breakThenCommands(); });
+    chip_.after(cyclesToTime(static_cast<std::uint64_t>(cpu.lastCycles())),
+                [this] { breakThenCommands(); });
 }
 
 void Monitor::awaitSecurityByte() {
@@ -194,16 +193,11 @@ void Monitor::reply(std::array<std::uint8_t, 2> bytes, int count) {
 
 void Monitor::run() {
     Cpu08& cpu = chip_.cpu();
-    Registers& r = cpu.regs();
-    r.h = cpu.pull();
-    r.ccr = static_cast<std::uint8_t>(cpu.pull() | ccr::kAlwaysSet);
-    r.a = cpu.pull();
-    r.x = cpu.pull();
-    const std::uint8_t high = cpu.pull();
-    const std::uint8_t low = cpu.pull();
-    r.pc = static_cast<std::uint16_t>(high << 8 | low);
-    cpu.addCycles(kRunCycles);
-    chip_.runCpu(kRunCycles);
+    cpu.executeInherent(kPulh);
+    std::uint64_t cycles = static_cast<std::uint64_t>(cpu.lastCycles());
+    cpu.executeInherent(kRti);
+    cycles += static_cast<std::uint64_t>(cpu.lastCycles());
+    chip_.runCpu(cycles);
 }
 
 }  // namespace sim

@@ -47,11 +47,12 @@ public:
     // After a reset the core caused: the security result of the last power-on holds, so the
     // monitor skips the code, sends its break and takes commands.
     void enterAfterReset();
-    // The running code executed SWI (the core is at the opcode).
+    // The running code executed SWI: the core has stacked PCL, PCH, X, A and CCR.
     void enterFromSwi();
 
 private:
-    // Stacks the frame RUN later pulls: PCL, PCH, X, A, CCR as an interrupt does, then H.
+    // Stacks the frame RUN later pulls, naming `pc`: the monitor's SWI (PCL, PCH, X, A, CCR),
+    // then its PSHH.
     void pushFrame(std::uint16_t pc);
     void awaitSecurityByte();
     void securityByte(std::uint8_t value);

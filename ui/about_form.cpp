@@ -48,57 +48,56 @@ QLabel* AddLine(QWidget* parent, const char* text, const QFont& font, Qt::Alignm
 
 }  // namespace
 
-TAboutForm::TAboutForm(QWidget* parent)
+AboutForm::AboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About Kivo-Tarvo Programmer  Version1.01"));
     setFixedSize(kClientWidth, kClientHeight);
 
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setGeometry(0, 0, 423, 209);
+    panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(0, 0, 423, 209);
 
-    ProgramIcon = new QLabel(Panel1);
-    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setGeometry(8, 8, 121, 80);
-    ProgramIcon->setAlignment(Qt::AlignCenter);
-    ProgramIcon->setPixmap(QPixmap::fromImage(ChipPicture(QSize(113, 72))));
+    iconLabel = new QLabel(panel);
+    iconLabel->setObjectName(QStringLiteral("ProgramIcon"));
+    iconLabel->setGeometry(8, 8, 121, 80);
+    iconLabel->setAlignment(Qt::AlignCenter);
+    iconLabel->setPixmap(QPixmap::fromImage(ChipPicture(QSize(113, 72))));
 
     const QFont bold = CourierFont(15, true);
     const QFont plain = CourierFont(15);
     int top = 10;
     for (const char* line : kTitleLines) {
-        AddLine(Panel1, line, bold, Qt::AlignRight, QRect(136, top, kRightEdge - 136, kLineHeight));
+        AddLine(panel, line, bold, Qt::AlignRight, QRect(136, top, kRightEdge - 136, kLineHeight));
         top += kLineHeight + 4;
     }
     top = 104;
     for (const char* line : kAddressLines) {
-        AddLine(Panel1, line, plain, Qt::AlignLeft, QRect(8, top, 190, kLineHeight));
+        AddLine(panel, line, plain, Qt::AlignLeft, QRect(8, top, 190, kLineHeight));
         top += kLineHeight + 4;
     }
     top = 104;
     for (const char* line : kContactLines) {
-        AddLine(Panel1, line, plain, Qt::AlignRight,
-                QRect(200, top, kRightEdge - 200, kLineHeight));
+        AddLine(panel, line, plain, Qt::AlignRight, QRect(200, top, kRightEdge - 200, kLineHeight));
         top += kLineHeight + 4;
     }
 
-    OKHelp = new QPushButton(QStringLiteral("OK"), this);
-    OKHelp->setObjectName(QStringLiteral("OKHelp"));
-    OKHelp->setFont(CourierFont(16, true));
-    OKHelp->setGeometry(181, 215, 61, 21);
-    OKHelp->setCursor(Qt::PointingHandCursor);
-    OKHelp->setDefault(true);
-    connect(OKHelp, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKHelp"));
+    okButton->setFont(CourierFont(16, true));
+    okButton->setGeometry(181, 215, 61, 21);
+    okButton->setCursor(Qt::PointingHandCursor);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutForm::showEvent(QShowEvent* event) {
+void AboutForm::showEvent(QShowEvent* event) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    OKHelp->setFocus();
+    okButton->setFocus();
     QDialog::showEvent(event);
 }
 

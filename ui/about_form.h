@@ -1,5 +1,5 @@
 #pragma once
-// TAboutForm: the fixed About box, with our chip's picture and the maker's contact lines.
+// AboutForm: the fixed About box, with our chip's picture and the maker's contact lines.
 
 #include <QDialog>
 
@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace tarvo {
 
-class TAboutForm : public QDialog {
+class AboutForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit AboutForm(QWidget* parent = nullptr);
 
-    QFrame* Panel1 = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QPushButton* OKHelp = nullptr;
+    QFrame* panel = nullptr;
+    QLabel* iconLabel = nullptr;
+    QPushButton* okButton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

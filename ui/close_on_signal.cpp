@@ -29,7 +29,7 @@ extern "C" void OnCloseSignal(int) {
 
 }  // namespace
 
-CloseOnSignal::CloseOnSignal(TTarvoForm& form) : form_(form) {
+CloseOnSignal::CloseOnSignal(TarvoForm& form) : form_(form) {
     if (gPipe[0] < 0 && ::pipe2(gPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         gPipe[0] = gPipe[1] = -1;
         return;

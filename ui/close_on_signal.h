@@ -13,12 +13,12 @@ class QSocketNotifier;
 
 namespace tarvo {
 
-class TTarvoForm;
+class TarvoForm;
 
 class CloseOnSignal : public QObject {
 public:
     // Takes the three signals for `form` until destroyed; then they do what they did before.
-    explicit CloseOnSignal(TTarvoForm& form);
+    explicit CloseOnSignal(TarvoForm& form);
     ~CloseOnSignal() override;
     CloseOnSignal(const CloseOnSignal&) = delete;
     CloseOnSignal& operator=(const CloseOnSignal&) = delete;
@@ -26,7 +26,7 @@ public:
 private:
     void take();
 
-    TTarvoForm& form_;
+    TarvoForm& form_;
     QSocketNotifier* notifier_ = nullptr;
 };
 

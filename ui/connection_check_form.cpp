@@ -15,7 +15,7 @@
 
 namespace tarvo {
 
-TConnectionCheckForm::TConnectionCheckForm(OperatorDialogs& dialogs, QWidget* parent)
+ConnectionCheckForm::ConnectionCheckForm(OperatorDialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("ConnectionCheckForm"));
     setWindowTitle(kCheckConnectionCaption);
@@ -42,21 +42,21 @@ TConnectionCheckForm::TConnectionCheckForm(OperatorDialogs& dialogs, QWidget* pa
     layout->addLayout(buttons);
     resize(760, 520);
 
-    connect(CopyReport, &QPushButton::clicked, this, &TConnectionCheckForm::CopyReportClick);
-    connect(SaveReport, &QPushButton::clicked, this, &TConnectionCheckForm::SaveReportClick);
+    connect(CopyReport, &QPushButton::clicked, this, &ConnectionCheckForm::CopyReportClick);
+    connect(SaveReport, &QPushButton::clicked, this, &ConnectionCheckForm::SaveReportClick);
     connect(CloseCheck, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TConnectionCheckForm::setResult(const QString& verdicts, const QString& report) {
+void ConnectionCheckForm::setResult(const QString& verdicts, const QString& report) {
     Verdicts->setPlainText(verdicts);
     report_ = report;
 }
 
-void TConnectionCheckForm::CopyReportClick() {
+void ConnectionCheckForm::CopyReportClick() {
     QGuiApplication::clipboard()->setText(report_);
 }
 
-void TConnectionCheckForm::SaveReportClick() {
+void ConnectionCheckForm::SaveReportClick() {
     const std::optional<QString> path = dialogs_.saveReportName(this);
     if (!path) {
         return;

@@ -15,10 +15,10 @@ class OperatorDialogs;
 
 inline const QString kCheckConnectionCaption = QStringLiteral("Check connection");
 
-class TConnectionCheckForm : public QDialog {
+class ConnectionCheckForm : public QDialog {
     Q_OBJECT
 public:
-    TConnectionCheckForm(OperatorDialogs& dialogs, QWidget* parent = nullptr);
+    ConnectionCheckForm(OperatorDialogs& dialogs, QWidget* parent = nullptr);
 
     // `verdicts` is shown; `report` is what Copy and Save Report take.
     void setResult(const QString& verdicts, const QString& report);

@@ -4,30 +4,30 @@
 
 namespace tarvo {
 
-TGauge::TGauge(QWidget* parent) : QWidget(parent) {}
+Gauge::Gauge(QWidget* parent) : QWidget(parent) {}
 
-void TGauge::setMinValue(int value) {
+void Gauge::setMinValue(int value) {
     if (value != min_) {
         min_ = value;
         update();
     }
 }
 
-void TGauge::setMaxValue(int value) {
+void Gauge::setMaxValue(int value) {
     if (value != max_) {
         max_ = value;
         update();
     }
 }
 
-void TGauge::setProgress(int value) {
+void Gauge::setProgress(int value) {
     if (value != progress_) {
         progress_ = value;
         update();
     }
 }
 
-int TGauge::percentDone() const {
+int Gauge::percentDone() const {
     const long long span = static_cast<long long>(max_) - min_;
     if (span <= 0) {
         return 0;
@@ -42,7 +42,7 @@ int TGauge::percentDone() const {
     return static_cast<int>(done * 100 / span);
 }
 
-void TGauge::paintEvent(QPaintEvent*) {
+void Gauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect frame = rect().adjusted(0, 0, -1, -1);
     painter.setPen(Qt::black);

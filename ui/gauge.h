@@ -1,5 +1,5 @@
 #pragma once
-// TGauge: the progress gauge of the main window. A blue bar over white with the percentage
+// Gauge: the progress gauge of the main window. A blue bar over white with the percentage
 // written across its middle, drawn in blue over the white part and in white over the bar.
 
 #include <QColor>
@@ -7,10 +7,10 @@
 
 namespace tarvo {
 
-class TGauge : public QWidget {
+class Gauge : public QWidget {
     Q_OBJECT
 public:
-    explicit TGauge(QWidget* parent = nullptr);
+    explicit Gauge(QWidget* parent = nullptr);
 
     void setMinValue(int value);
     void setMaxValue(int value);

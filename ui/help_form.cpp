@@ -11,41 +11,41 @@
 
 namespace tarvo {
 
-THelpForm::THelpForm(QWidget* parent)
+HelpForm::HelpForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("Kivo-Tarvo Programmer Help"));
     resize(640, 520);
 
-    HelpText = new QTextBrowser(this);
-    HelpText->setObjectName(QStringLiteral("HelpText"));
-    HelpText->setOpenExternalLinks(false);
-    HelpText->setOpenLinks(true);
+    helpText = new QTextBrowser(this);
+    helpText->setObjectName(QStringLiteral("HelpText"));
+    helpText->setOpenExternalLinks(false);
+    helpText->setOpenLinks(true);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setFont(CourierFont(12, true));
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setFont(CourierFont(12, true));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OKButton);
+    buttons->addWidget(okButton);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(HelpText);
+    layout->addWidget(helpText);
     layout->addLayout(buttons);
 }
 
-bool THelpForm::LoadHelpFile(const QString& path) {
+bool HelpForm::loadHelpFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    HelpText->setSearchPaths({QFileInfo(path).absolutePath()});
-    HelpText->setHtml(QString::fromUtf8(file.readAll()));
-    HelpText->moveCursor(QTextCursor::Start);
-    HelpText->ensureCursorVisible();
+    helpText->setSearchPaths({QFileInfo(path).absolutePath()});
+    helpText->setHtml(QString::fromUtf8(file.readAll()));
+    helpText->moveCursor(QTextCursor::Start);
+    helpText->ensureCursorVisible();
     return true;
 }
 

@@ -9,16 +9,16 @@ class QPushButton;
 
 namespace tarvo {
 
-class THelpForm : public QDialog {
+class HelpForm : public QDialog {
     Q_OBJECT
 public:
-    explicit THelpForm(QWidget* parent = nullptr);
+    explicit HelpForm(QWidget* parent = nullptr);
 
     // Loads the help file and goes to its top; false when it cannot be read.
-    bool LoadHelpFile(const QString& path);
+    bool loadHelpFile(const QString& path);
 
-    QTextBrowser* HelpText = nullptr;
-    QPushButton* OKButton = nullptr;
+    QTextBrowser* helpText = nullptr;
+    QPushButton* okButton = nullptr;
 };
 
 }  // namespace tarvo

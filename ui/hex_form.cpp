@@ -16,7 +16,7 @@ constexpr int kClientWidth = 699;
 constexpr int kClientHeight = 402;
 }  // namespace
 
-THexForm::THexForm(const ProgramState& state, QWidget* parent)
+HexForm::HexForm(const ProgramState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state) {
@@ -26,47 +26,47 @@ THexForm::THexForm(const ProgramState& state, QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
 
     const QFont heading = CourierFont(16, true);
-    AddrText = new QLabel(QStringLiteral("Addr"), this);
-    HexDataText = new QLabel(QStringLiteral("Hex Data"), this);
-    AsciiText = new QLabel(QStringLiteral("ASCII"), this);
-    for (QLabel* label : {AddrText, HexDataText, AsciiText}) {
+    addressHeading = new QLabel(QStringLiteral("Addr"), this);
+    hexHeading = new QLabel(QStringLiteral("Hex Data"), this);
+    asciiHeading = new QLabel(QStringLiteral("ASCII"), this);
+    for (QLabel* label : {addressHeading, hexHeading, asciiHeading}) {
         label->setFont(heading);
         label->adjustSize();
     }
-    AddrText->move(8, 4);
-    HexDataText->move((kClientWidth - HexDataText->width()) / 2, 4);
-    AsciiText->move(kClientWidth - 24 - AsciiText->width(), 4);
+    addressHeading->move(8, 4);
+    hexHeading->move((kClientWidth - hexHeading->width()) / 2, 4);
+    asciiHeading->move(kClientWidth - 24 - asciiHeading->width(), 4);
 
-    HexData = new QPlainTextEdit(this);
-    HexData->setObjectName(QStringLiteral("HexData"));
-    HexData->setGeometry(1, 24, 697, 355);
-    HexData->setFont(CourierFont(16));
-    HexData->setReadOnly(true);
-    HexData->setLineWrapMode(QPlainTextEdit::NoWrap);
-    HexData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    HexData->setUndoRedoEnabled(false);
+    dumpView = new QPlainTextEdit(this);
+    dumpView->setObjectName(QStringLiteral("HexData"));
+    dumpView->setGeometry(1, 24, 697, 355);
+    dumpView->setFont(CourierFont(16));
+    dumpView->setReadOnly(true);
+    dumpView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    dumpView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dumpView->setUndoRedoEnabled(false);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setFont(CourierFont(12, true));
-    OKButton->setGeometry((kClientWidth - 75) / 2, 381, 75, 19);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setFont(CourierFont(12, true));
+    okButton->setGeometry((kClientWidth - 75) / 2, 381, 75, 19);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void THexForm::ShowHexData() {
-    HexData->clear();
+void HexForm::showHexData() {
+    dumpView->clear();
     setWindowTitle(QStringLiteral("Display Hex Buffer"));
     QStringList lines;
     for (const std::string& line : HexDumpLines(state_)) {
         lines.append(DumpLineText(line));
     }
-    HexData->setPlainText(lines.join(QLatin1Char('\n')));
-    HexData->verticalScrollBar()->setValue(0);
+    dumpView->setPlainText(lines.join(QLatin1Char('\n')));
+    dumpView->verticalScrollBar()->setValue(0);
 }
 
-void THexForm::showEvent(QShowEvent* event) {
-    ShowHexData();
+void HexForm::showEvent(QShowEvent* event) {
+    showHexData();
     QDialog::showEvent(event);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// THexForm: the modal "Display HEX Buffer" window, a read-only hex and character dump of the
+// HexForm: the modal "Display HEX Buffer" window, a read-only hex and character dump of the
 // current flash and vector ranges of the image buffer, rebuilt each time it is shown.
 
 #include <QDialog>
@@ -12,19 +12,19 @@ class QPushButton;
 
 namespace tarvo {
 
-class THexForm : public QDialog {
+class HexForm : public QDialog {
     Q_OBJECT
 public:
-    explicit THexForm(const ProgramState& state, QWidget* parent = nullptr);
+    explicit HexForm(const ProgramState& state, QWidget* parent = nullptr);
 
     // Empties the text area, sets the caption and writes one line per 16 bytes.
-    void ShowHexData();
+    void showHexData();
 
-    QLabel* AddrText = nullptr;
-    QLabel* HexDataText = nullptr;
-    QLabel* AsciiText = nullptr;
-    QPlainTextEdit* HexData = nullptr;
-    QPushButton* OKButton = nullptr;
+    QLabel* addressHeading = nullptr;
+    QLabel* hexHeading = nullptr;
+    QLabel* asciiHeading = nullptr;
+    QPlainTextEdit* dumpView = nullptr;
+    QPushButton* okButton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

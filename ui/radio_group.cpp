@@ -4,8 +4,8 @@
 
 namespace tarvo {
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns,
-                         QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns,
+                       QWidget* parent)
     : QGroupBox(caption, parent), columns_(columns < 1 ? 1 : columns) {
     group_.setExclusive(true);
     for (int i = 0; i < items.size(); ++i) {
@@ -13,35 +13,35 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
         group_.addButton(button, i);
         buttons_.push_back(button);
     }
-    connect(&group_, &QButtonGroup::idClicked, this, &TRadioGroup::itemClicked);
+    connect(&group_, &QButtonGroup::idClicked, this, &RadioGroup::itemClicked);
     arrangeButtons();
 }
 
-int TRadioGroup::itemIndex() const {
+int RadioGroup::itemIndex() const {
     return group_.checkedId();
 }
 
-void TRadioGroup::setItemIndex(int index) {
+void RadioGroup::setItemIndex(int index) {
     if (index >= 0 && index < count()) {
         item(index)->setChecked(true);
     }
 }
 
-void TRadioGroup::setItemFont(const QFont& font) {
+void RadioGroup::setItemFont(const QFont& font) {
     for (QRadioButton* button : buttons_) {
         button->setFont(font);
     }
     arrangeButtons();
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent* event) {
+void RadioGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     arrangeButtons();
 }
 
 // The caption takes the top line; the rest of the box is shared out evenly, each column
 // (width - 10) / columns wide, starting 8 pixels in.
-void TRadioGroup::arrangeButtons() {
+void RadioGroup::arrangeButtons() {
     if (buttons_.empty()) {
         return;
     }

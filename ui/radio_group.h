@@ -1,5 +1,5 @@
 #pragma once
-// TRadioGroup: a captioned group of radio buttons laid out in columns, filled column by
+// RadioGroup: a captioned group of radio buttons laid out in columns, filled column by
 // column, with one item index for the whole group.
 
 #include <QButtonGroup>
@@ -10,11 +10,11 @@
 
 namespace tarvo {
 
-class TRadioGroup : public QGroupBox {
+class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    TRadioGroup(const QString& caption, const QStringList& items, int columns,
-                QWidget* parent = nullptr);
+    RadioGroup(const QString& caption, const QStringList& items, int columns,
+               QWidget* parent = nullptr);
 
     int itemIndex() const;
     // Checks the item without reporting a click, as loading the window does.

@@ -49,7 +49,7 @@ std::string LocalPath(const QString& path) {
 }
 }  // namespace
 
-TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs, QWidget* parent)
+TarvoForm::TarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       panel_(*this, dialogs),
@@ -70,10 +70,10 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
     keepMenuShortcuts(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    HexForm = new THexForm(state_, this);
-    AboutForm = new TAboutForm(this);
-    HelpForm = new THelpForm(this);
-    CheckForm = new TConnectionCheckForm(dialogs_, this);
+    hexForm = new HexForm(state_, this);
+    aboutForm = new AboutForm(this);
+    helpForm = new HelpForm(this);
+    connectionCheckForm = new ConnectionCheckForm(dialogs_, this);
     helpFolders_ = HelpFolders(QCoreApplication::applicationDirPath(),
                                QStringLiteral(TARVO_INSTALLED_DATA_DIR));
 
@@ -85,33 +85,33 @@ TTarvoForm::TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs,
          {Button::Erase, Button::Blank, Button::Program, Button::Verify, Button::Read}) {
         buttonFor(button)->setEnabled(false);
     }
-    PowerOFF->setText(QStringLiteral("Power OFF"));
+    powerOffButton->setText(QStringLiteral("Power OFF"));
     StartUp(session_);
     recent_ = std::make_unique<RecentFiles>();
     acceptFileDrops();
 }
 
-TTarvoForm::~TTarvoForm() = default;
+TarvoForm::~TarvoForm() = default;
 
-void TTarvoForm::setPortEnumerator(const PortEnumerator* ports) {
+void TarvoForm::setPortEnumerator(const PortEnumerator* ports) {
     ports_ = ports;
     portList_->setEnumerator(ports);
 }
 
-void TTarvoForm::setComDevices(const std::array<std::string, 4>& devices) {
+void TarvoForm::setComDevices(const std::array<std::string, 4>& devices) {
     portList_->setComDevices(devices);
 }
 
-void TTarvoForm::setChoiceMemory(QSettings* settings) {
+void TarvoForm::setChoiceMemory(QSettings* settings) {
     memory_ = settings != nullptr ? std::make_unique<ChoiceMemory>(*settings) : nullptr;
     // Checking the item below remembers it again, which changes nothing.
-    Pipeline1->setChecked(memory_ && memory_->pipeline());
+    pipelineAction->setChecked(memory_ && memory_->pipeline());
     recent_ = std::make_unique<RecentFiles>(settings);
     rebuildRecentMenu();
 }
 
-void TTarvoForm::chooseAtStart(const std::optional<std::string>& devicePath,
-                               const std::optional<int>& deviceIndex) {
+void TarvoForm::chooseAtStart(const std::optional<std::string>& devicePath,
+                              const std::optional<int>& deviceIndex) {
     portList_->refresh();
     int portIndex = -1;
     if (devicePath) {
@@ -121,75 +121,78 @@ void TTarvoForm::chooseAtStart(const std::optional<std::string>& devicePath,
     }
     int device = deviceIndex.value_or(-1);
     if (!deviceIndex && memory_) {
-        device = SelectDevice->findText(QString::fromStdString(memory_->device()));
+        device = deviceBox->findText(QString::fromStdString(memory_->device()));
     }
     if (portIndex >= 0) {
-        SelectComport->setCurrentIndex(portIndex);
-        SelectComportChange();
+        portBox->setCurrentIndex(portIndex);
+        onPortChosen();
     }
-    if (device >= 0 && device < SelectDevice->count()) {
-        SelectDevice->setCurrentIndex(device);
-        SelectDeviceChange();
+    if (device >= 0 && device < deviceBox->count()) {
+        deviceBox->setCurrentIndex(device);
+        onDeviceChosen();
     }
 }
 
-void TTarvoForm::setTrainingCaption(const QString& chipName) {
+void TarvoForm::setTrainingCaption(const QString& chipName) {
     setWindowTitle(kMainCaption + QStringLiteral(" - training mode: simulated ") + chipName);
 }
 
-QPushButton* TTarvoForm::buttonFor(Button button) const {
+QPushButton* TarvoForm::buttonFor(Button button) const {
     switch (button) {
         case Button::Erase:
-            return EraseDevice;
+            return eraseButton;
         case Button::Blank:
-            return BlankDevice;
+            return blankButton;
         case Button::Program:
-            return ProgramDevice;
+            return programButton;
         case Button::Verify:
-            return VerifyDevice;
+            return verifyButton;
         case Button::Read:
-            return ReadDevice;
+            return readButton;
         case Button::PowerOff:
-            return PowerOFF;
+            return powerOffButton;
     }
-    return PowerOFF;
+    return powerOffButton;
 }
 
-void TTarvoForm::connectHandlers() {
-    connect(SelectComport, &QComboBox::activated, this, &TTarvoForm::SelectComportChange);
-    connect(SelectDevice, &QComboBox::activated, this, &TTarvoForm::SelectDeviceChange);
-    connect(SelectDevice->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { pickTypedEntry(SelectDevice); });
+void TarvoForm::connectHandlers() {
+    connect(portBox, &QComboBox::activated, this, &TarvoForm::onPortChosen);
+    connect(deviceBox, &QComboBox::activated, this, &TarvoForm::onDeviceChosen);
+    connect(deviceBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { pickTypedEntry(deviceBox); });
 
-    connect(EraseDevice, &QPushButton::clicked, this, &TTarvoForm::EraseDeviceClick);
-    connect(BlankDevice, &QPushButton::clicked, this, &TTarvoForm::BlankDeviceClick);
-    connect(ProgramDevice, &QPushButton::clicked, this, &TTarvoForm::ProgramDeviceClick);
-    connect(VerifyDevice, &QPushButton::clicked, this, &TTarvoForm::VerifyDeviceClick);
-    connect(ReadDevice, &QPushButton::clicked, this, &TTarvoForm::ReadDeviceClick);
-    connect(PowerOFF, &QPushButton::clicked, this, &TTarvoForm::PowerOffClick);
+    connect(eraseButton, &QPushButton::clicked, this, &TarvoForm::onEraseDevice);
+    connect(blankButton, &QPushButton::clicked, this, &TarvoForm::onBlankDevice);
+    connect(programButton, &QPushButton::clicked, this, &TarvoForm::onProgramDevice);
+    connect(verifyButton, &QPushButton::clicked, this, &TarvoForm::onVerifyDevice);
+    connect(readButton, &QPushButton::clicked, this, &TarvoForm::onReadDevice);
+    connect(powerOffButton, &QPushButton::clicked, this, &TarvoForm::onPowerOff);
 
-    connect(Open1, &QAction::triggered, this, &TTarvoForm::Open1Click);
-    connect(Save1, &QAction::triggered, this, &TTarvoForm::Save1Click);
-    connect(Exit1, &QAction::triggered, this, &TTarvoForm::Exit1Click);
-    connect(Display1, &QAction::triggered, this, &TTarvoForm::Display1Click);
-    connect(Clear1, &QAction::triggered, this, &TTarvoForm::Clear1Click);
-    connect(Help2, &QAction::triggered, this, &TTarvoForm::Help2Click);
-    connect(CheckConnection1, &QAction::triggered, this, &TTarvoForm::CheckConnectionClick);
-    connect(About1, &QAction::triggered, this, &TTarvoForm::About1Click);
-    connect(Pipeline1, &QAction::toggled, this, &TTarvoForm::Pipeline1Toggled);
+    connect(openFileAction, &QAction::triggered, this, &TarvoForm::onOpenFile);
+    connect(saveFileAction, &QAction::triggered, this, &TarvoForm::onSaveFile);
+    connect(exitAction, &QAction::triggered, this, &TarvoForm::onExit);
+    connect(displayBufferAction, &QAction::triggered, this, &TarvoForm::onDisplayBuffer);
+    connect(clearBufferAction, &QAction::triggered, this, &TarvoForm::onClearBuffer);
+    connect(helpContentsAction, &QAction::triggered, this, &TarvoForm::onHelpContents);
+    connect(checkConnectionAction, &QAction::triggered, this, &TarvoForm::onCheckConnection);
+    connect(aboutAction, &QAction::triggered, this, &TarvoForm::onAbout);
+    connect(pipelineAction, &QAction::toggled, this, &TarvoForm::onPipelineToggled);
 
-    connect(SelectSecurity, &TRadioGroup::itemClicked, this, &TTarvoForm::SelectSecurityClick);
+    connect(securityChoice, &RadioGroup::itemClicked, this, &TarvoForm::onSecurityChoice);
     for (int i = 0; i < 8; ++i) {
-        SecurityEdit* box = Security[static_cast<std::size_t>(i)];
-        connect(box, &SecurityEdit::clicked, this, [this, i] { SecurityClick(i); });
-        connect(box, &QLineEdit::returnPressed, this, [this, i] { SecurityEnter(i); });
+        SecurityEdit* box = securityEdits[static_cast<std::size_t>(i)];
+        connect(box, &SecurityEdit::clicked, this, [this, i] { onSecurityBoxClick(i); });
+        connect(box, &QLineEdit::returnPressed, this, [this, i] { onSecurityBoxEnter(i); });
     }
 }
 
 // The security boxes and the lists' editable text would take the menu's Ctrl keys as copy,
 // cut and select-all; the menu commands come first, whatever has the focus.
-void TTarvoForm::keepMenuShortcuts(QWidget* client) {
-    auto* filter = new MenuKeyFilter({Open1, Save1, Exit1, Display1, Clear1, Help2, About1}, this);
+void TarvoForm::keepMenuShortcuts(QWidget* client) {
+    auto* filter =
+        new MenuKeyFilter({openFileAction, saveFileAction, exitAction, displayBufferAction,
+                           clearBufferAction, helpContentsAction, aboutAction},
+                          this);
     for (QLineEdit* field : client->findChildren<QLineEdit*>()) {
         filter->watch(field);
     }
@@ -198,7 +201,7 @@ void TTarvoForm::keepMenuShortcuts(QWidget* client) {
     }
 }
 
-void TTarvoForm::enableOperationButtons() {
+void TarvoForm::enableOperationButtons() {
     for (Button button :
          {Button::Erase, Button::Blank, Button::Program, Button::Verify, Button::Read}) {
         buttonFor(button)->setEnabled(true);
@@ -207,34 +210,34 @@ void TTarvoForm::enableOperationButtons() {
 
 // Text typed into the device list that names no entry still moves the focus on, as a choice
 // does; text that names one has already been taken as that choice.
-void TTarvoForm::pickTypedEntry(QComboBox* box) {
+void TarvoForm::pickTypedEntry(QComboBox* box) {
     if (box->findText(box->currentText(), Qt::MatchFixedString) < 0) {
-        PowerOFF->setFocus();
+        powerOffButton->setFocus();
     }
 }
 
-void TTarvoForm::SelectComportChange() {
-    const int index = SelectComport->currentIndex();
+void TarvoForm::onPortChosen() {
+    const int index = portBox->currentIndex();
     if (index < 0) {
         return;
     }
     const std::string devicePath = portList_->pathAt(index);
-    const bool open = tarvo::SelectComportChange(session_, devicePath);
+    const bool open = SelectComportChange(session_, devicePath);
     if (open && memory_) {
         memory_->rememberPort(devicePath);
     }
     if (open && state_.DeviceSelected) {
         enableOperationButtons();
     }
-    PowerOFF->setFocus();
+    powerOffButton->setFocus();
 }
 
 // The buttons need a chosen device as well as an open port, whichever comes last.
-void TTarvoForm::SelectDeviceChange() {
-    const int index = SelectDevice->currentIndex();
+void TarvoForm::onDeviceChosen() {
+    const int index = deviceBox->currentIndex();
     if (index >= 0) {
-        tarvo::SelectDevice(state_, index);
-        SelectDevice->setEditText(QString::fromStdString(state_.device.DeviceName));
+        SelectDevice(state_, index);
+        deviceBox->setEditText(QString::fromStdString(state_.device.DeviceName));
         if (memory_) {
             memory_->rememberDevice(state_.device.DeviceName);
         }
@@ -242,34 +245,34 @@ void TTarvoForm::SelectDeviceChange() {
             enableOperationButtons();
         }
     }
-    PowerOFF->setFocus();
+    powerOffButton->setFocus();
 }
 
-void TTarvoForm::EraseDeviceClick() {
-    tarvo::EraseDeviceClick(session_);
+void TarvoForm::onEraseDevice() {
+    EraseDeviceClick(session_);
     closeIfAskedDuringRun();
 }
-void TTarvoForm::BlankDeviceClick() {
-    tarvo::BlankDeviceClick(session_);
+void TarvoForm::onBlankDevice() {
+    BlankDeviceClick(session_);
     closeIfAskedDuringRun();
 }
-void TTarvoForm::ProgramDeviceClick() {
-    tarvo::ProgramDeviceClick(session_);
+void TarvoForm::onProgramDevice() {
+    ProgramDeviceClick(session_);
     closeIfAskedDuringRun();
 }
-void TTarvoForm::VerifyDeviceClick() {
-    tarvo::VerifyDeviceClick(session_);
+void TarvoForm::onVerifyDevice() {
+    VerifyDeviceClick(session_);
     closeIfAskedDuringRun();
 }
-void TTarvoForm::ReadDeviceClick() {
-    tarvo::ReadDeviceClick(session_);
+void TarvoForm::onReadDevice() {
+    ReadDeviceClick(session_);
     closeIfAskedDuringRun();
 }
-void TTarvoForm::PowerOffClick() {
-    tarvo::PowerOffClick(session_);
+void TarvoForm::onPowerOff() {
+    PowerOffClick(session_);
 }
 
-void TTarvoForm::Open1Click() {
+void TarvoForm::onOpenFile() {
     dialogs_.setStartFolder(recent_->lastFolder());
     const std::optional<QString> path = dialogs_.openFileName(this);
     if (path) {
@@ -277,7 +280,7 @@ void TTarvoForm::Open1Click() {
     }
 }
 
-void TTarvoForm::Save1Click() {
+void TarvoForm::onSaveFile() {
     dialogs_.setStartFolder(recent_->lastFolder());
     const std::optional<QString> path = dialogs_.saveFileName(this);
     if (path) {
@@ -286,7 +289,7 @@ void TTarvoForm::Save1Click() {
     }
 }
 
-void TTarvoForm::Exit1Click() {
+void TarvoForm::onExit() {
     if (session_.port.isOpen()) {
         session_.port.setRts(true);
         session_.port.setDtr(false);
@@ -294,85 +297,85 @@ void TTarvoForm::Exit1Click() {
     close();
 }
 
-void TTarvoForm::Display1Click() {
-    dialogs_.showModal(*HexForm);
+void TarvoForm::onDisplayBuffer() {
+    dialogs_.showModal(*hexForm);
 }
 
 // Off by default: no chip has been seen taking the bursts yet.
-void TTarvoForm::Pipeline1Toggled(bool on) {
+void TarvoForm::onPipelineToggled(bool on) {
     session_.routineBursts = on;
     if (memory_) {
         memory_->rememberPipeline(on);
     }
 }
 
-void TTarvoForm::Clear1Click() {
+void TarvoForm::onClearBuffer() {
     ClearCommand(state_, panel_);
     state_.FileNameText.clear();
-    FileName->clear();
+    fileNameEdit->clear();
 }
 
-void TTarvoForm::Help2Click() {
+void TarvoForm::onHelpContents() {
     const std::optional<QString> path = FindHelpFile(helpFolders_);
     if (!path) {
         dialogs_.errorBox(this, HelpFileMissingText(helpFolders_));
         return;
     }
-    if (!HelpForm->LoadHelpFile(*path)) {
+    if (!helpForm->loadHelpFile(*path)) {
         dialogs_.errorBox(this, QStringLiteral("Help file \"%1\" cannot be read.").arg(*path));
         return;
     }
-    dialogs_.showModal(*HelpForm);
+    dialogs_.showModal(*helpForm);
 }
 
-void TTarvoForm::About1Click() {
-    dialogs_.showModal(*AboutForm);
+void TarvoForm::onAbout() {
+    dialogs_.showModal(*aboutForm);
 }
 
-void TTarvoForm::SelectSecurityClick(int index) {
+void TarvoForm::onSecurityChoice(int index) {
     if (index >= 0 && index <= static_cast<int>(SecurityOption::UserDefine)) {
-        tarvo::SelectSecurityClick(session_, static_cast<SecurityOption>(index));
+        SelectSecurityClick(session_, static_cast<SecurityOption>(index));
     }
 }
 
-void TTarvoForm::SecurityClick(int box) {
-    Security[static_cast<std::size_t>(box)]->setFontColour(Qt::red);
+void TarvoForm::onSecurityBoxClick(int box) {
+    securityEdits[static_cast<std::size_t>(box)]->setFontColour(Qt::red);
 }
 
-void TTarvoForm::SecurityEnter(int box) {
-    SecurityEdit* edit = Security[static_cast<std::size_t>(box)];
+void TarvoForm::onSecurityBoxEnter(int box) {
+    SecurityEdit* edit = securityEdits[static_cast<std::size_t>(box)];
     SecurityBoxEnter(session_, box, edit->text().toStdString());
     edit->setText(QString::fromStdString(
         HexByteToStr2(state_.UserSecurityCode[static_cast<std::size_t>(box)])));
     edit->setFontColour(Qt::black);
 }
 
-void TTarvoForm::setMenusEnabled(bool enabled) {
-    for (QMenu* menu : {Files1, Buffer1, Options1, Help1}) {
+void TarvoForm::setMenusEnabled(bool enabled) {
+    for (QMenu* menu : {fileMenu, bufferMenu, optionsMenu, helpMenu}) {
         menu->setEnabled(enabled);
     }
 }
 
-void TTarvoForm::setRunControlsEnabled(bool enabled) {
+void TarvoForm::setRunControlsEnabled(bool enabled) {
     setMenusEnabled(enabled);
-    SelectComport->setEnabled(enabled);
-    SelectDevice->setEnabled(enabled);
-    SelectSecurity->setEnabled(enabled);
+    portBox->setEnabled(enabled);
+    deviceBox->setEnabled(enabled);
+    securityChoice->setEnabled(enabled);
 }
 
-void TTarvoForm::lockForRun() {
+void TarvoForm::lockForRun() {
     setRunControlsEnabled(false);
-    PowerOFF->setText(QStringLiteral("Stop Run"));
-    PowerOFF->setFocus();
+    powerOffButton->setText(QStringLiteral("Stop Run"));
+    powerOffButton->setFocus();
 }
 
-void TTarvoForm::unlockAfterRun() {
+void TarvoForm::unlockAfterRun() {
     setRunControlsEnabled(true);
-    PowerOFF->setText(QStringLiteral("Power OFF"));
-    PowerOFF->setFocus();
+    powerOffButton->setText(QStringLiteral("Power OFF"));
+    powerOffButton->setFocus();
 }
 
-void TTarvoForm::closeOnSignal() {
+void TarvoForm::closeOnSignal() {
     // A box left open would hold the run (or the close) until someone answers it; nobody
     // may be there. A question closed this way is answered No, and the stop raised below
     // asks again, answered Yes.
@@ -380,26 +383,26 @@ void TTarvoForm::closeOnSignal() {
         QApplication::activeModalWidget()->close();
     }
     if (!state_.Busy) {
-        Exit1Click();
+        onExit();
         return;
     }
     closeAfterRun_ = true;
-    PowerOffClick();
+    onPowerOff();
 }
 
-void TTarvoForm::closeIfAskedDuringRun() {
+void TarvoForm::closeIfAskedDuringRun() {
     if (closeAfterRun_ && !state_.Busy) {
-        Exit1Click();
+        onExit();
     }
 }
 
 // Closing the window while an operation runs would pull the window away under the running
 // conversation. The close is refused and taken as a Stop Run click instead: the operator is
 // asked whether to stop, and can close the window once the run has ended.
-void TTarvoForm::closeEvent(QCloseEvent* event) {
+void TarvoForm::closeEvent(QCloseEvent* event) {
     if (state_.Busy) {
         event->ignore();
-        PowerOffClick();
+        onPowerOff();
         return;
     }
     QMainWindow::closeEvent(event);

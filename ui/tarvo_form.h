@@ -1,5 +1,5 @@
 #pragma once
-// TTarvoForm: the operator's window. It holds the program state and the session, shows what
+// TarvoForm: the operator's window. It holds the program state and the session, shows what
 // the operations report through its WindowPanel, and turns the operator's clicks, choices and
 // menu commands into calls of the core.
 
@@ -32,22 +32,22 @@ class OperatorDialogs;
 class PortListBox;
 class RecentFiles;
 class SecurityEdit;
-class TAboutForm;
-class TGauge;
-class THelpForm;
-class TConnectionCheckForm;
-class THexForm;
-class TRadioGroup;
+class AboutForm;
+class ConnectionCheckForm;
+class Gauge;
+class HelpForm;
+class HexForm;
+class RadioGroup;
 
 inline const QString kMainCaption = QStringLiteral("Kivo-Programmer For MC68HC908 Family");
 
-class TTarvoForm : public QMainWindow {
+class TarvoForm : public QMainWindow {
     Q_OBJECT
 public:
     // The port and the pump are the program's real ones, or a simulated chip's in tests and
     // training; the dialogs are Qt's, or a script's in tests. All three outlive the window.
-    TTarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs, QWidget* parent = nullptr);
-    ~TTarvoForm() override;
+    TarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs, QWidget* parent = nullptr);
+    ~TarvoForm() override;
 
     ProgramState& state() { return state_; }
     Session& session() { return session_; }
@@ -81,69 +81,72 @@ public:
                        const std::optional<int>& deviceIndex);
     PortListBox* portList() const { return portList_; }
 
-    // Controls, by the names of the window's layout.
-    QGroupBox* GroupBox3 = nullptr;
-    QPushButton* EraseDevice = nullptr;
-    QPushButton* BlankDevice = nullptr;
-    QPushButton* ProgramDevice = nullptr;
-    QPushButton* VerifyDevice = nullptr;
-    QPushButton* ReadDevice = nullptr;
-    QPushButton* PowerOFF = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* ComportText = nullptr;
-    QComboBox* SelectComport = nullptr;  // a PortListBox: see portList()
-    QLabel* DeviceText = nullptr;
-    QComboBox* SelectDevice = nullptr;
-    QLabel* FileNameText = nullptr;
-    QLineEdit* FileName = nullptr;
-    QLabel* SecurityText = nullptr;
-    std::array<SecurityEdit*, 8> Security{};  // Security1 .. Security8
-    TRadioGroup* SelectSecurity = nullptr;
-    TGauge* PercentRun = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QLabel* DisplayStatus = nullptr;
+    // The window's controls. Their objectName strings keep the layout's names ("EraseDevice",
+    // "SelectComport", "GroupBox1", "Security1".., see tarvo_form_layout.cpp), which the tests
+    // and the screenshot tour look them up by.
+    QGroupBox* operationsGroup = nullptr;
+    QPushButton* eraseButton = nullptr;
+    QPushButton* blankButton = nullptr;
+    QPushButton* programButton = nullptr;
+    QPushButton* verifyButton = nullptr;
+    QPushButton* readButton = nullptr;
+    QPushButton* powerOffButton = nullptr;
+    QGroupBox* settingsGroup = nullptr;
+    QLabel* portLabel = nullptr;
+    QComboBox* portBox = nullptr;  // a PortListBox: see portList()
+    QLabel* deviceLabel = nullptr;
+    QComboBox* deviceBox = nullptr;
+    QLabel* fileNameLabel = nullptr;
+    QLineEdit* fileNameEdit = nullptr;
+    QLabel* securityLabel = nullptr;
+    std::array<SecurityEdit*, 8> securityEdits{};  // Security1 .. Security8
+    RadioGroup* securityChoice = nullptr;
+    Gauge* gauge = nullptr;
+    QGroupBox* statusGroup = nullptr;
+    QLabel* statusLabel = nullptr;
 
-    QMenu* Files1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* Save1 = nullptr;
-    QMenu* Recent1 = nullptr;  // "Recent Files": one entry for each of the last files opened
-    QAction* Exit1 = nullptr;
-    QMenu* Buffer1 = nullptr;
-    QAction* Display1 = nullptr;
-    QAction* Clear1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* Help2 = nullptr;
-    QAction* CheckConnection1 = nullptr;  // "Check connection...": see connection_check.h
-    QAction* About1 = nullptr;
-    QMenu* Options1 = nullptr;
-    QAction* Pipeline1 = nullptr;  // checkable: a running routine's requests in bursts
+    QMenu* fileMenu = nullptr;
+    QAction* openFileAction = nullptr;
+    QAction* saveFileAction = nullptr;
+    // "Recent Files": one entry for each of the last files opened.
+    QMenu* recentFilesMenu = nullptr;
+    QAction* exitAction = nullptr;
+    QMenu* bufferMenu = nullptr;
+    QAction* displayBufferAction = nullptr;
+    QAction* clearBufferAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* helpContentsAction = nullptr;
+    QAction* checkConnectionAction = nullptr;  // "Check connection...": see connection_check.h
+    QAction* aboutAction = nullptr;
+    QMenu* optionsMenu = nullptr;
+    QAction* pipelineAction = nullptr;  // checkable: a running routine's requests in bursts
 
-    THexForm* HexForm = nullptr;
-    TAboutForm* AboutForm = nullptr;
-    THelpForm* HelpForm = nullptr;
-    TConnectionCheckForm* CheckForm = nullptr;
+    HexForm* hexForm = nullptr;
+    AboutForm* aboutForm = nullptr;
+    HelpForm* helpForm = nullptr;
+    ConnectionCheckForm* connectionCheckForm = nullptr;
 
     // Event handlers.
-    void SelectComportChange();
-    void SelectDeviceChange();
-    void EraseDeviceClick();
-    void BlankDeviceClick();
-    void ProgramDeviceClick();
-    void VerifyDeviceClick();
-    void ReadDeviceClick();
-    void PowerOffClick();
-    void Open1Click();
-    void Save1Click();
-    void Exit1Click();
-    void Display1Click();
-    void Clear1Click();
-    void Pipeline1Toggled(bool on);
-    void Help2Click();
-    void CheckConnectionClick();
-    void About1Click();
-    void SelectSecurityClick(int index);
-    void SecurityClick(int box);
-    void SecurityEnter(int box);
+    void onPortChosen();
+    void onDeviceChosen();
+    void onEraseDevice();
+    void onBlankDevice();
+    void onProgramDevice();
+    void onVerifyDevice();
+    void onReadDevice();
+    void onPowerOff();
+    void onOpenFile();
+    void onSaveFile();
+    void onExit();
+    void onDisplayBuffer();
+    void onClearBuffer();
+    void onPipelineToggled(bool on);
+    void onHelpContents();
+    void onCheckConnection();
+    void onAbout();
+    void onSecurityChoice(int index);
+    void onSecurityBoxClick(int box);
+    void onSecurityBoxEnter(int box);
 
     // What the panel does to the window at run start and run end.
     void lockForRun();

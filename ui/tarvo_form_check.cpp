@@ -12,7 +12,7 @@
 
 namespace tarvo {
 
-void TTarvoForm::CheckConnectionClick() {
+void TarvoForm::onCheckConnection() {
     if (state_.Busy) {
         return;
     }
@@ -40,9 +40,10 @@ void TTarvoForm::CheckConnectionClick() {
     const std::string verdicts = DiagnosisText(*diagnosis) + "\n" + DiagnosisSummary(*diagnosis);
     const std::string report =
         DiagnosisReport(*diagnosis, {"tarvo", state_.device.DeviceName, trace.str()});
-    CheckForm->setResult(QString::fromStdString(verdicts), QString::fromStdString(report));
+    connectionCheckForm->setResult(QString::fromStdString(verdicts),
+                                   QString::fromStdString(report));
     if (!closeAfterRun_) {
-        dialogs_.showModal(*CheckForm);
+        dialogs_.showModal(*connectionCheckForm);
     }
     closeIfAskedDuringRun();
 }

@@ -18,7 +18,7 @@
 
 namespace tarvo {
 
-void TTarvoForm::openNamedFile(const QString& path) {
+void TarvoForm::openNamedFile(const QString& path) {
     std::string name = QFile::encodeName(path).toStdString();
     ImageFileName file = ParseImageFileName(name);
     if (IsBinaryName(file.path) && !file.loadAddress) {
@@ -42,18 +42,18 @@ void TTarvoForm::openNamedFile(const QString& path) {
     rebuildRecentMenu();
     state_.FilePath = name;
     state_.FileNameText = FileNameWithoutFolders(name);
-    FileName->setText(QString::fromStdString(state_.FileNameText));
+    fileNameEdit->setText(QString::fromStdString(state_.FileNameText));
     OpenImageFile(state_, panel_, name);
 }
 
-void TTarvoForm::rebuildRecentMenu() {
-    Recent1->clear();
+void TarvoForm::rebuildRecentMenu() {
+    recentFilesMenu->clear();
     const QStringList names = recent_->names();
-    Recent1->setEnabled(!names.isEmpty());
+    recentFilesMenu->setEnabled(!names.isEmpty());
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names[i];
-        QAction* action =
-            Recent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(name).fileName()));
+        QAction* action = recentFilesMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(name).fileName()));
         action->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         action->setToolTip(name);
         action->setData(name);
@@ -61,7 +61,7 @@ void TTarvoForm::rebuildRecentMenu() {
     }
 }
 
-void TTarvoForm::acceptFileDrops() {
+void TarvoForm::acceptFileDrops() {
     setAcceptDrops(true);
     installEventFilter(new FileDropFilter(
         this, [this] { return state_.Busy; },

@@ -79,106 +79,110 @@ QAction* MenuItem(QMenu* menu, const char* name, const char* caption, const char
 
 }  // namespace
 
-void TTarvoForm::buildControls(QWidget* client) {
+void TarvoForm::buildControls(QWidget* client) {
     client->setFont(CourierFont(16));
 
-    GroupBox3 = PlainGroup(client, "GroupBox3", 0, 0, 113, 260);
-    EraseDevice = BoldButton(GroupBox3, "EraseDevice", "Erase", "Erase All Flash Memory  in Device",
-                             8, 14, 98, 26);
-    BlankDevice = BoldButton(GroupBox3, "BlankDevice", "Blank",
+    operationsGroup = PlainGroup(client, "GroupBox3", 0, 0, 113, 260);
+    eraseButton = BoldButton(operationsGroup, "EraseDevice", "Erase",
+                             "Erase All Flash Memory  in Device", 8, 14, 98, 26);
+    blankButton = BoldButton(operationsGroup, "BlankDevice", "Blank",
                              "Blank Check Flash Memory in Device", 8, 50, 98, 25);
-    ProgramDevice = BoldButton(GroupBox3, "ProgramDevice", "Program",
+    programButton = BoldButton(operationsGroup, "ProgramDevice", "Program",
                                "Program Flash Memory From Buffer or File", 8, 84, 98, 26);
-    VerifyDevice = BoldButton(GroupBox3, "VerifyDevice", "Verify",
+    verifyButton = BoldButton(operationsGroup, "VerifyDevice", "Verify",
                               "Verify Flash Memory From Buffer or File", 8, 120, 98, 25);
-    ReadDevice = BoldButton(GroupBox3, "ReadDevice", "Read",
+    readButton = BoldButton(operationsGroup, "ReadDevice", "Read",
                             "Read All Flash Memory in Device To Buffer", 8, 154, 98, 26);
-    PowerOFF = BoldButton(GroupBox3, "PowerOFF", "Power OFF", nullptr, 8, 224, 98, 26);
+    powerOffButton = BoldButton(operationsGroup, "PowerOFF", "Power OFF", nullptr, 8, 224, 98, 26);
 
-    GroupBox1 = PlainGroup(client, "GroupBox1", 120, 0, 245, 155);
-    ComportText = Caption(GroupBox1, "ComportText", "Comport", 8, 22);
+    settingsGroup = PlainGroup(client, "GroupBox1", 120, 0, 245, 155);
+    portLabel = Caption(settingsGroup, "ComportText", "Comport", 8, 22);
     // Com1..Com4 and the system's other serial ports, read again at each drop-down.
-    portList_ = ChoiceList(new PortListBox(GroupBox1), "SelectComport", {},
+    portList_ = ChoiceList(new PortListBox(settingsGroup), "SelectComport", {},
                            "Select Comport to Connect", 84, 14);
-    SelectComport = portList_;
-    DeviceText = Caption(GroupBox1, "DeviceText", "Device", 8, 50);
+    portBox = portList_;
+    deviceLabel = Caption(settingsGroup, "DeviceText", "Device", 8, 50);
     QStringList devices;
     for (const StructureDevice& device : DeviceTable) {
         devices.append(QString::fromLatin1(device.DeviceName));
     }
-    SelectDevice = ChoiceList(new QComboBox(GroupBox1), "SelectDevice", devices,
-                              "Select Device For Operate", 84, 42);
-    FileNameText = Caption(GroupBox1, "FileNameText", "FileName", 8, 78);
-    FileName = Place(new QLineEdit(GroupBox1), "FileName", 84, 70, 155, 21);
-    FileName->setReadOnly(true);
-    FileName->setEnabled(false);
-    SecurityText = Caption(GroupBox1, "SecurityText", "Security", 8, 106);
+    deviceBox = ChoiceList(new QComboBox(settingsGroup), "SelectDevice", devices,
+                           "Select Device For Operate", 84, 42);
+    fileNameLabel = Caption(settingsGroup, "FileNameText", "FileName", 8, 78);
+    fileNameEdit = Place(new QLineEdit(settingsGroup), "FileName", 84, 70, 155, 21);
+    fileNameEdit->setReadOnly(true);
+    fileNameEdit->setEnabled(false);
+    securityLabel = Caption(settingsGroup, "SecurityText", "Security", 8, 106);
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "Security" + QByteArray::number(i + 1);
-        auto* box = Place(new SecurityEdit(GroupBox1), name.constData(), 84 + 42 * (i % 4),
+        auto* box = Place(new SecurityEdit(settingsGroup), name.constData(), 84 + 42 * (i % 4),
                           i < 4 ? 98 : 126, 29, 21);
         box->setToolTip(QStringLiteral("Enter Security%1").arg(i + 1));
         box->setEnabled(false);
-        Security[static_cast<std::size_t>(i)] = box;
+        securityEdits[static_cast<std::size_t>(i)] = box;
     }
 
-    SelectSecurity = Place(
-        new TRadioGroup(QStringLiteral("Security Select Option"),
-                        {QStringLiteral("Blank Code ($FF)"), QStringLiteral("Clear Code ($00)"),
-                         QStringLiteral("Load From Buffer"), QStringLiteral("User Define")},
-                        2, client),
+    securityChoice = Place(
+        new RadioGroup(QStringLiteral("Security Select Option"),
+                       {QStringLiteral("Blank Code ($FF)"), QStringLiteral("Clear Code ($00)"),
+                        QStringLiteral("Load From Buffer"), QStringLiteral("User Define")},
+                       2, client),
         "SelectSecurity", 120, 162, 245, 63);
-    SelectSecurity->setToolTip(QStringLiteral("Select Security Source"));
+    securityChoice->setToolTip(QStringLiteral("Select Security Source"));
     // In Courier the four captions are wider than the two columns of 117 pixels each and would
     // be cut off; the window's base font fits them.
-    SelectSecurity->setItemFont(BaseFont());
-    SelectSecurity->setItemIndex(static_cast<int>(SecurityOption::LoadFromBuffer));
+    securityChoice->setItemFont(BaseFont());
+    securityChoice->setItemIndex(static_cast<int>(SecurityOption::LoadFromBuffer));
 
-    PercentRun = Place(new TGauge(client), "PercentRun", 120, 232, 245, 28);
-    PercentRun->setFont(CourierFont(17));
+    gauge = Place(new Gauge(client), "PercentRun", 120, 232, 245, 28);
+    gauge->setFont(CourierFont(17));
 
-    GroupBox4 = PlainGroup(client, "GroupBox4", 0, 266, 365, 36);
-    DisplayStatus = Caption(GroupBox4, "DisplayStatus", "", 8, 14);
-    QPalette black = DisplayStatus->palette();
+    statusGroup = PlainGroup(client, "GroupBox4", 0, 266, 365, 36);
+    statusLabel = Caption(statusGroup, "DisplayStatus", "", 8, 14);
+    QPalette black = statusLabel->palette();
     black.setColor(QPalette::WindowText, Qt::black);
-    DisplayStatus->setPalette(black);
+    statusLabel->setPalette(black);
 }
 
-void TTarvoForm::buildMenu() {
-    Files1 = menuBar()->addMenu(QStringLiteral("File"));
-    Files1->setObjectName(QStringLiteral("Files1"));
-    Open1 = MenuItem(Files1, "Open1", "&Open", "Open File To Buffer", Qt::CTRL | Qt::Key_O);
-    Save1 = MenuItem(Files1, "Save1", "&Save", "Save File From Buffer", Qt::CTRL | Qt::Key_S);
-    Recent1 = Files1->addMenu(QStringLiteral("&Recent Files"));
-    Recent1->setObjectName(QStringLiteral("Recent1"));
-    Files1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    Exit1 = MenuItem(Files1, "Exit1", "E&xit", "Exit Program", Qt::CTRL | Qt::Key_X);
+void TarvoForm::buildMenu() {
+    fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    fileMenu->setObjectName(QStringLiteral("Files1"));
+    openFileAction =
+        MenuItem(fileMenu, "Open1", "&Open", "Open File To Buffer", Qt::CTRL | Qt::Key_O);
+    saveFileAction =
+        MenuItem(fileMenu, "Save1", "&Save", "Save File From Buffer", Qt::CTRL | Qt::Key_S);
+    recentFilesMenu = fileMenu->addMenu(QStringLiteral("&Recent Files"));
+    recentFilesMenu->setObjectName(QStringLiteral("Recent1"));
+    fileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    exitAction = MenuItem(fileMenu, "Exit1", "E&xit", "Exit Program", Qt::CTRL | Qt::Key_X);
 
-    Buffer1 = menuBar()->addMenu(QStringLiteral("Buffer"));
-    Buffer1->setObjectName(QStringLiteral("Buffer1"));
-    Display1 =
-        MenuItem(Buffer1, "Display1", "&Display", "Display All Data Buffer", Qt::CTRL | Qt::Key_D);
-    Clear1 =
-        MenuItem(Buffer1, "Clear1", "&Clear", "Clear All Data Buffer To $FF", Qt::CTRL | Qt::Key_C);
+    bufferMenu = menuBar()->addMenu(QStringLiteral("Buffer"));
+    bufferMenu->setObjectName(QStringLiteral("Buffer1"));
+    displayBufferAction = MenuItem(bufferMenu, "Display1", "&Display", "Display All Data Buffer",
+                                   Qt::CTRL | Qt::Key_D);
+    clearBufferAction = MenuItem(bufferMenu, "Clear1", "&Clear", "Clear All Data Buffer To $FF",
+                                 Qt::CTRL | Qt::Key_C);
 
-    Options1 = menuBar()->addMenu(QStringLiteral("Options"));
-    Options1->setObjectName(QStringLiteral("Options1"));
-    Pipeline1 = Options1->addAction(QStringLiteral("&Pipelined Transfer"));
-    Pipeline1->setObjectName(QStringLiteral("Pipeline1"));
-    Pipeline1->setStatusTip(
+    optionsMenu = menuBar()->addMenu(QStringLiteral("Options"));
+    optionsMenu->setObjectName(QStringLiteral("Options1"));
+    pipelineAction = optionsMenu->addAction(QStringLiteral("&Pipelined Transfer"));
+    pipelineAction->setObjectName(QStringLiteral("Pipeline1"));
+    pipelineAction->setStatusTip(
         QStringLiteral("Send Each Request To The Running Routine In One Burst (Two Stop Bits)"));
-    Pipeline1->setCheckable(true);
+    pipelineAction->setCheckable(true);
 
     // The menu title "Help" is meant to answer Ctrl+H too, but two actions on one key are an
     // ambiguous shortcut in Qt and neither would fire, so only the Help item takes it.
-    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Help2 = MenuItem(Help1, "Help2", "&Help", "User Command Help", Qt::CTRL | Qt::Key_H);
-    CheckConnection1 = Help1->addAction(QStringLiteral("Check &connection\u2026"));
-    CheckConnection1->setObjectName(QStringLiteral("CheckConnection1"));
-    CheckConnection1->setStatusTip(
+    helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    helpMenu->setObjectName(QStringLiteral("Help1"));
+    helpContentsAction =
+        MenuItem(helpMenu, "Help2", "&Help", "User Command Help", Qt::CTRL | Qt::Key_H);
+    checkConnectionAction = helpMenu->addAction(QStringLiteral("Check &connection\u2026"));
+    checkConnectionAction->setObjectName(QStringLiteral("CheckConnection1"));
+    checkConnectionAction->setStatusTip(
         QStringLiteral("Check the port, the board and the chip step by step"));
-    About1 = MenuItem(Help1, "About1", "&About", "About Software Version", Qt::CTRL | Qt::Key_A);
+    aboutAction =
+        MenuItem(helpMenu, "About1", "&About", "About Software Version", Qt::CTRL | Qt::Key_A);
 }
 
 }  // namespace tarvo

@@ -30,7 +30,7 @@ std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
     return chip;
 }
 
-void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training, const PtySimServer& chip) {
+void EnterTrainingMode(TarvoForm& form, const TrainingOption& training, const PtySimServer& chip) {
     form.setTrainingCaption(QStringLiteral("MC68HC908") + training.chip);
     form.setPortEnumerator(nullptr);
     const std::string& terminal = chip.path();

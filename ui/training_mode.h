@@ -13,7 +13,7 @@
 namespace tarvo {
 
 class TrainingComPort;
-class TTarvoForm;
+class TarvoForm;
 
 // The simulated chip a training option names: "JK1", "JK3" or "JL3".
 sim::DeviceKind TrainingChipKind(const QString& chip);
@@ -29,6 +29,6 @@ std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
 
 // Puts the window into training mode for the chip `training` names: every port entry reaches
 // `chip`'s terminal, and the list offers no other port.
-void EnterTrainingMode(TTarvoForm& form, const TrainingOption& training, const PtySimServer& chip);
+void EnterTrainingMode(TarvoForm& form, const TrainingOption& training, const PtySimServer& chip);
 
 }  // namespace tarvo

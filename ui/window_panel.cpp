@@ -46,21 +46,21 @@ bool WindowPanel::askYesNo(const std::string& text) {
 
 void WindowPanel::showSecurityBoxes(const SecurityBytes& code, bool enabled) {
     for (std::size_t i = 0; i < code.size(); ++i) {
-        SecurityEdit* box = form_.Security[i];
+        SecurityEdit* box = form_.securityEdits[i];
         box->setText(Text(HexByteToStr2(code[i])));
         box->setEnabled(enabled);
     }
 }
 
 void WindowPanel::setStatus(const std::string& text) {
-    form_.DisplayStatus->setText(Text(text));
-    form_.DisplayStatus->adjustSize();
+    form_.statusLabel->setText(Text(text));
+    form_.statusLabel->adjustSize();
 }
 
 void WindowPanel::setGauge(int minimum, int maximum, int position) {
-    form_.PercentRun->setMinValue(minimum);
-    form_.PercentRun->setMaxValue(maximum);
-    form_.PercentRun->setProgress(position);
+    form_.gauge->setMinValue(minimum);
+    form_.gauge->setMaxValue(maximum);
+    form_.gauge->setProgress(position);
 }
 
 void WindowPanel::setCaptionColour(Button button, CaptionColour colour) {
@@ -80,7 +80,7 @@ void WindowPanel::unlockAfterRun() {
 }
 
 void WindowPanel::setFileNameBox(const std::string& text) {
-    form_.FileName->setText(Text(text));
+    form_.fileNameEdit->setText(Text(text));
 }
 
 void WindowPanel::notice(const std::string& text) {

@@ -6,12 +6,12 @@
 
 namespace tarvo {
 
-class TTarvoForm;
+class TarvoForm;
 class OperatorDialogs;
 
 class WindowPanel final : public OperatorPanel {
 public:
-    WindowPanel(TTarvoForm& form, OperatorDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
+    WindowPanel(TarvoForm& form, OperatorDialogs& dialogs) : form_(form), dialogs_(dialogs) {}
 
     void errorBox(const std::string& text) override;
     bool askYesNo(const std::string& text) override;
@@ -26,7 +26,7 @@ public:
     void notice(const std::string& text) override;
 
 private:
-    TTarvoForm& form_;
+    TarvoForm& form_;
     OperatorDialogs& dialogs_;
 };
 

@@ -287,7 +287,7 @@ TEST_F(CpuTest, SoftwareInterruptAndReturnRoundTrip) {
     regs().a = 0x11;
     regs().setHx(0x3322);
     regs().ccr = kAlwaysSet | N | C;
-    ASSERT_EQ(run({0x83}), StepOutcome::Executed);  // SWI
+    ASSERT_EQ(run({0x83}), StepOutcome::SoftwareInterrupt);  // SWI
     EXPECT_EQ(cpu.lastCycles(), 9);
     EXPECT_EQ(regs().pc, 0xF000);
     EXPECT_EQ(regs().sp, 0x00FA);

@@ -69,6 +69,7 @@ protected:
             const std::uint8_t opcode = code.front() == 0x9E ? 0 : code.front();
             const StepOutcome expected = opcode == 0x8E   ? StepOutcome::Stopped
                                          : opcode == 0x8F ? StepOutcome::Waiting
+                                         : opcode == 0x83 ? StepOutcome::SoftwareInterrupt
                                                           : StepOutcome::Executed;
             EXPECT_EQ(outcome, expected);
             EXPECT_EQ(cpu.lastCycles(), cycles);

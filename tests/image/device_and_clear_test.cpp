@@ -62,7 +62,7 @@ TEST(ClearBuffer, OtherSecurityOptionsKeepCodeAndBoxes) {
     for (auto option :
          {SecurityOption::BlankCode, SecurityOption::ClearCode, SecurityOption::UserDefine}) {
         ProgramState state;
-        state.securityOption = option;
+        state.SecurityChoice = option;
         state.SecurityCode = kTyped;
         RecordingSink sink;
         ClearBuffer(state, sink);

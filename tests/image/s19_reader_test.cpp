@@ -124,7 +124,7 @@ TEST_F(S19Reader, LoadFromBufferTakesTheFilesSecurityBytes) {
 }
 
 TEST_F(S19Reader, OtherSecurityOptionsIgnoreTheFilesSecurityBytes) {
-    state.securityOption = SecurityOption::UserDefine;
+    state.SecurityChoice = SecurityOption::UserDefine;
     state.SecurityCode = {1, 2, 3, 4, 5, 6, 7, 8};
     load("S10BFFF6123456789ABCDEF0C7\n");
     EXPECT_EQ(state.image[0xFFF6], 0x12);

@@ -157,7 +157,7 @@ TEST_P(ConversationTest, ReadFillsTheBufferAndTakesTheCodeFromIt) {
     EXPECT_EQ(bench.state.UserSecurityCode, SecurityBytes{});
     EXPECT_EQ(bench.panel.shownCode, code);
     EXPECT_FALSE(bench.panel.boxesEnabled);
-    EXPECT_EQ(bench.state.securityOption, SecurityOption::UserDefine);
+    EXPECT_EQ(bench.state.SecurityChoice, SecurityOption::UserDefine);
     EXPECT_TRUE(bench.panel.showedStatus("Reading : " + rangesText()));
 }
 

@@ -39,7 +39,7 @@ TEST_F(SecuritySelectTest, EachOptionSetsItsCodeAndOnlyUserDefineTakesTyping) {
     };
     for (const Case& c : cases) {
         SelectSecurityClick(bench.session, c.option);
-        EXPECT_EQ(bench.state.securityOption, c.option);
+        EXPECT_EQ(bench.state.SecurityChoice, c.option);
         EXPECT_EQ(bench.state.SecurityCode, c.code);
         EXPECT_EQ(bench.panel.shownCode, c.code);
         EXPECT_EQ(bench.panel.boxesEnabled, c.enabled);

@@ -1,40 +1,22 @@
 #pragma once
 // The three RAM routines exactly as the host program downloads them: bytes for $0081 onward,
-// entry at $00AC. Kept here so the simulator's tests do not lean on the host's own copy.
+// entry at $00AC. They come from the routines' assembly listings (routines/), not from the
+// host's link library, so the simulator's tests stand on the same bytes without leaning on it.
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
+
+#include "routines/erase_routine_image.h"
+#include "routines/program_routine_image.h"
+#include "routines/read_routine_image.h"
 
 namespace simtest {
 
-inline std::vector<std::uint8_t> withZeroLead(std::initializer_list<std::uint8_t> code) {
-    std::vector<std::uint8_t> image;
-    image.reserve(43 + code.size());
-    for (int i = 0; i < 43; ++i) {
-        image.push_back(0x00);  // $0081..$00AB
-    }
-    for (std::uint8_t value : code) {
-        image.push_back(value);
-    }
-    return image;
-}
-
-inline const std::vector<std::uint8_t> kEraseImage = withZeroLead({
-    0xCD, 0xFC, 0x00, 0x41, 0x02, 0x02, 0x20, 0xF8, 0xA6, 0xFF, 0xC7, 0xFE, 0x09, 0x6E, 0x40, 0x88,
-    0x6E, 0x0A, 0x89, 0x45, 0xFF, 0xFF, 0xCD, 0xFC, 0x06, 0xA6, 0x06, 0xCD, 0xFE, 0xD0, 0x20, 0xE0,
-});
-
-inline const std::vector<std::uint8_t> kReadImage = withZeroLead({
-    0x45, 0x00, 0x80, 0x6E, 0x05, 0x85, 0xCD, 0xFC, 0x00, 0xF7, 0x5C, 0x3B, 0x85, 0xF8, 0x55,
-    0x83, 0x35, 0x8A, 0x55, 0x81, 0xB6, 0x80, 0xCD, 0xFC, 0x03, 0xCD, 0xFE, 0xD0, 0x20, 0xE2,
-});
-
-inline const std::vector<std::uint8_t> kProgramImage = withZeroLead({
-    0x45, 0x00, 0x80, 0x6E, 0x05, 0x85, 0xAD, 0x20, 0x45, 0x00, 0x8C, 0x4E, 0x80,
-    0x85, 0xAD, 0x18, 0xA6, 0xFF, 0xC7, 0xFE, 0x09, 0x6E, 0x0A, 0x89, 0x55, 0x83,
-    0x35, 0x8A, 0x55, 0x81, 0xCD, 0xFC, 0x09, 0xA6, 0x06, 0xCD, 0xFE, 0xD0, 0x20,
-    0xD8, 0xCD, 0xFC, 0x00, 0xF7, 0x5C, 0x3B, 0x85, 0xF8, 0x81,
-});
+inline const std::vector<std::uint8_t> kEraseImage(tarvo::EraseRoutineImage.begin(),
+                                                   tarvo::EraseRoutineImage.end());
+inline const std::vector<std::uint8_t> kReadImage(tarvo::ReadRoutineImage.begin(),
+                                                  tarvo::ReadRoutineImage.end());
+inline const std::vector<std::uint8_t> kProgramImage(tarvo::ProgramRoutineImage.begin(),
+                                                     tarvo::ProgramRoutineImage.end());
 
 }  // namespace simtest

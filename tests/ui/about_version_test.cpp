@@ -9,7 +9,7 @@ namespace tarvo {
 namespace {
 
 TEST(AboutVersion, TheTitleNamesTheProjectsVersion) {
-    TAboutForm about;
+    AboutForm about;
     EXPECT_TRUE(about.windowTitle().endsWith(QStringLiteral("Version") +
                                              QString::fromLatin1(kTarvoVersion)))
         << about.windowTitle().toStdString();

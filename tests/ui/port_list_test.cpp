@@ -44,17 +44,17 @@ protected:
 
     QStringList entries() const {
         QStringList texts;
-        for (int i = 0; i < form->SelectComport->count(); ++i) {
-            texts.append(form->SelectComport->itemText(i));
+        for (int i = 0; i < form->portBox->count(); ++i) {
+            texts.append(form->portBox->itemText(i));
         }
         return texts;
     }
     // The operator opens the list and closes it again.
     void dropDown() {
-        form->SelectComport->showPopup();
-        form->SelectComport->hidePopup();
+        form->portBox->showPopup();
+        form->portBox->hidePopup();
     }
-    bool operationButtonsEnabled() const { return form->ReadDevice->isEnabled(); }
+    bool operationButtonsEnabled() const { return form->readButton->isEnabled(); }
 
     FakePortEnumerator systemPorts;
     std::unique_ptr<PtySimServer> chip;
@@ -75,9 +75,9 @@ TEST_F(PortListWindow, ListsTheSystemsPortsAfterComOneToFourAndOpensTheOneChosen
     const QStringList listed =
         kComEntries + QStringList{QStringLiteral("ttyS0"), kUsb0, QStringLiteral("ttyACM0")};
     EXPECT_EQ(entries(), listed);
-    EXPECT_EQ(form->SelectComport->currentIndex(), -1) << "nothing chosen by reading the list";
+    EXPECT_EQ(form->portBox->currentIndex(), -1) << "nothing chosen by reading the list";
 
-    choose(form->SelectComport, 5);
+    choose(form->portBox, 5);
     ASSERT_TRUE(port.isOpen()) << port.openError();
     EXPECT_EQ(port.deviceName(), terminal);
     EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error).empty());
@@ -86,7 +86,7 @@ TEST_F(PortListWindow, ListsTheSystemsPortsAfterComOneToFourAndOpensTheOneChosen
 TEST_F(PortListWindow, AnAdapterPluggedInOrPulledShowsAtTheNextDropDown) {
     systemPorts.ports = {FtdiAdapter("ttyUSB0", "A50285BI", terminal)};
     dropDown();
-    choose(form->SelectComport, 4);
+    choose(form->portBox, 4);
     ASSERT_TRUE(port.isOpen());
 
     // ttyUSB0 pulled, ttyUSB1 plugged in: nothing changes until the list drops down.
@@ -95,16 +95,16 @@ TEST_F(PortListWindow, AnAdapterPluggedInOrPulledShowsAtTheNextDropDown) {
     dropDown();
     // The chosen port stays chosen until another is: its use reports it gone.
     EXPECT_EQ(entries(), (kComEntries + QStringList{kUsb1, kUsb0}));
-    EXPECT_EQ(form->SelectComport->currentText(), kUsb0);
+    EXPECT_EQ(form->portBox->currentText(), kUsb0);
 
-    choose(form->SelectComport, 4);  // ttyUSB1, which cannot be opened here
+    choose(form->portBox, 4);  // ttyUSB1, which cannot be opened here
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error).size(), 1u);
     EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error)
                     .front()
                     .contains(QStringLiteral("/dev/tarvo-test-USB1")));
     dropDown();
     EXPECT_EQ(entries(), (kComEntries + QStringList{kUsb1}));
-    EXPECT_EQ(form->SelectComport->currentText(), kUsb1);
+    EXPECT_EQ(form->portBox->currentText(), kUsb1);
 }
 
 // The settings live in the test's own file, never the user's.
@@ -117,30 +117,30 @@ protected:
 TEST_F(RememberedChoice, ThePortAndDeviceChosenAreKeptForTheNextStart) {
     form->setChoiceMemory(&settings);
     systemPorts.ports = {FtdiAdapter("ttyUSB0", "A50285BI", terminal)};
-    choose(form->SelectComport, 0);  // cannot be opened: not kept
+    choose(form->portBox, 0);  // cannot be opened: not kept
     EXPECT_EQ(ChoiceMemory(settings).port(), "");
     dropDown();
-    choose(form->SelectComport, 4);
-    choose(form->SelectDevice, 2);
+    choose(form->portBox, 4);
+    choose(form->deviceBox, 2);
     EXPECT_EQ(ChoiceMemory(settings).port(), terminal);
     EXPECT_EQ(ChoiceMemory(settings).device(), "68HC908JL3");
 }
 
 TEST_F(RememberedChoice, PipelinedTransferIsOffUntilCheckedAndThenKept) {
     form->setChoiceMemory(&settings);
-    ASSERT_TRUE(form->Pipeline1->isCheckable());
-    EXPECT_FALSE(form->Pipeline1->isChecked());
+    ASSERT_TRUE(form->pipelineAction->isCheckable());
+    EXPECT_FALSE(form->pipelineAction->isChecked());
     EXPECT_FALSE(form->session().routineBursts);
-    form->Pipeline1->trigger();
+    form->pipelineAction->trigger();
     EXPECT_TRUE(form->session().routineBursts);
     EXPECT_TRUE(ChoiceMemory(settings).pipeline());
 
     TearDown();
     openWindow(port, pump);
     form->setChoiceMemory(&settings);
-    EXPECT_TRUE(form->Pipeline1->isChecked());
+    EXPECT_TRUE(form->pipelineAction->isChecked());
     EXPECT_TRUE(form->session().routineBursts);
-    form->Pipeline1->trigger();
+    form->pipelineAction->trigger();
     EXPECT_FALSE(ChoiceMemory(settings).pipeline());
     EXPECT_FALSE(form->session().routineBursts);
 }
@@ -160,8 +160,8 @@ TEST_F(RememberedChoice, IsMadeAgainAtStartWhileThePortIsThere) {
         }
 
         form->chooseAtStart(std::nullopt, std::nullopt);
-        EXPECT_EQ(form->SelectDevice->currentIndex(), kJk3);
-        EXPECT_EQ(form->SelectComport->currentText(), plugged ? kUsb0 : QString());
+        EXPECT_EQ(form->deviceBox->currentIndex(), kJk3);
+        EXPECT_EQ(form->portBox->currentText(), plugged ? kUsb0 : QString());
         EXPECT_EQ(port.isOpen(), plugged);
         EXPECT_EQ(operationButtonsEnabled(), plugged);
         EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error).empty());
@@ -172,17 +172,17 @@ TEST_F(RememberedChoice, IsMadeAgainAtStartWhileThePortIsThere) {
 TEST_F(PortListWindow, ThePortAndDeviceGivenAtStartReadTheChipThroughTheRealPort) {
     // As `tarvo --port /dev/pts/N --device JK3` starts: the system does not list the terminal.
     form->chooseAtStart(terminal, kJk3);
-    EXPECT_EQ(form->SelectComport->currentText(), QString::fromStdString(terminal));
-    EXPECT_EQ(form->SelectDevice->currentText(), QStringLiteral("68HC908JK3"));
+    EXPECT_EQ(form->portBox->currentText(), QString::fromStdString(terminal));
+    EXPECT_EQ(form->deviceBox->currentText(), QStringLiteral("68HC908JK3"));
     ASSERT_TRUE(port.isOpen()) << port.openError();
     ASSERT_TRUE(operationButtonsEnabled());
     dropDown();
-    EXPECT_EQ(form->SelectComport->currentText(), QString::fromStdString(terminal))
+    EXPECT_EQ(form->portBox->currentText(), QString::fromStdString(terminal))
         << "a port given at start stays in the list";
 
-    form->ReadDevice->click();
+    form->readButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Read Complete...."));
-    expectOnlyLime(form->ReadDevice);
+    expectOnlyLime(form->readButton);
     const auto flash = chip->flash();
     for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
         ASSERT_EQ(form->state().image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;

@@ -35,8 +35,8 @@ protected:
 };
 
 TEST_F(PortOpenFailure, NamesTheDeviceAndWhyAndLeavesTheButtonsOff) {
-    choose(form->SelectDevice, 1);
-    choose(form->SelectComport, 0);
+    choose(form->deviceBox, 1);
+    choose(form->portBox, 0);
 
     const std::vector<QString> errors = dialogs.texts(ShownBox::Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -47,11 +47,11 @@ TEST_F(PortOpenFailure, NamesTheDeviceAndWhyAndLeavesTheButtonsOff) {
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(anyOperationButtonEnabled()) << "a device alone, with no open port";
     EXPECT_FALSE(form->state().Busy);
-    EXPECT_TRUE(form->SelectComport->isEnabled());
-    EXPECT_TRUE(form->SelectDevice->isEnabled());
+    EXPECT_TRUE(form->portBox->isEnabled());
+    EXPECT_TRUE(form->deviceBox->isEnabled());
 
     // Choosing again tries again, and says so again.
-    choose(form->SelectComport, 1);
+    choose(form->portBox, 1);
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error).size(), 2u);
     EXPECT_FALSE(anyOperationButtonEnabled());
 }

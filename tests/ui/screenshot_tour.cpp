@@ -183,24 +183,24 @@ int main(int argc, char** argv) {
     QString pending;
     dialogs.nextShotName = [&pending] { return std::exchange(pending, QString()); };
 
-    tarvo::TTarvoForm form(target.port(), target.pump(), dialogs);
+    tarvo::TarvoForm form(target.port(), target.pump(), dialogs);
     form.setHelpFolders({QStringLiteral(TARVO_UI_HELP_FOLDER)});
     form.move(60, 60);
     form.show();
     tarvo::Shoot(shot("01-window-at-start.png"));
 
-    form.SelectComport->setCurrentIndex(0);
-    emit form.SelectComport->activated(0);
-    form.SelectDevice->setCurrentIndex(1);
-    emit form.SelectDevice->activated(1);
-    form.Open1->trigger();
-    form.ProgramDevice->click();
+    form.portBox->setCurrentIndex(0);
+    emit form.portBox->activated(0);
+    form.deviceBox->setCurrentIndex(1);
+    emit form.deviceBox->activated(1);
+    form.openFileAction->trigger();
+    form.programButton->click();
 
     // Part way through the Read's blocks the gauge is photographed once.
     bool taken = false;
     std::function<void()> watch = [&] {
-        if (!taken && form.DisplayStatus->text().startsWith(QStringLiteral("Reading")) &&
-            form.PercentRun->percentDone() >= 40) {
+        if (!taken && form.statusLabel->text().startsWith(QStringLiteral("Reading")) &&
+            form.gauge->percentDone() >= 40) {
             taken = true;
             tarvo::Shoot(shot("02-during-read.png"));
             return;
@@ -208,19 +208,19 @@ int main(int argc, char** argv) {
         target.at(target.now() + 50ms, watch);
     };
     target.at(target.now() + 50ms, watch);
-    form.ReadDevice->click();
+    form.readButton->click();
 
     pending = shot("03-hex-viewer-after-read.png");
-    form.Display1->trigger();
+    form.displayBufferAction->trigger();
 
     // The programmed chip is not blank: the Blank check fails at the demo's first byte.
     pending = shot("04-failed-blank-error-box.png");
-    form.BlankDevice->click();
+    form.blankButton->click();
     tarvo::Shoot(shot("04b-window-after-failed-blank.png"));
 
     pending = shot("05-about-box.png");
-    form.About1->trigger();
+    form.aboutAction->trigger();
     pending = shot("06-help.png");
-    form.Help2->trigger();
+    form.helpContentsAction->trigger();
     return 0;
 }

@@ -74,7 +74,7 @@ protected:
         chip = StartTrainingChip(training, port, std::move(chipOptions));
         openWindow(port, pump);
         EnterTrainingMode(*form, training, *chip);
-        pump.click = [this] { form->PowerOFF->click(); };
+        pump.click = [this] { form->powerOffButton->click(); };
     }
 
     static constexpr unsigned kJk1FlashStart = 0xF600;
@@ -93,18 +93,18 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     EXPECT_TRUE(title.contains(QStringLiteral("MC68HC908JK1"))) << title.toStdString();
 
     // Com4 is /dev/ttyS3 on a board; in training every entry reaches the simulated chip.
-    choose(form->SelectComport, 3);
-    choose(form->SelectDevice, 0);  // 68HC908JK1
+    choose(form->portBox, 3);
+    choose(form->deviceBox, 0);  // 68HC908JK1
     ASSERT_TRUE(port.isOpen()) << port.openError();
     EXPECT_EQ(port.deviceName(), chip->path());
-    ASSERT_TRUE(form->ReadDevice->isEnabled());
+    ASSERT_TRUE(form->readButton->isEnabled());
     ASSERT_EQ(form->state().device.FlashStart, kJk1FlashStart);
     ASSERT_EQ(form->state().device.FlashEnd, kJk1FlashEnd);
 
     // Each click returns once its run has ended; the run waits in the event loop meanwhile.
-    form->EraseDevice->click();
+    form->eraseButton->click();
     EXPECT_EQ(status(), QStringLiteral("Erase Device Complete...."));
-    expectOnlyLime(form->EraseDevice);
+    expectOnlyLime(form->eraseButton);
     expectWindowUnlocked();
     {
         const auto flash = chip->flash();
@@ -116,9 +116,9 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
         form->state().image[static_cast<std::uint16_t>(a)] = NewProgram(a);
     }
-    form->ProgramDevice->click();
+    form->programButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
-    expectOnlyLime(form->ProgramDevice);
+    expectOnlyLime(form->programButton);
     expectWindowUnlocked();
     {
         const auto flash = chip->flash();
@@ -131,11 +131,11 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
         form->state().image[static_cast<std::uint16_t>(a)] = 0x00;
     }
-    form->ReadDevice->click();
+    form->readButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Read Complete...."));
-    expectOnlyLime(form->ReadDevice);
+    expectOnlyLime(form->readButton);
     expectWindowUnlocked();
-    EXPECT_TRUE(form->ReadDevice->isEnabled());
+    EXPECT_TRUE(form->readButton->isEnabled());
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
         ASSERT_EQ(form->state().image[static_cast<std::uint16_t>(a)], NewProgram(a))
             << "read wrong at " << std::hex << a;
@@ -154,7 +154,7 @@ struct StopCase {
     const char* name;
     std::uint8_t (*chipHolds)(unsigned);        // nullptr: erased
     std::uint8_t (*chipEndsHolding)(unsigned);  // nullptr: erased
-    QPushButton* TTarvoForm::*button;
+    QPushButton* TarvoForm::*button;
     const char* waitingStatus;  // a block loop's status; the click comes after its first block
     const char* completeStatus;
 
@@ -168,10 +168,10 @@ protected:
 
 TEST_P(TrainingStopQuestion, NoAfterFiveSecondsLetsTheRunGoOn) {
     const StopCase& c = GetParam();
-    choose(form->SelectComport, 0);
-    choose(form->SelectDevice, 0);  // 68HC908JK1
+    choose(form->portBox, 0);
+    choose(form->deviceBox, 0);  // 68HC908JK1
     ASSERT_TRUE(port.isOpen()) << port.openError();
-    const bool reading = c.button == &TTarvoForm::ReadDevice;
+    const bool reading = c.button == &TarvoForm::readButton;
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
         form->state().image[static_cast<std::uint16_t>(a)] = reading ? 0x00 : NewProgram(a);
     }
@@ -179,7 +179,7 @@ TEST_P(TrainingStopQuestion, NoAfterFiveSecondsLetsTheRunGoOn) {
     const QString waiting = QString::fromLatin1(c.waitingStatus);
     pump.clickWhen = [&] {
         return waiting.endsWith(QLatin1Char(' '))
-                   ? status().startsWith(waiting) && form->PercentRun->progress() > 0
+                   ? status().startsWith(waiting) && form->gauge->progress() > 0
                    : status() == waiting;
     };
     dialogs.yesNoAnswers = {false};
@@ -209,15 +209,15 @@ TEST_P(TrainingStopQuestion, NoAfterFiveSecondsLetsTheRunGoOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachOperation, TrainingStopQuestion,
-    ::testing::Values(StopCase{"Erase", OldProgram, nullptr, &TTarvoForm::EraseDevice,
+    ::testing::Values(StopCase{"Erase", OldProgram, nullptr, &TarvoForm::eraseButton,
                                "Erase Device Waiting....", "Erase Device Complete...."},
-                      StopCase{"Blank", nullptr, nullptr, &TTarvoForm::BlankDevice,
+                      StopCase{"Blank", nullptr, nullptr, &TarvoForm::blankButton,
                                "Blank Check : ", "Device is....Blank"},
-                      StopCase{"Program", nullptr, NewProgram, &TTarvoForm::ProgramDevice,
+                      StopCase{"Program", nullptr, NewProgram, &TarvoForm::programButton,
                                "Programming : ", "Device Program Complete..."},
-                      StopCase{"Verify", NewProgram, NewProgram, &TTarvoForm::VerifyDevice,
+                      StopCase{"Verify", NewProgram, NewProgram, &TarvoForm::verifyButton,
                                "Verifying : ", "Device Verify Complete..."},
-                      StopCase{"Read", NewProgram, NewProgram, &TTarvoForm::ReadDevice,
+                      StopCase{"Read", NewProgram, NewProgram, &TarvoForm::readButton,
                                "Reading : ", "Device Read Complete...."}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 

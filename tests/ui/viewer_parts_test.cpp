@@ -44,7 +44,7 @@ TEST(Gauge, PercentDoneRoundsDownAndStaysWithinTheRange) {
         {0, 4142, 4143, 100}, {0, 76, -1, 0},   {0, 0, 0, 0},  {10, 20, 15, 50},
     };
     for (const Case& c : cases) {
-        TGauge gauge;
+        Gauge gauge;
         gauge.setMinValue(c.minimum);
         gauge.setMaxValue(c.maximum);
         gauge.setProgress(c.progress);

@@ -16,23 +16,23 @@ namespace {
 class WindowCheckConnection : public WindowTest {
 protected:
     // Runs the check and returns what its box showed, after `inBox` has worked it.
-    QString check(const std::function<void(TConnectionCheckForm&)>& inBox = {}) {
+    QString check(const std::function<void(ConnectionCheckForm&)>& inBox = {}) {
         QString shownText;
         dialogs.lookAtWindow = [&](QDialog& dialog) {
-            auto& box = dynamic_cast<TConnectionCheckForm&>(dialog);
+            auto& box = dynamic_cast<ConnectionCheckForm&>(dialog);
             shownText = box.Verdicts->toPlainText();
             if (inBox) {
                 inBox(box);
             }
         };
-        form->CheckConnection1->trigger();
+        form->checkConnectionAction->trigger();
         return shownText;
     }
 };
 
 TEST_F(WindowCheckConnection, ShowsEveryStepPassedAndLeavesTheTargetUnpowered) {
     choosePortAndDevice();
-    EXPECT_EQ(form->CheckConnection1->text(), QStringLiteral("Check &connection\u2026"));
+    EXPECT_EQ(form->checkConnectionAction->text(), QStringLiteral("Check &connection\u2026"));
     const QString text = check();
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Window),
               std::vector<QString>{QStringLiteral("ConnectionCheckForm")});
@@ -51,7 +51,7 @@ TEST_F(WindowCheckConnection, AChipThatNeverPowersIsNamedAndTheReportCopiedAndSa
     const QString path = folder.filePath(QStringLiteral("report.txt"));
     dialogs.fileAnswers.push_back(path);
     QString report;
-    const QString text = check([&](TConnectionCheckForm& box) {
+    const QString text = check([&](ConnectionCheckForm& box) {
         box.CopyReport->click();
         box.SaveReport->click();
         report = box.report();

@@ -17,7 +17,7 @@ namespace {
 
 const QString kClipboardBefore = QStringLiteral("clipboard before");
 
-enum class Field { SecurityBox, PortText, DeviceText };
+enum class Field { SecurityBox, PortText, deviceLabel };
 
 std::string FieldName(const ::testing::TestParamInfo<Field>& info) {
     switch (info.param) {
@@ -25,7 +25,7 @@ std::string FieldName(const ::testing::TestParamInfo<Field>& info) {
             return "SecurityBox";
         case Field::PortText:
             return "PortText";
-        case Field::DeviceText:
+        case Field::deviceLabel:
             return "DeviceText";
     }
     return "unknown";
@@ -39,8 +39,8 @@ protected:
         // User Define with the erased chip's code, so that a run gets past the security
         // check; one box holds typed text not yet entered.
         form->state().UserSecurityCode.fill(0xFF);
-        form->SelectSecurity->item(3)->click();
-        form->Security[2]->setText(QStringLiteral("A5"));
+        form->securityChoice->item(3)->click();
+        form->securityEdits[2]->setText(QStringLiteral("A5"));
         choosePortAndDevice(1);  // "Com1", "68HC908JK3"
         QGuiApplication::clipboard()->setText(kClipboardBefore);
     }
@@ -67,11 +67,11 @@ protected:
     QWidget* field() const {
         switch (GetParam()) {
             case Field::SecurityBox:
-                return form->Security[2];
+                return form->securityEdits[2];
             case Field::PortText:
-                return form->SelectComport;
-            case Field::DeviceText:
-                return form->SelectDevice;
+                return form->portBox;
+            case Field::deviceLabel:
+                return form->deviceBox;
         }
         return nullptr;
     }
@@ -113,10 +113,10 @@ TEST_P(FieldShortcuts, EachKeyRunsItsMenuCommandAndLeavesTheFieldAlone) {
 
     // Buffer, Clear forgets the file instead of copying the field.
     form->state().FileLoaded = true;
-    form->FileName->setText(QStringLiteral("old.s19"));
+    form->fileNameEdit->setText(QStringLiteral("old.s19"));
     pressInField(Qt::Key_C);
     EXPECT_FALSE(form->state().FileLoaded);
-    EXPECT_EQ(form->FileName->text(), QString());
+    EXPECT_EQ(form->fileNameEdit->text(), QString());
     expectFieldUntouched(text, Qt::Key_C);
 
     // File, Exit switches the target off and closes the window instead of cutting the text.
@@ -128,19 +128,19 @@ TEST_P(FieldShortcuts, EachKeyRunsItsMenuCommandAndLeavesTheFieldAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, FieldShortcuts,
-                         ::testing::Values(Field::SecurityBox, Field::PortText, Field::DeviceText),
+                         ::testing::Values(Field::SecurityBox, Field::PortText, Field::deviceLabel),
                          FieldName);
 
 // During a run the menus are disabled and the lists too; a security box under "User Define"
 // can still take the focus. The keys then neither run a command nor act on any field.
 TEST_F(ShortcutsInAField, KeysDoNothingInASecurityBoxDuringARun) {
-    SecurityEdit* box = form->Security[2];
+    SecurityEdit* box = form->securityEdits[2];
     bool looked = false;
     after(6s, [&] {
         looked = true;
         ASSERT_TRUE(form->state().Busy);
-        ASSERT_FALSE(form->SelectComport->isEnabled());
-        ASSERT_FALSE(form->SelectDevice->isEnabled());
+        ASSERT_FALSE(form->portBox->isEnabled());
+        ASSERT_FALSE(form->deviceBox->isEnabled());
         dialogs.shown.clear();
         for (Qt::Key key :
              {Qt::Key_O, Qt::Key_S, Qt::Key_D, Qt::Key_C, Qt::Key_H, Qt::Key_A, Qt::Key_X}) {
@@ -150,7 +150,7 @@ TEST_F(ShortcutsInAField, KeysDoNothingInASecurityBoxDuringARun) {
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_TRUE(form->isVisible());
     });
-    form->BlankDevice->click();
+    form->blankButton->click();
     EXPECT_TRUE(looked);
     EXPECT_EQ(status(), QStringLiteral("Device is....Blank"));
 

@@ -62,7 +62,7 @@ protected:
     }
     QStringList recentMenu() const {
         QStringList texts;
-        for (QAction* action : form->Recent1->actions()) {
+        for (QAction* action : form->recentFilesMenu->actions()) {
             texts << action->data().toString();
         }
         return texts;
@@ -79,7 +79,7 @@ TEST_F(WindowFiles, ADroppedFileOpensAsFileOpenDoes) {
     EXPECT_TRUE(dropAccepted);
     EXPECT_TRUE(form->state().FileLoaded);
     EXPECT_EQ(form->state().FilePath, path);
-    EXPECT_EQ(form->FileName->text(), QStringLiteral("dropped.ihx"));
+    EXPECT_EQ(form->fileNameEdit->text(), QStringLiteral("dropped.ihx"));
     EXPECT_EQ(form->state().image[0xEC00], 0x5B);
     EXPECT_EQ(recentMenu(), QStringList{QString::fromStdString(path)});
 
@@ -95,15 +95,15 @@ TEST_F(WindowFiles, RecentFilesReopenAndOutliveTheWindow) {
     const std::string first = ihx("first.ihx", "a");
     const std::string second = ihx("second.ihx", "b");
     dialogs.fileAnswers = {QString::fromStdString(first), QString::fromStdString(second)};
-    form->Open1Click();
-    form->Open1Click();
+    form->onOpenFile();
+    form->onOpenFile();
     ASSERT_EQ(recentMenu(),
               (QStringList{QString::fromStdString(second), QString::fromStdString(first)}));
     // The second dialog started where the first file was chosen.
     ASSERT_EQ(dialogs.startFolders.size(), 2u);
     EXPECT_EQ(dialogs.startFolders[1], QFileInfo(QString::fromStdString(first)).absolutePath());
 
-    form->Recent1->actions()[1]->trigger();
+    form->recentFilesMenu->actions()[1]->trigger();
     EXPECT_EQ(form->state().FilePath, first);
     EXPECT_EQ(recentMenu().first(), QString::fromStdString(first));
 
@@ -113,7 +113,7 @@ TEST_F(WindowFiles, RecentFilesReopenAndOutliveTheWindow) {
     form->setChoiceMemory(&settings);
     EXPECT_EQ(recentMenu(),
               (QStringList{QString::fromStdString(first), QString::fromStdString(second)}));
-    form->Save1Click();
+    form->onSaveFile();
     EXPECT_EQ(dialogs.startFolders.back(), QFileInfo(QString::fromStdString(first)).absolutePath());
 }
 
@@ -122,32 +122,32 @@ TEST_F(WindowFiles, ABinaryFileAsksForItsLoadAddress) {
     dialogs.fileAnswers = {QString::fromStdString(bin), QString::fromStdString(bin),
                            QString::fromStdString(bin)};
     dialogs.addressAnswers = {std::nullopt, QStringLiteral("banana"), QStringLiteral("0xEC10")};
-    form->Open1Click();  // cancelled: nothing changes
+    form->onOpenFile();  // cancelled: nothing changes
     EXPECT_FALSE(form->state().FileLoaded);
-    form->Open1Click();  // not an address
+    form->onOpenFile();  // not an address
     EXPECT_FALSE(form->state().FileLoaded);
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error),
               std::vector<QString>{QStringLiteral("Load Address Error!!!")});
-    form->Open1Click();
+    form->onOpenFile();
     EXPECT_TRUE(form->state().FileLoaded);
     EXPECT_EQ(form->state().FilePath, bin + "@0xEC10");
-    EXPECT_EQ(form->FileName->text(), QStringLiteral("code.bin@0xEC10"));
+    EXPECT_EQ(form->fileNameEdit->text(), QStringLiteral("code.bin@0xEC10"));
     EXPECT_EQ(form->state().image[0xEC10], 0x45);
     EXPECT_EQ(form->state().image[0xEC11], 0x01);
     // From the recent files it opens at the same address without asking again.
-    form->Clear1Click();
-    form->Recent1->actions()[0]->trigger();
+    form->onClearBuffer();
+    form->recentFilesMenu->actions()[0]->trigger();
     EXPECT_EQ(form->state().image[0xEC10], 0x45);
     EXPECT_TRUE(dialogs.addressAnswers.empty());
 }
 
 TEST_F(WindowFiles, ProgramAndVerifyWorkFromAnIntelHexFile) {
     dialogs.fileAnswers = {QString::fromStdString(ihx("blink.ihx"))};
-    form->Open1Click();
+    form->onOpenFile();
     choosePortAndDevice(1);
-    form->ProgramDeviceClick();
+    form->onProgramDevice();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
-    form->VerifyDeviceClick();
+    form->onVerifyDevice();
     EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
 }
 

@@ -32,7 +32,7 @@ inline const QColor kLime(0, 255, 0);
 class WindowDriver : public ::testing::Test {
 protected:
     void openWindow(ComPort& port, EventPump& pump) {
-        form = std::make_unique<TTarvoForm>(port, pump, dialogs);
+        form = std::make_unique<TarvoForm>(port, pump, dialogs);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
@@ -45,10 +45,10 @@ protected:
         emit list->activated(index);
     }
     void choosePortAndDevice(int device = 1) {
-        choose(form->SelectComport, 0);
-        choose(form->SelectDevice, device);
+        choose(form->portBox, 0);
+        choose(form->deviceBox, device);
     }
-    QString status() const { return form->DisplayStatus->text(); }
+    QString status() const { return form->statusLabel->text(); }
     static QColor captionColour(const QPushButton* button) {
         return button->palette().color(QPalette::Active, QPalette::ButtonText);
     }
@@ -65,17 +65,17 @@ protected:
     // After a run: menus, lists and Power OFF are the operator's again.
     void expectWindowUnlocked() {
         EXPECT_FALSE(form->state().Busy);
-        EXPECT_EQ(form->PowerOFF->text(), QStringLiteral("Power OFF"));
-        EXPECT_EQ(form->focusWidget(), form->PowerOFF);
-        for (QMenu* menu : {form->Files1, form->Buffer1, form->Help1}) {
+        EXPECT_EQ(form->powerOffButton->text(), QStringLiteral("Power OFF"));
+        EXPECT_EQ(form->focusWidget(), form->powerOffButton);
+        for (QMenu* menu : {form->fileMenu, form->bufferMenu, form->helpMenu}) {
             EXPECT_TRUE(menu->isEnabled());
         }
-        EXPECT_TRUE(form->SelectComport->isEnabled());
-        EXPECT_TRUE(form->SelectDevice->isEnabled());
+        EXPECT_TRUE(form->portBox->isEnabled());
+        EXPECT_TRUE(form->deviceBox->isEnabled());
     }
 
     ScriptedDialogs dialogs;
-    std::unique_ptr<TTarvoForm> form;
+    std::unique_ptr<TarvoForm> form;
 };
 
 class WindowTest : public WindowDriver {

@@ -93,17 +93,17 @@ TEST_F(WindowAtStart, PlacesEveryControlWithItsCaptionHintAndFont) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Kivo-Programmer For MC68HC908 Family"));
 
     QStringList items;
-    for (int i = 0; i < form->SelectSecurity->count(); ++i) {
-        items.append(form->SelectSecurity->item(i)->text());
+    for (int i = 0; i < form->securityChoice->count(); ++i) {
+        items.append(form->securityChoice->item(i)->text());
     }
     EXPECT_EQ(items, (QStringList{"Blank Code ($FF)", "Clear Code ($00)", "Load From Buffer",
                                   "User Define"}));
-    EXPECT_EQ(form->SelectSecurity->title(), QStringLiteral("Security Select Option"));
+    EXPECT_EQ(form->securityChoice->title(), QStringLiteral("Security Select Option"));
     // Two columns, filled column by column.
-    EXPECT_EQ(form->SelectSecurity->item(0)->x(), form->SelectSecurity->item(1)->x());
-    EXPECT_LT(form->SelectSecurity->item(0)->x(), form->SelectSecurity->item(2)->x());
-    EXPECT_EQ(form->SelectSecurity->item(0)->y(), form->SelectSecurity->item(2)->y());
-    EXPECT_EQ(form->PercentRun->foreColor(), QColor(0, 0, 255));
+    EXPECT_EQ(form->securityChoice->item(0)->x(), form->securityChoice->item(1)->x());
+    EXPECT_LT(form->securityChoice->item(0)->x(), form->securityChoice->item(2)->x());
+    EXPECT_EQ(form->securityChoice->item(0)->y(), form->securityChoice->item(2)->y());
+    EXPECT_EQ(form->gauge->foreColor(), QColor(0, 0, 255));
 }
 
 TEST_F(WindowAtStart, HasEmptyListsDisabledButtonsAndTheCleanBuffersCode) {
@@ -111,28 +111,28 @@ TEST_F(WindowAtStart, HasEmptyListsDisabledButtonsAndTheCleanBuffersCode) {
          {Button::Erase, Button::Blank, Button::Program, Button::Verify, Button::Read}) {
         EXPECT_FALSE(form->buttonFor(button)->isEnabled());
     }
-    EXPECT_TRUE(form->PowerOFF->isEnabled());
-    EXPECT_EQ(form->focusWidget(), form->PowerOFF);
-    for (QComboBox* list : {form->SelectComport, form->SelectDevice}) {
+    EXPECT_TRUE(form->powerOffButton->isEnabled());
+    EXPECT_EQ(form->focusWidget(), form->powerOffButton);
+    for (QComboBox* list : {form->portBox, form->deviceBox}) {
         EXPECT_EQ(list->currentIndex(), -1);
         EXPECT_EQ(list->currentText(), QString());
         EXPECT_TRUE(list->isEditable());
         EXPECT_TRUE(list->isEnabled());
     }
-    EXPECT_EQ(form->FileName->text(), QString());
-    EXPECT_TRUE(form->FileName->isReadOnly());
-    EXPECT_FALSE(form->FileName->isEnabled());
-    for (SecurityEdit* box : form->Security) {
+    EXPECT_EQ(form->fileNameEdit->text(), QString());
+    EXPECT_TRUE(form->fileNameEdit->isReadOnly());
+    EXPECT_FALSE(form->fileNameEdit->isEnabled());
+    for (SecurityEdit* box : form->securityEdits) {
         EXPECT_EQ(box->text(), QStringLiteral("FF"));
         EXPECT_FALSE(box->isEnabled());
         EXPECT_EQ(box->maxLength(), 2);
     }
-    EXPECT_EQ(form->SelectSecurity->itemIndex(), 2) << "Load From Buffer";
-    EXPECT_EQ(form->PercentRun->minValue(), 0);
-    EXPECT_EQ(form->PercentRun->maxValue(), 100);
-    EXPECT_EQ(form->PercentRun->progress(), 0);
+    EXPECT_EQ(form->securityChoice->itemIndex(), 2) << "Load From Buffer";
+    EXPECT_EQ(form->gauge->minValue(), 0);
+    EXPECT_EQ(form->gauge->maxValue(), 100);
+    EXPECT_EQ(form->gauge->progress(), 0);
     EXPECT_EQ(status(), QString());
-    for (QMenu* menu : {form->Files1, form->Buffer1, form->Help1}) {
+    for (QMenu* menu : {form->fileMenu, form->bufferMenu, form->helpMenu}) {
         EXPECT_TRUE(menu->isEnabled());
     }
     EXPECT_FALSE(form->state().Busy);
@@ -149,26 +149,26 @@ TEST_F(WindowAtStart, CarriesTheMenuCaptionsAndShortcuts) {
         const char* shortcut;
     };
     const Item items[] = {
-        {form->Open1, "&Open", "Open File To Buffer", "Ctrl+O"},
-        {form->Save1, "&Save", "Save File From Buffer", "Ctrl+S"},
-        {form->Exit1, "E&xit", "Exit Program", "Ctrl+X"},
-        {form->Display1, "&Display", "Display All Data Buffer", "Ctrl+D"},
-        {form->Clear1, "&Clear", "Clear All Data Buffer To $FF", "Ctrl+C"},
-        {form->Help2, "&Help", "User Command Help", "Ctrl+H"},
-        {form->About1, "&About", "About Software Version", "Ctrl+A"},
+        {form->openFileAction, "&Open", "Open File To Buffer", "Ctrl+O"},
+        {form->saveFileAction, "&Save", "Save File From Buffer", "Ctrl+S"},
+        {form->exitAction, "E&xit", "Exit Program", "Ctrl+X"},
+        {form->displayBufferAction, "&Display", "Display All Data Buffer", "Ctrl+D"},
+        {form->clearBufferAction, "&Clear", "Clear All Data Buffer To $FF", "Ctrl+C"},
+        {form->helpContentsAction, "&Help", "User Command Help", "Ctrl+H"},
+        {form->aboutAction, "&About", "About Software Version", "Ctrl+A"},
     };
     for (const Item& item : items) {
         EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption));
         EXPECT_EQ(item.action->statusTip(), QString::fromLatin1(item.hint));
         EXPECT_EQ(item.action->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut)));
     }
-    EXPECT_EQ(form->Files1->title(), QStringLiteral("File"));
-    EXPECT_EQ(form->Buffer1->title(), QStringLiteral("Buffer"));
-    EXPECT_EQ(form->Help1->title(), QStringLiteral("Help"));
+    EXPECT_EQ(form->fileMenu->title(), QStringLiteral("File"));
+    EXPECT_EQ(form->bufferMenu->title(), QStringLiteral("Buffer"));
+    EXPECT_EQ(form->helpMenu->title(), QStringLiteral("Help"));
     // Open, Save, the Recent Files menu, the separator, Exit.
-    ASSERT_EQ(form->Files1->actions().size(), 5);
-    EXPECT_EQ(form->Files1->actions()[2]->menu(), form->Recent1);
-    EXPECT_TRUE(form->Files1->actions()[3]->isSeparator());
+    ASSERT_EQ(form->fileMenu->actions().size(), 5);
+    EXPECT_EQ(form->fileMenu->actions()[2]->menu(), form->recentFilesMenu);
+    EXPECT_TRUE(form->fileMenu->actions()[3]->isSeparator());
 }
 
 class EnablingRule : public WindowTest {
@@ -185,7 +185,7 @@ protected:
 };
 
 struct Choice {
-    QComboBox* TTarvoForm::*list;
+    QComboBox* TarvoForm::*list;
     int index;
     bool enabledAfter;  // the five buttons, after this choice
 };
@@ -206,42 +206,39 @@ TEST_P(EnablingOrder, EnablesTheButtonsOnceBothChoicesAreMade) {
     for (const Choice& choice : GetParam().choices) {
         choose(form.get()->*choice.list, choice.index);
         EXPECT_EQ(operationButtonsEnabled(), choice.enabledAfter);
-        EXPECT_EQ(form->focusWidget(), form->PowerOFF);
+        EXPECT_EQ(form->focusWidget(), form->powerOffButton);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, EnablingOrder,
-                         ::testing::Values(ChoiceOrder{"PortThenDevice",
-                                                       {{&TTarvoForm::SelectComport, 1, false},
-                                                        {&TTarvoForm::SelectDevice, 0, true}}},
-                                           ChoiceOrder{"DeviceThenPort",
-                                                       {{&TTarvoForm::SelectDevice, 0, false},
-                                                        {&TTarvoForm::SelectComport, 1, true}}},
-                                           ChoiceOrder{"DevicesOnly",
-                                                       {{&TTarvoForm::SelectDevice, 2, false},
-                                                        {&TTarvoForm::SelectDevice, 1, false}}}),
-                         [](const ::testing::TestParamInfo<ChoiceOrder>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EnablingOrder,
+    ::testing::Values(
+        ChoiceOrder{"PortThenDevice",
+                    {{&TarvoForm::portBox, 1, false}, {&TarvoForm::deviceBox, 0, true}}},
+        ChoiceOrder{"DeviceThenPort",
+                    {{&TarvoForm::deviceBox, 0, false}, {&TarvoForm::portBox, 1, true}}},
+        ChoiceOrder{"DevicesOnly",
+                    {{&TarvoForm::deviceBox, 2, false}, {&TarvoForm::deviceBox, 1, false}}}),
+    [](const ::testing::TestParamInfo<ChoiceOrder>& info) { return info.param.name; });
 
 TEST_F(EnablingRule, TakesTheDeviceAndShowsItsName) {
-    choose(form->SelectDevice, 0);
-    EXPECT_EQ(form->SelectDevice->currentText(), QStringLiteral("68HC908JK1"));
+    choose(form->deviceBox, 0);
+    EXPECT_EQ(form->deviceBox->currentText(), QStringLiteral("68HC908JK1"));
     EXPECT_EQ(form->state().device.FlashStart, 0xF600);
     EXPECT_TRUE(form->state().DeviceSelected);
 }
 
 TEST_F(EnablingRule, TypedTextThatNamesNoEntryChangesNothing) {
-    choose(form->SelectDevice, 1);
-    form->SelectComport->lineEdit()->setText(QStringLiteral("Com9"));
-    QTest::keyClick(form->SelectComport->lineEdit(), Qt::Key_Return);
+    choose(form->deviceBox, 1);
+    form->portBox->lineEdit()->setText(QStringLiteral("Com9"));
+    QTest::keyClick(form->portBox->lineEdit(), Qt::Key_Return);
     EXPECT_FALSE(operationButtonsEnabled());
     EXPECT_FALSE(target.port().isOpen());
 
     // Typed text that names an entry is that choice.
-    form->SelectComport->lineEdit()->setText(QStringLiteral("com3"));
-    QTest::keyClick(form->SelectComport->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(form->SelectComport->currentIndex(), 2);
+    form->portBox->lineEdit()->setText(QStringLiteral("com3"));
+    QTest::keyClick(form->portBox->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->portBox->currentIndex(), 2);
     EXPECT_TRUE(operationButtonsEnabled());
 }
 

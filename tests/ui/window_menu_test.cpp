@@ -49,12 +49,12 @@ TEST_F(WindowMenus, ShortcutsReachTheirCommandsWhenIdle) {
     }
 
     form->state().FileLoaded = true;
-    form->FileName->setText(QStringLiteral("old.s19"));
+    form->fileNameEdit->setText(QStringLiteral("old.s19"));
     press(Qt::Key_C);
     EXPECT_FALSE(form->state().FileLoaded);
-    EXPECT_EQ(form->FileName->text(), QString());
+    EXPECT_EQ(form->fileNameEdit->text(), QString());
 
-    choose(form->SelectComport, 0);
+    choose(form->portBox, 0);
     ASSERT_TRUE(target.trace().powerEvents().back().on);
     press(Qt::Key_X);
     EXPECT_FALSE(form->isVisible());
@@ -74,7 +74,7 @@ TEST_F(WindowMenus, NoShortcutReachesACommandDuringARun) {
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_TRUE(form->isVisible());
     });
-    form->BlankDevice->click();
+    form->blankButton->click();
     EXPECT_TRUE(looked);
     EXPECT_EQ(status(), QStringLiteral("Device is....Blank"));
 
@@ -84,9 +84,9 @@ TEST_F(WindowMenus, NoShortcutReachesACommandDuringARun) {
 }
 
 TEST_F(WindowMenus, SecurityBoxesTakeTypingOnlyUnderUserDefine) {
-    form->SelectSecurity->item(3)->click();
-    SecurityEdit* first = form->Security[0];
-    for (SecurityEdit* box : form->Security) {
+    form->securityChoice->item(3)->click();
+    SecurityEdit* first = form->securityEdits[0];
+    for (SecurityEdit* box : form->securityEdits) {
         EXPECT_TRUE(box->isEnabled());
     }
     QTest::mouseClick(first, Qt::LeftButton);
@@ -98,12 +98,12 @@ TEST_F(WindowMenus, SecurityBoxesTakeTypingOnlyUnderUserDefine) {
     EXPECT_EQ(first->text(), QStringLiteral("A5"));
     EXPECT_EQ(first->fontColour(), QColor(Qt::black));
 
-    form->SelectSecurity->item(1)->click();
-    for (SecurityEdit* box : form->Security) {
+    form->securityChoice->item(1)->click();
+    for (SecurityEdit* box : form->securityEdits) {
         EXPECT_EQ(box->text(), QStringLiteral("00"));
         EXPECT_FALSE(box->isEnabled());
     }
-    form->SelectSecurity->item(3)->click();
+    form->securityChoice->item(3)->click();
     EXPECT_EQ(first->text(), QStringLiteral("A5")) << "the typed code is kept";
 }
 
@@ -111,23 +111,23 @@ TEST_F(WindowMenus, HexViewerShowsTheCurrentRangesEachTimeItOpens) {
     QStringList lines;
     QString caption;
     dialogs.lookAtWindow = [&](QDialog& window) {
-        auto& viewer = dynamic_cast<THexForm&>(window);
-        lines = viewer.HexData->toPlainText().split(QLatin1Char('\n'));
+        auto& viewer = dynamic_cast<HexForm&>(window);
+        lines = viewer.dumpView->toPlainText().split(QLatin1Char('\n'));
         caption = viewer.windowTitle();
     };
-    EXPECT_EQ(form->HexForm->windowTitle(), QStringLiteral("Display HEX Buffer"));
+    EXPECT_EQ(form->hexForm->windowTitle(), QStringLiteral("Display HEX Buffer"));
     form->state().image[0xEC00] = 'A';
     form->state().image[0xEC01] = 0x85;
     form->state().image[0xEC02] = 0x07;
-    form->Display1->trigger();
+    form->displayBufferAction->trigger();
     EXPECT_EQ(caption, QStringLiteral("Display Hex Buffer"));
     ASSERT_EQ(lines.size(), 259);
     EXPECT_EQ(lines[0], QStringLiteral("EC00 : 41 85 07 ") + QStringLiteral("FF ").repeated(13) +
                             QStringLiteral("  A\u2026.") + QString(13, QChar(0xFF)));
     EXPECT_TRUE(lines[258].startsWith(QStringLiteral("FFF0 : ")));
 
-    choose(form->SelectDevice, 0);
-    form->Display1->trigger();
+    choose(form->deviceBox, 0);
+    form->displayBufferAction->trigger();
     ASSERT_EQ(lines.size(), 96 + 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("F600 : ")));
 }
@@ -136,7 +136,7 @@ TEST_F(WindowMenus, SaveWritesTheFileAndLeavesTheOverwriteQuestionToTheWriter) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("saved.S19"));
     dialogs.fileAnswers = {path};
-    form->Save1->trigger();
+    form->saveFileAction->trigger();
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readLine().startsWith("S113EC00FFFFFFFF"));
@@ -146,7 +146,7 @@ TEST_F(WindowMenus, SaveWritesTheFileAndLeavesTheOverwriteQuestionToTheWriter) {
     form->state().image[0xEC00] = 0x12;
     dialogs.fileAnswers = {path};
     dialogs.yesNoAnswers = {false};
-    form->Save1->trigger();
+    form->saveFileAction->trigger();
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Question),
               std::vector<QString>{QStringLiteral("Do you want to overwrite?")});
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -162,10 +162,10 @@ TEST_F(WindowMenus, OpenOfAMissingFileOrABrokenLinkSaysOpenFileError) {
     for (const QString& path : {folder.filePath(QStringLiteral("missing.S19")), broken}) {
         dialogs.shown.clear();
         dialogs.fileAnswers = {path};
-        form->Open1->trigger();
+        form->openFileAction->trigger();
         EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error),
                   std::vector<QString>{QStringLiteral("Open File Error!!!")});
-        EXPECT_EQ(form->FileName->text(), QFileInfo(path).fileName());
+        EXPECT_EQ(form->fileNameEdit->text(), QFileInfo(path).fileName());
         EXPECT_FALSE(form->state().FileLoaded);
         EXPECT_EQ(form->state().image[0xEC00], 0x12) << "the buffer is left as it was";
     }
@@ -174,16 +174,16 @@ TEST_F(WindowMenus, OpenOfAMissingFileOrABrokenLinkSaysOpenFileError) {
 TEST_F(WindowMenus, HelpShowsOurHelpFileOrSaysWhereItLooked) {
     QString shownText;
     dialogs.lookAtWindow = [&](QDialog& window) {
-        shownText = dynamic_cast<THelpForm&>(window).HelpText->toPlainText();
+        shownText = dynamic_cast<HelpForm&>(window).helpText->toPlainText();
     };
-    form->Help2->trigger();
+    form->helpContentsAction->trigger();
     EXPECT_TRUE(shownText.contains(QStringLiteral("Connecting a board")));
     EXPECT_TRUE(shownText.contains(QStringLiteral("Device Not Response")));
 
     QTemporaryDir empty;
     form->setHelpFolders({empty.path()});
     dialogs.shown.clear();
-    form->Help2->trigger();
+    form->helpContentsAction->trigger();
     const std::vector<QString> errors = dialogs.texts(ShownBox::Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("TarvoHelp.HLP")));

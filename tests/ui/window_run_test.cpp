@@ -32,19 +32,19 @@ TEST_F(WindowRun, ProgramsAndVerifiesTheBufferWithCaptionsAndTexts) {
         form->state().image[static_cast<std::uint16_t>(0xEC00 + i)] = pattern.back();
     }
 
-    form->ProgramDevice->click();
+    form->programButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
-    expectOnlyLime(form->ProgramDevice);
+    expectOnlyLime(form->programButton);
     expectUnlockedAfterRun();
-    EXPECT_EQ(form->PercentRun->progress(), form->PercentRun->maxValue());
+    EXPECT_EQ(form->gauge->progress(), form->gauge->maxValue());
     const std::vector<sim::ProgramBlock> blocks = sim::programBlocks(target.trace());
     ASSERT_EQ(blocks.size(), 131u);
     EXPECT_EQ(blocks.front(), (sim::ProgramBlock{0xEC00, 0xEC1F, pattern}));
     EXPECT_TRUE(dialogs.shown.empty());
 
-    form->VerifyDevice->click();
+    form->verifyButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
-    expectOnlyLime(form->VerifyDevice);
+    expectOnlyLime(form->verifyButton);
     expectUnlockedAfterRun();
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -54,26 +54,26 @@ TEST_F(WindowRun, LocksMenusAndListsDuringARunAndIgnoresASecondClick) {
     after(6s, [&] {
         looked = true;
         EXPECT_TRUE(form->state().Busy);
-        for (QMenu* menu : {form->Files1, form->Buffer1, form->Help1}) {
+        for (QMenu* menu : {form->fileMenu, form->bufferMenu, form->helpMenu}) {
             EXPECT_FALSE(menu->isEnabled());
             EXPECT_FALSE(menu->menuAction()->isEnabled());
         }
-        EXPECT_FALSE(form->SelectComport->isEnabled());
-        EXPECT_FALSE(form->SelectDevice->isEnabled());
-        EXPECT_FALSE(form->SelectSecurity->isEnabled());
-        EXPECT_EQ(form->PowerOFF->text(), QStringLiteral("Stop Run"));
-        EXPECT_EQ(captionColour(form->VerifyDevice), kRed);
-        EXPECT_TRUE(form->VerifyDevice->isEnabled());
+        EXPECT_FALSE(form->portBox->isEnabled());
+        EXPECT_FALSE(form->deviceBox->isEnabled());
+        EXPECT_FALSE(form->securityChoice->isEnabled());
+        EXPECT_EQ(form->powerOffButton->text(), QStringLiteral("Stop Run"));
+        EXPECT_EQ(captionColour(form->verifyButton), kRed);
+        EXPECT_TRUE(form->verifyButton->isEnabled());
 
         const QString before = status();
-        const int progress = form->PercentRun->progress();
-        form->VerifyDevice->click();
-        form->EraseDevice->click();
+        const int progress = form->gauge->progress();
+        form->verifyButton->click();
+        form->eraseButton->click();
         EXPECT_EQ(status(), before);
-        EXPECT_EQ(form->PercentRun->progress(), progress);
+        EXPECT_EQ(form->gauge->progress(), progress);
     });
 
-    form->VerifyDevice->click();
+    form->verifyButton->click();
     EXPECT_TRUE(looked);
     EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
     EXPECT_EQ(powerOns(), 2) << "the port's own power-on and one run";
@@ -84,14 +84,14 @@ TEST_F(WindowRun, LocksMenusAndListsDuringARunAndIgnoresASecondClick) {
 
 TEST_F(WindowRun, StopRunAnsweredYesEndsTheRunAsAUserStop) {
     dialogs.yesNoAnswers = {true};
-    after(8s, [&] { form->PowerOFF->click(); });
+    after(8s, [&] { form->powerOffButton->click(); });
 
-    form->ReadDevice->click();
+    form->readButton->click();
     EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Question),
               std::vector<QString>{QStringLiteral("Do you want to Stop Command..?")});
     EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error).empty());
-    EXPECT_EQ(captionColour(form->ReadDevice), kRed);
+    EXPECT_EQ(captionColour(form->readButton), kRed);
     expectUnlockedAfterRun();
 }
 
@@ -102,7 +102,7 @@ TEST_F(WindowRun, ClosingDuringARunAsksToStopAndKeepsTheWindow) {
         EXPECT_TRUE(form->isVisible());
     });
 
-    form->ReadDevice->click();
+    form->readButton->click();
     EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Question).size(), 1u);
     expectUnlockedAfterRun();
@@ -119,28 +119,28 @@ TEST_F(WindowRun, OpenMakesProgramAndVerifyUseTheFileAndClearGoesBackToTheBuffer
         file.write("S0030000FC\nS113EC00000102030405060708090A0B0C0D0E0F88\nS9030000FC\n");
     }
     dialogs.fileAnswers = {path};
-    form->Open1->trigger();
-    EXPECT_EQ(form->FileName->text(), QStringLiteral("pattern.s19"));
+    form->openFileAction->trigger();
+    EXPECT_EQ(form->fileNameEdit->text(), QStringLiteral("pattern.s19"));
     EXPECT_TRUE(form->state().FileLoaded);
 
-    form->ProgramDevice->click();
+    form->programButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
     const std::vector<sim::ProgramBlock> blocks = sim::programBlocks(target.trace());
     ASSERT_EQ(blocks.size(), 1u) << "one block per S1 record";
     EXPECT_EQ(blocks[0].first, 0xEC00);
     EXPECT_EQ(blocks[0].last, 0xEC0F);
 
-    form->VerifyDevice->click();
+    form->verifyButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
 
-    form->Clear1->trigger();
-    EXPECT_EQ(form->FileName->text(), QString());
+    form->clearBufferAction->trigger();
+    EXPECT_EQ(form->fileNameEdit->text(), QString());
     EXPECT_FALSE(form->state().FileLoaded);
-    form->VerifyDevice->click();
+    form->verifyButton->click();
     EXPECT_EQ(status(), QStringLiteral("Verify Error Address : $EC00"));
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error),
               std::vector<QString>{QStringLiteral("Verify Error Address : $EC00")});
-    EXPECT_EQ(captionColour(form->VerifyDevice), kRed);
+    EXPECT_EQ(captionColour(form->verifyButton), kRed);
 }
 
 TEST_F(WindowRun, AFileWithNoDataForTheDeviceSaysAfterTheRunThatNothingWasProgrammed) {
@@ -154,10 +154,10 @@ TEST_F(WindowRun, AFileWithNoDataForTheDeviceSaysAfterTheRunThatNothingWasProgra
         file.write("S20801EC000102030400\nS1050080AABB15\n");
     }
     dialogs.fileAnswers = {path};
-    form->Open1->trigger();
+    form->openFileAction->trigger();
     dialogs.shown.clear();
 
-    form->ProgramDevice->click();
+    form->programButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
     EXPECT_TRUE(sim::programBlocks(target.trace()).empty());
     const std::vector<QString> notices = dialogs.texts(ShownBox::Kind::Information);

@@ -45,7 +45,7 @@ TEST_P(WindowSignal, DuringARunStopsItWithoutAskingAndClosesAfterTheRunEnd) {
         EXPECT_TRUE(form->isVisible()) << "the run ends first";
     });
 
-    form->ReadDevice->click();
+    form->readButton->click();
     ASSERT_TRUE(signalled);
     EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
     EXPECT_TRUE(dialogs.shown.empty()) << "the stop is answered Yes without a box";
@@ -60,7 +60,7 @@ TEST_P(WindowSignal, DuringThePowerCycleIsNotLostToTheRunStart) {
     // again, so the run ends at its first exchange instead of reading the whole chip.
     after(1s, [&] { signalAndPump(GetParam()); });
 
-    form->ReadDevice->click();
+    form->readButton->click();
     EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
     EXPECT_TRUE(sim::rangeRequests(target.trace()).empty());
     EXPECT_TRUE(targetUnpowered());
