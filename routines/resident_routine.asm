@@ -8,7 +8,7 @@
 ;   command $01..$7F  the program overlay: N = the command data bytes into DATA, programmed at
 ;                     first..last through PRGRNGE; answers $06 (N is at most 32, as the host sends)
 ;   command $00       the overlay at OVERLAY: erase, range read, blank check or CRC, each
-;                     answering for itself (resident_overlays.asm)
+;                     answering for itself (resident_erase, _read, _blank, _crc.asm)
 ;
 ; 128 bytes of RAM hold the ROM routines' parameters, a 32-byte row of data, the stack and this
 ; part, but not every routine at once: the host loads the overlay a request needs. The map is

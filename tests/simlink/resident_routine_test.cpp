@@ -178,7 +178,11 @@ TEST(ResidentRoutine, ChipCrcEqualsTheHostsOverEveryByteValue) {
     for (unsigned a = 0xED00; a <= 0xFBFF; ++a) {
         host.bench.chip.setFlash(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 7));
     }
+    const sim::Time before = host.bench.scheduler.now();
     EXPECT_EQ(host.crc(0xEC00, 0xFBFF), Crc16CcittFalse(FlashBytes(host.bench, 0xEC00, 0xFBFF)));
+    std::printf(
+        "[ resident crc ] 4096 bytes: %.1f ms from the request's first byte to the answer\n",
+        std::chrono::duration<double, std::milli>(host.bench.scheduler.now() - before).count());
     EXPECT_EQ(host.crc(0xFFD0, 0xFFFF), Crc16CcittFalse(FlashBytes(host.bench, 0xFFD0, 0xFFFF)));
 }
 
