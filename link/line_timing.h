@@ -14,7 +14,7 @@
 // needs up to 44 bus cycles (18 us, from the last header byte to the first data byte), the
 // read routine 29 and the erase routine 22 (measured on the CPU core by the routine-receive
 // test). The host keeps 25 us. The resident routine (routines/resident_routine.asm) needs up to
-// 58 cycles (23.6 us, from a program request's last byte through the program overlay to its
+// 57 cycles (23.6 us, from a program request's last byte through the program overlay to its
 // first data byte), too close to 25 us; a host serving it keeps 35 us.
 //
 // A request sent to a routine as one burst cannot be timed byte by byte: once the port has the
