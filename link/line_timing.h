@@ -13,7 +13,9 @@
 // routine has called it again: between a byte's arrival and that call the program routine
 // needs up to 44 bus cycles (18 us, from the last header byte to the first data byte), the
 // read routine 29 and the erase routine 22 (measured on the CPU core by the routine-receive
-// test). The host keeps 25 us.
+// test). The host keeps 25 us. The resident routine (routines/resident_routine.asm) needs up to
+// 57 cycles (23.6 us, from a program request's last byte through the program overlay to its
+// first data byte), too close to 25 us; a host serving it keeps 35 us.
 //
 // A request sent to a routine as one burst cannot be timed byte by byte: once the port has the
 // bytes they go out back to back. Two stop bits give each frame one more bit time (104 us) of
@@ -31,6 +33,7 @@ inline constexpr std::chrono::nanoseconds kBitTime{104'167};  // 1/9600 s
 inline constexpr std::chrono::nanoseconds kIdleAfterMonitorFrame = 3 * kBitTime / 2;
 inline constexpr std::chrono::nanoseconds kIdleAfterCommand = 11 * kBitTime + 3 * kBitTime / 2;
 inline constexpr std::chrono::nanoseconds kIdleBeforeRoutineByte{25'000};
+inline constexpr std::chrono::nanoseconds kIdleBeforeResidentByte{35'000};
 
 // Who takes the host's next byte: the monitor (until RUN) or a running RAM routine.
 enum class LineListener { Monitor, Routine };

@@ -98,7 +98,7 @@ std::optional<std::uint16_t> ChipBench::monitorReadSp() {
     return static_cast<std::uint16_t>(*high << 8 | *low);
 }
 
-bool ChipBench::startRoutine(const std::vector<std::uint8_t>& image) {
+bool ChipBench::startRoutine(const std::vector<std::uint8_t>& image, std::uint8_t entry) {
     powerUp();
     if (securityCode(kBlankCode) != 0x00 || !monitorWrite(0x0080, 0x00)) {
         return false;
@@ -112,7 +112,8 @@ bool ChipBench::startRoutine(const std::vector<std::uint8_t>& image) {
     if (!frame || !monitorWrite(static_cast<std::uint16_t>(*frame & 0xFF), 0x00)) {
         return false;
     }
-    for (std::uint8_t value : {0x00, 0x00, 0x00, 0x00, 0xAC}) {
+    for (std::uint8_t value :
+         {std::uint8_t{0x00}, std::uint8_t{0x00}, std::uint8_t{0x00}, std::uint8_t{0x00}, entry}) {
         if (!monitorIndexedWrite(value)) {
             return false;
         }

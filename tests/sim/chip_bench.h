@@ -69,9 +69,9 @@ public:
     bool monitorIndexedWrite(std::uint8_t value);
     std::optional<std::uint8_t> monitorRead(std::uint16_t address);
     std::optional<std::uint16_t> monitorReadSp();
-    // Powers up, passes the blank code, loads `image` at $0081 and starts it at $00AC through
-    // the stacked frame, as the host program does.
-    bool startRoutine(const std::vector<std::uint8_t>& image);
+    // Powers up, passes the blank code, loads `image` at $0081 and starts it at $00`entry`
+    // through the stacked frame, as the host program does.
+    bool startRoutine(const std::vector<std::uint8_t>& image, std::uint8_t entry = 0xAC);
     // To a running routine: each byte comes back once (the line's echo).
     bool sendToRoutine(std::uint8_t value);
 
