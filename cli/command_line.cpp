@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <set>
 #include <string_view>
 
 #include "cli/option_table.h"
@@ -253,7 +252,7 @@ private:
     // Options that take one value may be given once: a second --device would otherwise win
     // in silence over the first. --sim-fault adds one fault each time.
     bool firstTime(const std::string& name, const OptionSpec& spec) {
-        if (spec.repeatable || valuedOptionsGiven_.insert(name).second) {
+        if (valuedOptionsGiven_.firstTime(name, spec)) {
             return true;
         }
         error_ = name + " is given more than once";
@@ -363,7 +362,7 @@ private:
     bool verbose_ = false;
     bool notAFlag_ = false;
     int securityOptionsGiven_ = 0;
-    std::set<std::string> valuedOptionsGiven_;
+    GivenOptions valuedOptionsGiven_;
     CliOptions options_;
     std::string error_;
 };

@@ -60,36 +60,6 @@ constexpr std::array<OptionSpec, 17> kOptions{{
     {OptionId::Version, "", "--version", "", "print the version and exit\n"},
 }};
 
-std::string Indented(std::string_view lines, std::string_view indent) {
-    std::string text;
-    bool atLineStart = true;
-    for (char c : lines) {
-        if (atLineStart) {
-            text += indent;
-        }
-        text += c;
-        atLineStart = c == '\n';
-    }
-    return text;
-}
-
-// "  -f, --force", "  --port PORT"
-std::string NameColumn(const OptionSpec& option) {
-    std::string column = "  ";
-    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a chain of
-    // operator+ (-Wrestrict).
-    if (!option.shortName.empty()) {
-        column += option.shortName;
-        column += ", ";
-    }
-    column += option.longName;
-    if (!option.valueName.empty()) {
-        column += ' ';
-        column += option.valueName;
-    }
-    return column;
-}
-
 }  // namespace
 
 std::span<const OptionSpec> CliOptionTable() {
@@ -97,29 +67,14 @@ std::span<const OptionSpec> CliOptionTable() {
 }
 
 const OptionSpec* FindCliOption(std::string_view name) {
-    for (const OptionSpec& option : kOptions) {
-        if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) {
-            return &option;
-        }
-    }
-    return nullptr;
+    return FindOption(CliOptionTable(), name);
 }
 
 std::string OptionsHelpText() {
-    const std::string continuation(kHelpColumn, ' ');
-    std::string text;
-    for (const OptionSpec& option : kOptions) {
-        std::string column = NameColumn(option);
-        column.resize(std::max(kHelpColumn, column.size() + 2), ' ');
-        const std::string_view help = option.help;
-        const std::size_t firstEnd = help.find('\n') + 1;
-        text += column + std::string(help.substr(0, firstEnd));
-        text += Indented(help.substr(firstEnd), continuation);
-        if (option.id == OptionId::SimFault) {
-            text += Indented(sim::Faults::faultGrammar(), "    ");
-        }
-    }
-    return text;
+    return OptionsHelpLines(CliOptionTable(), {kHelpColumn, true}, [](OptionId id) {
+        return id == OptionId::SimFault ? IndentedLines(sim::Faults::faultGrammar(), "    ")
+                                        : std::string();
+    });
 }
 
 }  // namespace tarvo

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "arguments/option_table.h"
+
 namespace tarvo {
 
 enum class OptionId {
@@ -27,14 +29,7 @@ enum class OptionId {
     Version,
 };
 
-struct OptionSpec {
-    OptionId id;
-    std::string_view shortName;  // "-f", or empty
-    std::string_view longName;   // "--force"
-    std::string_view valueName;  // "FILE" for an option that takes a value; empty for a flag
-    std::string_view help;       // its lines in --help, each ending in '\n'
-    bool repeatable = false;     // may be given more than once (each adds one)
-};
+using OptionSpec = OptionEntry<OptionId>;
 
 // In the order --help lists them.
 std::span<const OptionSpec> CliOptionTable();
