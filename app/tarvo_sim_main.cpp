@@ -5,6 +5,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -15,7 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "arguments/option_words.h"
 #include "image/security_code_text.h"
 #include "sim/memory_map.h"
 #include "simlink/pty_sim_server.h"
@@ -26,18 +29,37 @@ constexpr int kRunError = 1;
 constexpr int kUsageError = 2;
 constexpr int kFileError = 3;  // the image cannot be read, as tarvo-cli's file errors
 
-constexpr const char* kUsage =
-    "Usage: tarvo-sim --device JK1|JK3|JL3 [--image FILE.s19] [--security HEX16] [--fast]\n"
-    "                 [--fault FAULT]... [--latency MS] [--trace FILE]\n"
-    "Serves one simulated MC68HC908 chip in monitor mode on a pseudo-terminal and prints the\n"
-    "terminal's path. The chip is power-cycled whenever the line has been silent for 2 s.\n"
-    "  --device     the chip\n"
-    "  --image      flash contents from the S1 records of an S19 file\n"
-    "  --security   the eight bytes at $FFF6..$FFFD, as 16 hex digits\n"
-    "  --fast       no 9600-baud pacing: bytes go through as fast as the terminal carries them\n"
-    "  --latency    a USB adapter's latency in ms, added before the bytes of each reply\n"
-    "  --trace      write every byte with its time (microseconds) and direction as it goes\n"
-    "  --fault      a scripted fault (may be repeated):\n";
+enum class SimOption { Device, Image, Security, Fast, Latency, Trace, Fault, Help };
+
+constexpr std::array<tarvo::OptionEntry<SimOption>, 8> kOptions{{
+    {SimOption::Device, "", "--device", "DEVICE", "the chip\n"},
+    {SimOption::Image, "", "--image", "FILE",
+     "flash contents from the S1 records of an S19 file\n"},
+    {SimOption::Security, "", "--security", "HEX16",
+     "the eight bytes at $FFF6..$FFFD, as 16 hex digits\n"},
+    {SimOption::Fast, "", "--fast", "",
+     "no 9600-baud pacing: bytes go through as fast as the terminal carries them\n"},
+    {SimOption::Latency, "", "--latency", "MS",
+     "a USB adapter's latency in ms, added before the bytes of each reply\n"},
+    {SimOption::Trace, "", "--trace", "FILE",
+     "write every byte with its time (microseconds) and direction as it goes\n"},
+    // Listed last: the fault grammar follows it.
+    {SimOption::Fault, "", "--fault", "FAULT", "a scripted fault (may be repeated):\n", true},
+    {SimOption::Help, "-h", "--help", "", ""},
+}};
+
+std::string UsageText() {
+    return std::string(
+               "Usage: tarvo-sim --device JK1|JK3|JL3 [--image FILE.s19] [--security HEX16] "
+               "[--fast]\n"
+               "                 [--fault FAULT]... [--latency MS] [--trace FILE]\n"
+               "Serves one simulated MC68HC908 chip in monitor mode on a pseudo-terminal and "
+               "prints the\n"
+               "terminal's path. The chip is power-cycled whenever the line has been silent for "
+               "2 s.\n") +
+           tarvo::OptionsHelpLines(kOptions, {15, false}) +
+           std::string(sim::Faults::faultGrammar());
+}
 
 struct Arguments {
     tarvo::PtySimOptions options;
@@ -46,61 +68,65 @@ struct Arguments {
 };
 
 int usageError(const std::string& message) {
-    std::cerr << "tarvo-sim: " << message << "\n" << kUsage << sim::Faults::faultGrammar();
+    std::cerr << "tarvo-sim: " << message << "\n" << UsageText();
     return kUsageError;
 }
 
 // Returns 0 when the arguments are good, or the exit code after saying what is wrong.
 int parseArguments(int argc, char** argv, Arguments& arguments) {
     bool haveDevice = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage << sim::Faults::faultGrammar();
-            std::exit(0);
+    tarvo::OptionWords<SimOption> words(kOptions, std::vector<std::string>(argv + 1, argv + argc));
+    while (!words.atEnd()) {
+        const tarvo::OptionWord<SimOption> word = words.next();
+        if (word.option == nullptr) {
+            return usageError(word.error);
         }
-        if (arg == "--fast") {
-            arguments.options.fast = true;
-            continue;
-        }
-        const bool takesValue = arg == "--device" || arg == "--image" || arg == "--security" ||
-                                arg == "--fault" || arg == "--latency" || arg == "--trace";
-        if (!takesValue) {
-            return usageError("unknown argument " + std::string(arg));
-        }
-        if (i + 1 >= argc) {
-            return usageError("missing value after " + std::string(arg));
-        }
-        const std::string_view value = argv[++i];
-        if (arg == "--device") {
-            const auto kind = sim::parseDeviceKind(value);
-            if (!kind) {
-                return usageError("unknown device \"" + std::string(value) + "\"");
+        const std::string& value = word.value;
+        switch (word.option->id) {
+            case SimOption::Help:
+                std::cout << UsageText();
+                std::exit(0);
+            case SimOption::Fast:
+                arguments.options.fast = true;
+                break;
+            case SimOption::Device: {
+                const auto kind = sim::parseDeviceKind(value);
+                if (!kind) {
+                    return usageError("unknown device \"" + value + "\"");
+                }
+                arguments.options.device = *kind;
+                haveDevice = true;
+                break;
             }
-            arguments.options.device = *kind;
-            haveDevice = true;
-        } else if (arg == "--image") {
-            arguments.imagePath = value;
-        } else if (arg == "--security") {
-            arguments.options.securityBytes = tarvo::ParseSecurityCodeText(value);
-            if (!arguments.options.securityBytes) {
-                return usageError("--security needs 16 hex digits");
+            case SimOption::Image:
+                arguments.imagePath = value;
+                break;
+            case SimOption::Security:
+                arguments.options.securityBytes = tarvo::ParseSecurityCodeText(value);
+                if (!arguments.options.securityBytes) {
+                    return usageError("--security needs 16 hex digits");
+                }
+                break;
+            case SimOption::Fault: {
+                std::string error;
+                if (!arguments.options.faults.addFromText(value, error)) {
+                    std::cerr << "tarvo-sim: " << error;
+                    return kUsageError;
+                }
+                break;
             }
-        } else if (arg == "--fault") {
-            std::string error;
-            if (!arguments.options.faults.addFromText(value, error)) {
-                std::cerr << "tarvo-sim: " << error;
-                return kUsageError;
+            case SimOption::Latency: {
+                unsigned ms = 0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+                if (ec != std::errc{} || end != value.data() + value.size() || ms > 10000) {
+                    return usageError("--latency needs milliseconds (0..10000)");
+                }
+                arguments.options.latency = std::chrono::milliseconds(ms);
+                break;
             }
-        } else if (arg == "--latency") {
-            unsigned ms = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
-            if (ec != std::errc{} || end != value.data() + value.size() || ms > 10000) {
-                return usageError("--latency needs milliseconds (0..10000)");
-            }
-            arguments.options.latency = std::chrono::milliseconds(ms);
-        } else {
-            arguments.tracePath = value;
+            case SimOption::Trace:
+                arguments.tracePath = value;
+                break;
         }
     }
     if (!haveDevice) {

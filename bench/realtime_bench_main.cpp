@@ -5,14 +5,17 @@
 // USB-serial adapter's latency timer adds; then the targets and whether they hold.
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "arguments/option_words.h"
 #include "bench/bare_host.h"
 #include "bench/line_run.h"
 #include "bench/operation_cases.h"
@@ -27,20 +30,50 @@ constexpr double kRatioTarget = 1.02;
 constexpr double kRatioStretch = 1.01;
 constexpr double kCpuTargetPercent = 2.0;
 
-constexpr const char* kUsage =
-    "Usage: tarvo_realtime_bench [--sim PATH] [--device JK3|JK1|JL3]... [--operation NAME]...\n"
-    "                            [--adapter MS]... [--no-adapters] [--adapter-operation NAME]...\n"
-    "                            [--no-pipeline-table]\n"
-    "Runs each operation in real time against tarvo-sim on a pseudo-terminal (9600 baud).\n"
-    "  --sim                the tarvo-sim to run (default: the one built with this program)\n"
-    "  --device             the chips (default JK3 and JK1)\n"
-    "  --operation          Erase, Blank, Program-buffer, Program-file, Verify-buffer,\n"
-    "                       Verify-file, Read (default all)\n"
-    "  --adapter            a USB adapter latency to price on the JK3, in ms (default 16 and 1)\n"
-    "  --adapter-operation  the operations priced with an adapter (default Read and\n"
-    "                       Program-buffer, where chosen)\n"
-    "  --no-pipeline-table  skip the table of each operation at 0, 1 and 16 ms of adapter\n"
-    "                       latency, a byte per echo and in bursts (--pipeline)\n";
+enum class BenchOption {
+    Sim,
+    Device,
+    Operation,
+    Adapter,
+    AdapterOperation,
+    NoPipelineTable,
+    NoAdapters,
+    Help,
+};
+
+constexpr std::array<tarvo::OptionEntry<BenchOption>, 8> kOptions{{
+    {BenchOption::Sim, "", "--sim", "PATH",
+     "the tarvo-sim to run (default: the one built with this program)\n"},
+    {BenchOption::Device, "", "--device", "DEVICE", "the chips (default JK3 and JK1)\n", true},
+    {BenchOption::Operation, "", "--operation", "NAME",
+     "Erase, Blank, Program-buffer, Program-file, Verify-buffer,\n"
+     "Verify-file, Read (default all)\n",
+     true},
+    {BenchOption::Adapter, "", "--adapter", "MS",
+     "a USB adapter latency to price on the JK3, in ms (default 16 and 1)\n", true},
+    {BenchOption::AdapterOperation, "", "--adapter-operation", "NAME",
+     "the operations priced with an adapter (default Read and\n"
+     "Program-buffer, where chosen)\n",
+     true},
+    {BenchOption::NoPipelineTable, "", "--no-pipeline-table", "",
+     "skip the table of each operation at 0, 1 and 16 ms of adapter\n"
+     "latency, a byte per echo and in bursts (--pipeline)\n"},
+    // Not listed: it only empties --adapter's default.
+    {BenchOption::NoAdapters, "", "--no-adapters", "", ""},
+    {BenchOption::Help, "-h", "--help", "", ""},
+}};
+
+std::string UsageText() {
+    return std::string(
+               "Usage: tarvo_realtime_bench [--sim PATH] [--device JK3|JK1|JL3]... "
+               "[--operation NAME]...\n"
+               "                            [--adapter MS]... [--no-adapters] "
+               "[--adapter-operation NAME]...\n"
+               "                            [--no-pipeline-table]\n"
+               "Runs each operation in real time against tarvo-sim on a pseudo-terminal (9600 "
+               "baud).\n") +
+           tarvo::OptionsHelpLines(kOptions, {23, false});
+}
 
 struct Options {
     std::string simProgram = TARVO_SIM_PROGRAM;
@@ -53,7 +86,7 @@ struct Options {
 };
 
 [[noreturn]] void UsageError(const std::string& message) {
-    std::fprintf(stderr, "tarvo_realtime_bench: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "tarvo_realtime_bench: %s\n%s", message.c_str(), UsageText().c_str());
     std::exit(2);
 }
 
@@ -67,47 +100,52 @@ BenchOperation OperationArgument(const std::string& text) {
 
 Options ParseOptions(const QStringList& arguments) {
     Options options;
+    std::vector<std::string> words;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const std::string arg = arguments[i].toStdString();
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
+        words.push_back(arguments[i].toStdString());
+    }
+    tarvo::OptionWords<BenchOption> reader(kOptions, std::move(words));
+    while (!reader.atEnd()) {
+        const tarvo::OptionWord<BenchOption> word = reader.next();
+        if (word.option == nullptr) {
+            UsageError(word.error);
         }
-        if (arg == "--no-adapters") {
-            options.noAdapters = true;
-            continue;
-        }
-        if (arg == "--no-pipeline-table") {
-            options.pipelineTable = false;
-            continue;
-        }
-        const bool takesValue = arg == "--sim" || arg == "--device" || arg == "--operation" ||
-                                arg == "--adapter" || arg == "--adapter-operation";
-        if (!takesValue) {
-            UsageError("unknown argument " + arg);
-        }
-        if (i + 1 >= arguments.size()) {
-            UsageError("missing value after " + arg);
-        }
-        const std::string value = arguments[++i].toStdString();
-        if (arg == "--sim") {
-            options.simProgram = value;
-        } else if (arg == "--device") {
-            const auto kind = sim::parseDeviceKind(value);
-            if (!kind) {
-                UsageError("unknown device " + value);
+        const std::string& value = word.value;
+        switch (word.option->id) {
+            case BenchOption::Help:
+                std::fputs(UsageText().c_str(), stdout);
+                std::exit(0);
+            case BenchOption::NoAdapters:
+                options.noAdapters = true;
+                break;
+            case BenchOption::NoPipelineTable:
+                options.pipelineTable = false;
+                break;
+            case BenchOption::Sim:
+                options.simProgram = value;
+                break;
+            case BenchOption::Device: {
+                const auto kind = sim::parseDeviceKind(value);
+                if (!kind) {
+                    UsageError("unknown device " + value);
+                }
+                options.devices.push_back(*kind);
+                break;
             }
-            options.devices.push_back(*kind);
-        } else if (arg == "--operation") {
-            options.operations.push_back(OperationArgument(value));
-        } else if (arg == "--adapter") {
-            const int ms = std::atoi(value.c_str());
-            if (ms <= 0 || ms > 1000) {
-                UsageError("--adapter needs milliseconds (1..1000)");
+            case BenchOption::Operation:
+                options.operations.push_back(OperationArgument(value));
+                break;
+            case BenchOption::Adapter: {
+                const int ms = std::atoi(value.c_str());
+                if (ms <= 0 || ms > 1000) {
+                    UsageError("--adapter needs milliseconds (1..1000)");
+                }
+                options.adapters.push_back(ms);
+                break;
             }
-            options.adapters.push_back(ms);
-        } else {
-            options.adapterOperations.push_back(OperationArgument(value));
+            case BenchOption::AdapterOperation:
+                options.adapterOperations.push_back(OperationArgument(value));
+                break;
         }
     }
     if (options.devices.empty()) {

@@ -1,5 +1,8 @@
 #include "ui/window_arguments.h"
 
+#include <array>
+
+#include "arguments/option_table.h"
 #include "image/program_state.h"
 
 #include "tarvo_version.h"
@@ -7,6 +10,25 @@
 namespace tarvo {
 
 namespace {
+
+enum class WindowOption { Port, Device, Simulate, Help, Version };
+
+constexpr std::array<OptionEntry<WindowOption>, 5> kOptions{{
+    {WindowOption::Port, "", "--port", "PORT",
+     "choose PORT in the port list at start: a device path such as\n"
+     "/dev/ttyUSB0, a port's name (ttyUSB0), com1..com4, or\n"
+     "serial:SN for the USB adapter with serial number SN\n"},
+    {WindowOption::Device, "", "--device", "DEVICE",
+     "choose JK1, JK3 or JL3 in the device list at start\n"},
+    {WindowOption::Simulate, "", "--simulate", "CHIP",
+     "training mode: the port entries reach a built-in simulated\n"
+     "JK1, JK3 (the default) or JL3 instead of serial devices\n",
+     false, true},
+    {WindowOption::Help, "-h", "--help", "", "print this help and exit\n"},
+    {WindowOption::Version, "", "--version", "", "print the version and exit\n"},
+}};
+
+constexpr HelpLayout kHelpLayout{21, true};
 
 // "JK1", "JK3", "JL3" in any case: the last letters of the device list's names.
 std::optional<int> DeviceIndex(const QString& value) {
@@ -45,32 +67,44 @@ private:
             name = argument.left(eq);
             inlineValue = argument.mid(eq + 1);
         }
-        if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
-            result_.help = true;
-        } else if (name == QLatin1String("--version")) {
-            result_.version = true;
-        } else if (name == QLatin1String("--simulate")) {
-            const TrainingOption training =
-                ParseTrainingOption({QStringLiteral("tarvo"), argument});
-            if (!training.error.isEmpty()) {
-                fail(training.error);
-            } else {
-                result_.training = training;
-            }
-        } else if (name == QLatin1String("--port")) {
-            if (const auto value = take(name, inlineValue)) {
-                result_.port = *value;
-            }
-        } else if (name == QLatin1String("--device")) {
-            if (const auto value = take(name, inlineValue)) {
-                result_.deviceIndex = DeviceIndex(*value);
-                if (!result_.deviceIndex) {
-                    fail(QStringLiteral("--device: expected JK1, JK3 or JL3, not \"%1\"")
-                             .arg(*value));
-                }
-            }
-        } else {
+        const auto* option = FindOption(kOptions, name.toStdString());
+        if (option == nullptr) {
             fail(QStringLiteral("unknown argument \"%1\"").arg(argument));
+            return;
+        }
+        switch (option->id) {
+            case WindowOption::Help:
+                result_.help = true;
+                break;
+            case WindowOption::Version:
+                result_.version = true;
+                break;
+            case WindowOption::Simulate:
+                simulate(argument);
+                break;
+            case WindowOption::Port:
+                if (const auto value = take(name, inlineValue)) {
+                    result_.port = *value;
+                }
+                break;
+            case WindowOption::Device:
+                if (const auto value = take(name, inlineValue)) {
+                    result_.deviceIndex = DeviceIndex(*value);
+                    if (!result_.deviceIndex) {
+                        fail(QStringLiteral("--device: expected JK1, JK3 or JL3, not \"%1\"")
+                                 .arg(*value));
+                    }
+                }
+                break;
+        }
+    }
+
+    void simulate(const QString& argument) {
+        const TrainingOption training = ParseTrainingOption({QStringLiteral("tarvo"), argument});
+        if (!training.error.isEmpty()) {
+            fail(training.error);
+        } else {
+            result_.training = training;
         }
     }
 
@@ -105,23 +139,17 @@ WindowArguments ParseWindowArguments(const QStringList& arguments) {
 
 QString WindowUsageText() {
     return QStringLiteral(
-        "Usage: tarvo [--port PORT] [--device DEVICE] [--simulate[=CHIP]]\n"
-        "\n"
-        "The operator's window of the flash programmer for the 68HC908JK1, 68HC908JK3 and\n"
-        "68HC908JL3. The port and device chosen last are chosen again at start while the\n"
-        "port is there.\n"
-        "\n"
-        "Options:\n"
-        "  --port PORT        choose PORT in the port list at start: a device path such as\n"
-        "                     /dev/ttyUSB0, a port's name (ttyUSB0), com1..com4, or\n"
-        "                     serial:SN for the USB adapter with serial number SN\n"
-        "  --device DEVICE    choose JK1, JK3 or JL3 in the device list at start\n"
-        "  --simulate[=CHIP]  training mode: the port entries reach a built-in simulated\n"
-        "                     JK1, JK3 (the default) or JL3 instead of serial devices\n"
-        "  -h, --help         print this help and exit\n"
-        "  --version          print the version and exit\n"
-        "\n"
-        "Qt's own options (such as -platform offscreen) are taken as well.\n");
+               "Usage: tarvo [--port PORT] [--device DEVICE] [--simulate[=CHIP]]\n"
+               "\n"
+               "The operator's window of the flash programmer for the 68HC908JK1, 68HC908JK3 and\n"
+               "68HC908JL3. The port and device chosen last are chosen again at start while the\n"
+               "port is there.\n"
+               "\n"
+               "Options:\n") +
+           QString::fromStdString(OptionsHelpLines(kOptions, kHelpLayout)) +
+           QStringLiteral(
+               "\n"
+               "Qt's own options (such as -platform offscreen) are taken as well.\n");
 }
 
 QString WindowVersionText() {
