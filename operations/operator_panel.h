@@ -1,6 +1,6 @@
 #pragma once
-// The operator panel seam: what operations show and ask. The main window implements it with
-// widgets, the command line with text, the tests with a recorder.
+// The operator panel seam: what the operations tell the operator and ask of them. Each panel
+// (the main window, the command line, the tests' recorder) decides how it shows it.
 
 #include <string>
 
@@ -8,26 +8,31 @@
 
 namespace tarvo {
 
+// The operations an operator starts, and PowerOff: the chip's power, which stops a run.
 enum class Button { Erase, Blank, Program, Verify, Read, PowerOff };
+// An operation's outcome colour: Black not run since the last run began, Red begun and not
+// (yet) succeeded, Lime succeeded.
 enum class CaptionColour { Black, Red, Lime };
 
 class OperatorPanel : public MessageSink {
 public:
-    // The status line.
+    // What the run is doing now, or how it ended.
     virtual void setStatus(const std::string& text) = 0;
-    // The progress gauge; the core keeps the numbers and clamps the position.
+    // The run's progress; the core keeps the numbers and clamps the position.
     virtual void setGauge(int minimum, int maximum, int position) = 0;
+    // The outcome colour of an operation.
     virtual void setCaptionColour(Button button, CaptionColour colour) = 0;
-    // Run start: menus File, Buffer and Help, the port list, the device list and the security
-    // group disabled; "Power OFF" captioned "Stop Run" and given the focus.
+    // Run start: run controls locked. Nothing that the run reads (the file and the buffer, the
+    // port, the device, the security code) may change until it ends; the only thing offered
+    // is the stop.
     virtual void lockForRun() = 0;
-    // Run end: the same enabled again; "Power OFF" captioned so and given the focus.
+    // Run end: the run controls unlocked again, and the stop no longer offered.
     virtual void unlockAfterRun() = 0;
-    // The file-name box.
+    // The name of the file the buffer holds; empty once a Read has cleared the buffer.
     virtual void setFileNameBox(const std::string& text) = 0;
     // A line of information that is neither a status nor an error (for example bytes of a file
-    // left out of programming, or a port that cannot drive DTR/RTS); the window shows it as a
-    // tool tip and a box; the command line prints it.
+    // left out of programming, or a port that cannot drive DTR/RTS), shown so that the run
+    // goes on without an answer.
     virtual void notice(const std::string& text) = 0;
 };
 
