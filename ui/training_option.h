@@ -1,5 +1,5 @@
 #pragma once
-// The one option of the window program: --simulate[=JK1|JK3|JL3] starts it in training mode,
+// The window program's training option: --simulate[=JK1|JK3|JL3] starts it in training mode,
 // where the four port entries reach a built-in simulated chip instead of serial devices.
 
 #include <QString>
