@@ -120,17 +120,17 @@ private:
             inlineValue = arg.substr(eq + 1);
         }
 
-        const OptionSpec* spec = FindCliOption(name);
-        if (spec == nullptr) {
+        const OptionSpec* known = FindCliOption(name);
+        if (known == nullptr) {
             // Only the name: the value after "=" might be a security code typed after a
             // misspelt option.
             error_ = "unknown option " + name;
             return;
         }
-        if (spec->valueName.empty()) {
-            flag(name, inlineValue, flagFor(spec->id));
-        } else if (auto v = value(name, inlineValue, *spec)) {
-            takeValue(spec->id, *v);
+        if (known->valueName.empty()) {
+            flag(name, inlineValue, flagFor(known->id));
+        } else if (auto v = value(name, inlineValue, *known)) {
+            takeValue(known->id, *v);
         }
     }
 
@@ -227,13 +227,13 @@ private:
 
     std::optional<std::string> value(const std::string& name,
                                      const std::optional<std::string>& inlineValue,
-                                     const OptionSpec& spec) {
+                                     const OptionSpec& known) {
         if (inlineValue) {
             if (inlineValue->empty()) {
                 error_ = name + " needs a value";
                 return std::nullopt;
             }
-            return firstTime(name, spec) ? inlineValue : std::nullopt;
+            return firstTime(name, known) ? inlineValue : std::nullopt;
         }
         if (next_ >= args_.size()) {
             error_ = name + " needs a value";
@@ -243,7 +243,7 @@ private:
             error_ = name + " needs a value: the argument after it is empty (\"\")";
             return std::nullopt;
         }
-        if (!firstTime(name, spec)) {
+        if (!firstTime(name, known)) {
             return std::nullopt;
         }
         return args_[next_++];
@@ -251,8 +251,8 @@ private:
 
     // Options that take one value may be given once: a second --device would otherwise win
     // in silence over the first. --sim-fault adds one fault each time.
-    bool firstTime(const std::string& name, const OptionSpec& spec) {
-        if (valuedOptionsGiven_.firstTime(name, spec)) {
+    bool firstTime(const std::string& name, const OptionSpec& known) {
+        if (valuedOptionsGiven_.firstTime(name, known)) {
             return true;
         }
         error_ = name + " is given more than once";

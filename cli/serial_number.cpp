@@ -53,7 +53,7 @@ std::optional<SerialNumberSpec> ParseSerialNumberSpec(const std::string& text, s
     if (parts.size() < 2 || parts.size() > 4) {
         return std::nullopt;
     }
-    SerialNumberSpec spec;
+    SerialNumberSpec serial;
     const auto address = Number(parts[0], 16);
     const auto start = Number(parts[1], 10);
     const auto step = parts.size() > 2 ? Number(parts[2], 10) : std::optional<std::uint64_t>(1);
@@ -73,38 +73,38 @@ std::optional<SerialNumberSpec> ParseSerialNumberSpec(const std::string& text, s
         error = "--serial: BYTES is 1 to 8";
         return std::nullopt;
     }
-    spec.address = static_cast<std::uint16_t>(*address);
-    spec.start = *start;
-    spec.step = *step;
-    spec.bytes = static_cast<int>(*bytes);
-    if (spec.start > spec.largest()) {
-        error = "--serial: START does not fit in " + std::to_string(spec.bytes) + " bytes";
+    serial.address = static_cast<std::uint16_t>(*address);
+    serial.start = *start;
+    serial.step = *step;
+    serial.bytes = static_cast<int>(*bytes);
+    if (serial.start > serial.largest()) {
+        error = "--serial: START does not fit in " + std::to_string(serial.bytes) + " bytes";
         return std::nullopt;
     }
     error.clear();
-    return spec;
+    return serial;
 }
 
-std::string SerialNumberPlaceProblem(const SerialNumberSpec& spec, const CurrentDevice& device) {
+std::string SerialNumberPlaceProblem(const SerialNumberSpec& serial, const CurrentDevice& device) {
     // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in a chain of
     // operator+ that starts with a literal (-Wrestrict).
-    auto problem = [&spec](const std::string& what) {
+    auto problem = [&serial](const std::string& what) {
         std::string text = "--serial: the number at $";
-        text += HexWordToStr4(spec.address);
+        text += HexWordToStr4(serial.address);
         text += "..$";
-        text += HexWordToStr4(spec.lastAddress());
+        text += HexWordToStr4(serial.lastAddress());
         text += ' ';
         text += what;
         return text;
     };
-    if (spec.address + spec.bytes - 1 > 0xFFFF) {
+    if (serial.address + serial.bytes - 1 > 0xFFFF) {
         return problem("runs past $FFFF");
     }
-    if (spec.address <= kSecurityLast && spec.lastAddress() >= kSecurityFirst) {
+    if (serial.address <= kSecurityLast && serial.lastAddress() >= kSecurityFirst) {
         return problem("would cover the security bytes $FFF6..$FFFD");
     }
     const auto inside = [&](std::uint16_t first, std::uint16_t last) {
-        return InRange(spec.address, first, last) && InRange(spec.lastAddress(), first, last);
+        return InRange(serial.address, first, last) && InRange(serial.lastAddress(), first, last);
     };
     if (!inside(device.FlashStart, device.FlashEnd) &&
         !inside(device.VectorStart, device.VectorEnd)) {
@@ -118,19 +118,19 @@ std::string SerialNumberPlaceProblem(const SerialNumberSpec& spec, const Current
     return {};
 }
 
-std::vector<std::uint8_t> SerialNumberBytes(const SerialNumberSpec& spec, std::uint64_t number) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(spec.bytes));
-    for (int i = spec.bytes - 1; i >= 0; --i) {
+std::vector<std::uint8_t> SerialNumberBytes(const SerialNumberSpec& serial, std::uint64_t number) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(serial.bytes));
+    for (int i = serial.bytes - 1; i >= 0; --i) {
         bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(number & 0xFF);
         number >>= 8;
     }
     return bytes;
 }
 
-void WriteSerialNumber(ImageBuffer& image, const SerialNumberSpec& spec, std::uint64_t number) {
-    const std::vector<std::uint8_t> bytes = SerialNumberBytes(spec, number);
-    for (int i = 0; i < spec.bytes; ++i) {
-        image[static_cast<std::uint16_t>(spec.address + i)] = bytes[static_cast<std::size_t>(i)];
+void WriteSerialNumber(ImageBuffer& image, const SerialNumberSpec& serial, std::uint64_t number) {
+    const std::vector<std::uint8_t> bytes = SerialNumberBytes(serial, number);
+    for (int i = 0; i < serial.bytes; ++i) {
+        image[static_cast<std::uint16_t>(serial.address + i)] = bytes[static_cast<std::size_t>(i)];
     }
 }
 
@@ -139,8 +139,9 @@ namespace {
 // Walks the records; `visit` may change each one's data before it is passed on. Returns which
 // of the number's bytes were given.
 template <typename Visit>
-std::vector<bool> WalkRecords(KeptS19Records& records, const SerialNumberSpec& spec, Visit visit) {
-    std::vector<bool> given(static_cast<std::size_t>(spec.bytes), false);
+std::vector<bool> WalkRecords(KeptS19Records& records, const SerialNumberSpec& serial,
+                              Visit visit) {
+    std::vector<bool> given(static_cast<std::size_t>(serial.bytes), false);
     if (!records.start()) {
         return given;
     }
@@ -150,8 +151,8 @@ std::vector<bool> WalkRecords(KeptS19Records& records, const SerialNumberSpec& s
         }
         for (std::size_t i = 0; i < record->data.size(); ++i) {
             const auto at = static_cast<std::uint16_t>(record->address + i);
-            if (spec.bytes > 0 && InRange(at, spec.address, spec.lastAddress())) {
-                given[at - spec.address] = true;
+            if (serial.bytes > 0 && InRange(at, serial.address, serial.lastAddress())) {
+                given[at - serial.address] = true;
             }
         }
         visit(*record);
@@ -162,20 +163,21 @@ std::vector<bool> WalkRecords(KeptS19Records& records, const SerialNumberSpec& s
 
 }  // namespace
 
-int SerialBytesInRecords(KeptS19Records& records, const SerialNumberSpec& spec) {
-    const std::vector<bool> given = WalkRecords(records, spec, [](const S19Line&) {});
+int SerialBytesInRecords(KeptS19Records& records, const SerialNumberSpec& serial) {
+    const std::vector<bool> given = WalkRecords(records, serial, [](const S19Line&) {});
     return static_cast<int>(std::count(given.begin(), given.end(), true));
 }
 
-std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records, const SerialNumberSpec* spec,
-                                              std::uint64_t number, std::string& error) {
+std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records,
+                                              const SerialNumberSpec* serial, std::uint64_t number,
+                                              std::string& error) {
     auto copy = std::make_shared<KeptS19Records>();
     const SerialNumberSpec none{0, 0, 1, 0};
-    const SerialNumberSpec& place = spec != nullptr ? *spec : none;
+    const SerialNumberSpec& place = serial != nullptr ? *serial : none;
     const std::vector<std::uint8_t> bytes = SerialNumberBytes(place, number);
     bool kept = true;
     const std::vector<bool> given = WalkRecords(records, place, [&](S19Line record) {
-        for (std::size_t i = 0; spec != nullptr && i < record.data.size(); ++i) {
+        for (std::size_t i = 0; serial != nullptr && i < record.data.size(); ++i) {
             const auto at = static_cast<std::uint16_t>(record.address + i);
             if (InRange(at, place.address, place.lastAddress())) {
                 record.data[i] = bytes[at - place.address];

@@ -34,21 +34,22 @@ std::optional<SerialNumberSpec> ParseSerialNumberSpec(const std::string& text, s
 // Every byte of the number must lie in the device's flash or vector range, and none on the
 // security bytes $FFF6..$FFFD: a number there would become the chip's security code. Empty
 // when the place is good, else why not.
-std::string SerialNumberPlaceProblem(const SerialNumberSpec& spec, const CurrentDevice& device);
+std::string SerialNumberPlaceProblem(const SerialNumberSpec& serial, const CurrentDevice& device);
 
 // The number's bytes, most significant first.
-std::vector<std::uint8_t> SerialNumberBytes(const SerialNumberSpec& spec, std::uint64_t number);
+std::vector<std::uint8_t> SerialNumberBytes(const SerialNumberSpec& serial, std::uint64_t number);
 
-void WriteSerialNumber(ImageBuffer& image, const SerialNumberSpec& spec, std::uint64_t number);
+void WriteSerialNumber(ImageBuffer& image, const SerialNumberSpec& serial, std::uint64_t number);
 
 // How many of the number's bytes `records` already gives (the file check names them).
-int SerialBytesInRecords(KeptS19Records& records, const SerialNumberSpec& spec);
+int SerialBytesInRecords(KeptS19Records& records, const SerialNumberSpec& serial);
 
 // A copy of `records` for one target, since a walk of them is not to be shared between
 // threads. With a number, its bytes replace the file's at its addresses, and the bytes the
 // file does not give follow as one more record. Nothing (with `error`) when the copy cannot be
 // kept.
-std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records, const SerialNumberSpec* spec,
-                                              std::uint64_t number, std::string& error);
+std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records,
+                                              const SerialNumberSpec* serial, std::uint64_t number,
+                                              std::string& error);
 
 }  // namespace tarvo

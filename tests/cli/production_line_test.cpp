@@ -48,12 +48,12 @@ TEST(GangOptions, PortsAreCollectedAndEveryOtherOptionKeepsItsValue) {
 
 TEST(SerialNumber, TheTextAndThePlaceAreChecked) {
     std::string why;
-    const auto spec = ParseSerialNumberSpec("0xFBF0:0x10:5:3", why);
-    ASSERT_TRUE(spec) << why;
-    EXPECT_EQ(spec->address, 0xFBF0);
-    EXPECT_EQ(spec->start, 16u);
-    EXPECT_EQ(spec->step, 5u);
-    EXPECT_EQ(spec->bytes, 3);
+    const auto serial = ParseSerialNumberSpec("0xFBF0:0x10:5:3", why);
+    ASSERT_TRUE(serial) << why;
+    EXPECT_EQ(serial->address, 0xFBF0);
+    EXPECT_EQ(serial->start, 16u);
+    EXPECT_EQ(serial->step, 5u);
+    EXPECT_EQ(serial->bytes, 3);
     for (const std::string text :
          {"FBF0", "FBF0:1:2:3:4", "FBF0:x", "FBF0:1:0", "FBF0:1:1:9", "10000:1", "FBF0:256:1:1"}) {
         EXPECT_FALSE(ParseSerialNumberSpec(text, why)) << text;
@@ -96,10 +96,10 @@ TEST(SerialNumber, GoesInPlaceOfTheFilesBytesAndAsOneMoreRecordForTheRest) {
     S19Line record{S19LineKind::Data, 1, 6, 0xFBEE, {0x11, 0x22, 0x33}};
     ASSERT_TRUE(file.keep(record, error));
     std::string why;
-    const SerialNumberSpec spec = *ParseSerialNumberSpec("FBF0:4660", why);  // $1234
-    EXPECT_EQ(SerialBytesInRecords(file, spec), 1);
+    const SerialNumberSpec serial = *ParseSerialNumberSpec("FBF0:4660", why);  // $1234
+    EXPECT_EQ(SerialBytesInRecords(file, serial), 1);
 
-    const auto copy = TargetRecords(file, &spec, 0x1234, error);
+    const auto copy = TargetRecords(file, &serial, 0x1234, error);
     ASSERT_TRUE(copy) << error;
     const std::vector<S19Line> lines = Walk(*copy);
     ASSERT_EQ(lines.size(), 2u);
