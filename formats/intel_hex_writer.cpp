@@ -1,11 +1,7 @@
 #include "formats/intel_hex_writer.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "image/hex_text.h"
 #include "image/range_walk.h"
-#include "image/replace_file.h"
 #include "image/s19_writer.h"
 
 namespace tarvo {
@@ -44,20 +40,7 @@ std::vector<std::string> IntelHexLines(const ProgramState& state) {
 }
 
 bool SaveIntelHexFile(const ProgramState& state, MessageSink& sink, const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && !sink.askYesNo(kOverwriteQuestion)) {
-        return false;
-    }
-    std::string contents;
-    for (const std::string& line : IntelHexLines(state)) {
-        contents += line;
-        contents += '\n';
-    }
-    if (const auto reason = ReplaceFileContents(path, contents)) {
-        sink.errorBox("Cannot save \"" + path + "\": " + *reason);
-        return false;
-    }
-    return true;
+    return SaveTextLines(IntelHexLines(state), sink, path);
 }
 
 }  // namespace tarvo

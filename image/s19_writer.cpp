@@ -40,12 +40,17 @@ std::vector<std::string> S19Lines(const ProgramState& state) {
 }
 
 bool SaveS19File(const ProgramState& state, MessageSink& sink, const std::string& path) {
+    return SaveTextLines(S19Lines(state), sink, path);
+}
+
+bool SaveTextLines(const std::vector<std::string>& lines, MessageSink& sink,
+                   const std::string& path) {
     std::error_code error;
     if (std::filesystem::exists(path, error) && !sink.askYesNo(kOverwriteQuestion)) {
         return false;
     }
     std::string contents;
-    for (const std::string& line : S19Lines(state)) {
+    for (const std::string& line : lines) {
         contents += line;
         contents += '\n';
     }

@@ -21,4 +21,10 @@ std::vector<std::string> S19Lines(const ProgramState& state);
 // error box naming the file and the reason, and gives false.
 bool SaveS19File(const ProgramState& state, MessageSink& sink, const std::string& path);
 
+// What every save of the image does with its text lines: asks before it replaces an existing
+// file, writes the lines, each ending in a line feed, through ReplaceFileContents, and shows
+// why it could not. True when the file was written.
+bool SaveTextLines(const std::vector<std::string>& lines, MessageSink& sink,
+                   const std::string& path);
+
 }  // namespace tarvo
