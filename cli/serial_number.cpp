@@ -4,15 +4,13 @@
 #include <charconv>
 #include <string_view>
 
+#include "image/clear_buffer.h"
 #include "image/hex_text.h"
 #include "operations/device_ranges.h"
 
 namespace tarvo {
 
 namespace {
-
-constexpr std::uint16_t kSecurityFirst = 0xFFF6;
-constexpr std::uint16_t kSecurityLast = 0xFFFD;
 
 std::vector<std::string_view> SplitOnColons(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -100,7 +98,7 @@ std::string SerialNumberPlaceProblem(const SerialNumberSpec& serial, const Curre
     if (serial.address + serial.bytes - 1 > 0xFFFF) {
         return problem("runs past $FFFF");
     }
-    if (serial.address <= kSecurityLast && serial.lastAddress() >= kSecurityFirst) {
+    if (serial.address <= kSecurityBytesLast && serial.lastAddress() >= kSecurityBytesAddress) {
         return problem("would cover the security bytes $FFF6..$FFFD");
     }
     const auto inside = [&](std::uint16_t first, std::uint16_t last) {
