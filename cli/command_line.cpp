@@ -152,6 +152,8 @@ private:
                 return options_.realtime;
             case OptionId::Pipeline:
                 return options_.pipeline;
+            case OptionId::Session:
+                return options_.session;
             default:
                 // Only the entries above are flags in the table.
                 return notAFlag_;

@@ -48,6 +48,7 @@ struct CliOptions {
     std::vector<std::string> simFaults;        // --sim-fault, each checked as it is parsed
     bool realtime = false;                     // --realtime
     bool pipeline = false;                     // --pipeline: routine requests in bursts
+    bool session = false;                      // --session: the whole job in one power cycle
 
     std::string tracePath;
     std::string reportPath;  // --report, with diagnose

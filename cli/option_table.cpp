@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kHelpColumn = 24;
 
-constexpr std::array<OptionSpec, 17> kOptions{{
+constexpr std::array<OptionSpec, 18> kOptions{{
     {OptionId::Port, "", "--port", "PORT",
      "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
      "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
@@ -53,6 +53,11 @@ constexpr std::array<OptionSpec, 17> kOptions{{
      "two stop bits, and compare its echoes after it: far fewer\n"
      "round trips through a USB adapter's latency (off by default;\n"
      "no chip has been seen taking it yet)\n"},
+    {OptionId::Session, "", "--session", "",
+     "run the whole job in one power cycle with a resident\n"
+     "routine: blank check and verify are computed on the chip\n"
+     "(a scan and a CRC-16), so the flash is not sent back; off\n"
+     "by default, when each command is a run of its own\n"},
     {OptionId::Quiet, "-q", "--quiet", "", "print errors and warnings only\n"},
     {OptionId::Verbose, "-v", "--verbose", "",
      "also print answered questions, the run frame and details\n"},

@@ -23,6 +23,7 @@ enum class OptionId {
     SimFault,
     Realtime,
     Pipeline,
+    Session,
     Quiet,
     Verbose,
     Help,

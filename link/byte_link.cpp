@@ -53,7 +53,15 @@ bool WaitForIdleLine(TargetLink& link) {
 }
 
 std::chrono::nanoseconds IdleAfterReceived(LineListener listener) {
-    return listener == LineListener::Monitor ? kIdleAfterMonitorFrame : kIdleBeforeRoutineByte;
+    switch (listener) {
+        case LineListener::Monitor:
+            return kIdleAfterMonitorFrame;
+        case LineListener::Routine:
+            return kIdleBeforeRoutineByte;
+        case LineListener::ResidentRoutine:
+            return kIdleBeforeResidentByte;
+    }
+    return kIdleAfterMonitorFrame;
 }
 
 void HoldLineUntil(TargetLink& link, std::chrono::nanoseconds until) {

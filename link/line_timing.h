@@ -35,8 +35,9 @@ inline constexpr std::chrono::nanoseconds kIdleAfterCommand = 11 * kBitTime + 3 
 inline constexpr std::chrono::nanoseconds kIdleBeforeRoutineByte{25'000};
 inline constexpr std::chrono::nanoseconds kIdleBeforeResidentByte{35'000};
 
-// Who takes the host's next byte: the monitor (until RUN) or a running RAM routine.
-enum class LineListener { Monitor, Routine };
+// Who takes the host's next byte: the monitor (until RUN), a running RAM routine, or the
+// resident routine, which needs the longer idle line.
+enum class LineListener { Monitor, Routine, ResidentRoutine };
 
 // The link's view of the line's timing during a run.
 struct LineTiming {

@@ -18,7 +18,7 @@ Exchange LoadRoutine(TargetLink& link, std::span<const std::uint8_t> image) {
     return Exchange::Ok;
 }
 
-Exchange StartRoutine(TargetLink& link) {
+Exchange StartRoutine(TargetLink& link, std::uint16_t entry) {
     std::uint8_t stackHigh = 0;
     std::uint8_t stackLow = 0;
     if (Exchange result = MonitorReadSp(link, stackHigh, stackLow); result != Exchange::Ok) {
@@ -33,7 +33,7 @@ Exchange StartRoutine(TargetLink& link) {
             return result;
         }
     }
-    if (Exchange result = MonitorIWrite(link, static_cast<std::uint8_t>(kRoutineEntry));
+    if (Exchange result = MonitorIWrite(link, static_cast<std::uint8_t>(entry));
         result != Exchange::Ok) {
         return result;
     }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "link/echo_exchange.h"
+#include "link/routine_images.h"
 #include "link/target_link.h"
 
 namespace tarvo {
@@ -13,8 +14,9 @@ namespace tarvo {
 // WRITE $00 to $0080, then one IWRITE per image byte; each command byte steps the gauge.
 Exchange LoadRoutine(TargetLink& link, std::span<const std::uint8_t> image);
 
-// Writes the monitor's stacked frame (H, CCR, A, X = 0, PC = $00AC) where READSP says it lies,
-// then RUN. Only the low byte of the reply is used: the frame is in page zero.
-Exchange StartRoutine(TargetLink& link);
+// Writes the monitor's stacked frame (H, CCR, A, X = 0, PC = `entry`, $00AC for the three
+// routines) where READSP says it lies, then RUN. Only the low byte of the reply is used: the
+// frame is in page zero, and so is every entry.
+Exchange StartRoutine(TargetLink& link, std::uint16_t entry = kRoutineEntry);
 
 }  // namespace tarvo
