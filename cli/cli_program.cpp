@@ -26,6 +26,7 @@
 #include "image/device_choice.h"
 #include "link/qt_port_enumerator.h"
 #include "link/stop_on_signal_pump.h"
+#include "operations/run_frame.h"
 #include "operations/security_select.h"
 #include "operations/start_up.h"
 
@@ -57,6 +58,7 @@ bool SetUpSession(const CliOptions& options, const CheckedJobFiles& files, Sessi
     }
     SelectSecurityClick(session, options.securityOption);
     session.routineBursts = options.pipeline;
+    session.resident.enabled = options.session;
     return true;
 }
 
@@ -196,6 +198,8 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     };
     ExitCode code = RunCommands(options.commands, files->records, session, panel, out,
                                 &StopSignal::raised, outputFailure);
+    // A session's resident routine runs on after the job's last operation.
+    EndResidentPowerCycle(session);
     LeaveTargetUnpowered(session);
     if (const std::string report = connection->finalReport(); !report.empty()) {
         panel.detail(report);

@@ -11,6 +11,7 @@
 #include "image/device_choice.h"
 #include "image/hex_text.h"
 #include "link/stop_on_signal_pump.h"
+#include "operations/run_frame.h"
 #include "operations/security_select.h"
 #include "operations/start_up.h"
 
@@ -95,6 +96,7 @@ bool SetUpTarget(const CliOptions& options, const CheckedJobFiles& files, Sessio
     }
     SelectSecurityClick(session, options.securityOption);
     session.routineBursts = options.pipeline;
+    session.resident.enabled = options.session;
     return true;
 }
 
@@ -165,6 +167,8 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
         return finish(StopSignal::raised() ? ExitCode::Stopped : ExitCode::Port);
     }
     const ExitCode code = RunTargetCommands(options, target, session, text, out);
+    // A session's resident routine runs on after the job's last operation.
+    EndResidentPowerCycle(session);
     // What Exit does in the window: whatever happened before, the target ends unpowered.
     if (session.port.isOpen()) {
         session.port.setRts(true);

@@ -19,19 +19,25 @@ constexpr std::uint8_t kErasedByte = 0xFF;
 RunResult RunBlank(Session& session) {
     session.panel.setCaptionColour(Button::Blank, CaptionColour::Red);
     // An erased chip's code is all $FF, so only the blank code can open a blank chip.
-    if (auto ended = PassSecurity(session, kBlankSecurityCode, kSecurityNotBlankText)) {
-        return *ended;
-    }
-    if (auto ended = LoadAndStartRoutine(session, "Blank", ReadRoutineImage)) {
+    if (auto ended = OpenOperation(session, kBlankSecurityCode, kSecurityNotBlankText, "Blank",
+                                   ReadRoutineImage, ResidentOverlay::Blank)) {
         return *ended;
     }
     const CurrentDevice& device = session.state.device;
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Blank Check : " + RangesText(device));
-    const auto isErased = [](std::uint16_t, std::uint8_t value) { return value == kErasedByte; };
-    if (auto ended = WalkDeviceRanges(
-            session, isErased, RejectedByte{"Device Not Blank Address : $", RunResult::NotBlank})) {
-        return *ended;
+    const RejectedByte notBlank{"Device Not Blank Address : $", RunResult::NotBlank};
+    if (session.resident.enabled) {
+        if (auto ended = ScanDeviceRangesOnChip(session, notBlank)) {
+            return *ended;
+        }
+    } else {
+        const auto isErased = [](std::uint16_t, std::uint8_t value) {
+            return value == kErasedByte;
+        };
+        if (auto ended = WalkDeviceRanges(session, isErased, notBlank)) {
+            return *ended;
+        }
     }
     return EndWithSuccessAfterPowerOff(session, Button::Blank, "Device is....Blank");
 }

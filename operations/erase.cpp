@@ -1,4 +1,5 @@
 #include "link/echo_exchange.h"
+#include "link/resident_requests.h"
 #include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/opening.h"
@@ -18,16 +19,16 @@ RunResult RunErase(Session& session) {
     session.panel.setCaptionColour(Button::Erase, CaptionColour::Red);
     // The blank code whatever is selected, and no status check: a secured chip is erased too,
     // which is how it is recovered.
-    if (auto ended = PassSecurity(session, kBlankSecurityCode, nullptr)) {
-        return *ended;
-    }
-    if (auto ended = LoadAndStartRoutine(session, "Erase", EraseRoutineImage)) {
+    if (auto ended = OpenOperation(session, kBlankSecurityCode, nullptr, "Erase", EraseRoutineImage,
+                                   ResidentOverlay::Erase)) {
         return *ended;
     }
     session.panel.setStatus("Erase Device Waiting....");
-    if (Exchange result = SendWithEcho(session, kEraseCommand, Echoes::Routine);
-        result != Exchange::Ok) {
-        return EndWithExchangeFailure(session, result);
+    const Exchange sent = session.resident.enabled
+                              ? RunOverlay(session, 0, 0)
+                              : SendWithEcho(session, kEraseCommand, Echoes::Routine);
+    if (sent != Exchange::Ok) {
+        return EndWithExchangeFailure(session, sent);
     }
     if (Exchange result = ExpectByte(session, kErased); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);

@@ -3,6 +3,7 @@
 #include "link/routine_loader.h"
 #include "link/security_exchange.h"
 #include "operations/gauge.h"
+#include "operations/resident_opening.h"
 #include "operations/run_end.h"
 #include "operations/security_code.h"
 
@@ -39,6 +40,19 @@ std::optional<RunResult> LoadAndStartRoutine(Session& session, const std::string
         return EndWithExchangeFailure(session, result);
     }
     return std::nullopt;
+}
+
+std::optional<RunResult> OpenOperation(Session& session, const SecurityBytes& code,
+                                       const char* refusedText, const std::string& name,
+                                       std::span<const std::uint8_t> routine,
+                                       ResidentOverlay overlay) {
+    if (session.resident.enabled) {
+        return OpenResident(session, code, refusedText, name, overlay);
+    }
+    if (auto ended = PassSecurity(session, code, refusedText)) {
+        return ended;
+    }
+    return LoadAndStartRoutine(session, name, routine);
 }
 
 }  // namespace tarvo

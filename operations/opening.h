@@ -9,6 +9,7 @@
 #include <string>
 
 #include "image/program_state.h"
+#include "link/resident_images.h"
 #include "operations/operations.h"
 #include "operations/session.h"
 
@@ -23,5 +24,12 @@ std::optional<RunResult> PassSecurity(Session& session, const SecurityBytes& cod
 // "<name> Command Running....", then the start. From here on the routine echoes nothing.
 std::optional<RunResult> LoadAndStartRoutine(Session& session, const std::string& name,
                                              std::span<const std::uint8_t> image);
+
+// PassSecurity and LoadAndStartRoutine with `routine`; in a session served by the resident
+// routine, OpenResident with `overlay` instead (resident_opening.h).
+std::optional<RunResult> OpenOperation(Session& session, const SecurityBytes& code,
+                                       const char* refusedText, const std::string& name,
+                                       std::span<const std::uint8_t> routine,
+                                       ResidentOverlay overlay);
 
 }  // namespace tarvo

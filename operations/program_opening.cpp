@@ -16,10 +16,8 @@ std::optional<RunResult> OpenProgram(Session& session, S19RecordSource* file) {
         LoadS19Records(session.state, session.panel, *file);
     }
     // Only an erased chip can be programmed, and its code is all $FF.
-    if (auto ended = PassSecurity(session, kBlankSecurityCode, kSecurityNotBlankText)) {
-        return ended;
-    }
-    if (auto ended = LoadAndStartRoutine(session, "Program", ProgramRoutineImage)) {
+    if (auto ended = OpenOperation(session, kBlankSecurityCode, kSecurityNotBlankText, "Program",
+                                   ProgramRoutineImage, ResidentOverlay::Program)) {
         return ended;
     }
     SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);

@@ -15,10 +15,8 @@ namespace tarvo {
 RunResult RunRead(Session& session) {
     ProgramState& state = session.state;
     session.panel.setCaptionColour(Button::Read, CaptionColour::Red);
-    if (auto ended = PassSecurity(session, state.SecurityCode, kSecurityNotCorrectText)) {
-        return *ended;
-    }
-    if (auto ended = LoadAndStartRoutine(session, "Read", ReadRoutineImage)) {
+    if (auto ended = OpenOperation(session, state.SecurityCode, kSecurityNotCorrectText, "Read",
+                                   ReadRoutineImage, ResidentOverlay::Read)) {
         return *ended;
     }
     // Only once the routine runs is the buffer given up for the chip's contents; a run that

@@ -56,14 +56,14 @@ RunResult EndWithFileError(Session& session, const std::string& text) {
 }
 
 RunResult EndWithSuccessAfterPowerOff(Session& session, Button button, const std::string& text) {
-    AfterRun(session);
+    AfterSuccessfulRun(session);
     ShowSuccess(session, button, text);
     return RunResult::Success;
 }
 
 RunResult EndWithSuccessBeforePowerOff(Session& session, Button button, const std::string& text) {
     ShowSuccess(session, button, text);
-    AfterRun(session);
+    AfterSuccessfulRun(session);
     return RunResult::Success;
 }
 

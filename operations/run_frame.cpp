@@ -11,12 +11,38 @@ constexpr int kPowerOffMs = 2500;
 constexpr int kPowerOnMs = 1000;
 constexpr int kRunEndPowerOffMs = 250;
 
+void PowerOffTarget(Session& session) {
+    WaitWithDtr(session, false, kRunEndPowerOffMs);
+    // A routine's bursts may have left two stop bits; the port goes back to the monitor's.
+    UseStopBits(session, StopBits::One);
+    session.port.setRts(true);
+    WarnIfNoModemLines(session);
+    WarnIfDeviceLost(session);
+    session.resident.running = false;
+    session.resident.loaded = ResidentOverlay::None;
+}
+
+void ClearRunFlags(Session& session) {
+    session.state.Busy = false;
+    session.state.StopRequested = false;
+}
+
 }  // namespace
 
 void BeforeRun(Session& session) {
     session.panel.lockForRun();
     SetGauge(session, 0, 8, 0);
+    if (session.resident.running) {
+        session.state.StopRequested = false;
+        session.state.UserAborted = false;
+        return;
+    }
+    PowerCycleIntoMonitor(session);
+}
+
+void PowerCycleIntoMonitor(Session& session) {
     session.panel.setStatus(kInitialDeviceWaitingText);
+    UseStopBits(session, StopBits::One);
     session.port.setRts(false);
     WaitWithDtr(session, false, kPowerOffMs);
     WaitWithDtr(session, true, kPowerOnMs);
@@ -28,18 +54,29 @@ void BeforeRun(Session& session) {
     session.port.flushOutput();
     // The chip has just come up in its monitor, and the line has been idle for a second.
     session.line = LineTiming{};
+    session.resident.running = false;
+    session.resident.loaded = ResidentOverlay::None;
 }
 
 void AfterRun(Session& session) {
     session.panel.unlockAfterRun();
-    WaitWithDtr(session, false, kRunEndPowerOffMs);
-    // A routine's bursts may have left two stop bits; the port goes back to the monitor's.
-    UseStopBits(session, StopBits::One);
-    session.port.setRts(true);
-    WarnIfNoModemLines(session);
-    WarnIfDeviceLost(session);
-    session.state.Busy = false;
-    session.state.StopRequested = false;
+    PowerOffTarget(session);
+    ClearRunFlags(session);
+}
+
+void AfterSuccessfulRun(Session& session) {
+    if (!session.resident.running) {
+        AfterRun(session);
+        return;
+    }
+    session.panel.unlockAfterRun();
+    ClearRunFlags(session);
+}
+
+void EndResidentPowerCycle(Session& session) {
+    if (session.resident.running) {
+        PowerOffTarget(session);
+    }
 }
 
 void ClearColor(Session& session) {

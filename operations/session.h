@@ -6,6 +6,7 @@
 // Building a session wires the link's hooks to the panel: the stop question, the closed port's
 // box and the gauge step are worded here, never in link/.
 
+#include "link/resident_images.h"
 #include "link/target_link.h"
 #include "operations/operator_panel.h"
 
@@ -21,6 +22,17 @@ struct GaugeState {
     int position = 0;
 };
 
+// A job served in one power cycle by the resident routine (tarvo-cli --session): what stays
+// true between its operations.
+struct ResidentState {
+    bool enabled = false;  // the operations run on the resident routine
+    bool running = false;  // the target is powered and the routine waits for a request
+    // This power-on's security check passed, so the CPU reads the real flash. A failed one
+    // (an erase opens with the blank code) holds until the next power-on.
+    bool securityPassed = false;
+    ResidentOverlay loaded = ResidentOverlay::None;
+};
+
 struct Session : TargetLink {
     Session(ProgramState& state, ComPort& port, EventPump& pump, OperatorPanel& panel);
     // The hooks point at this session's own panel and gauge.
@@ -31,6 +43,7 @@ struct Session : TargetLink {
     GaugeState gauge{};
     // Set once a port has reported that it cannot drive DTR/RTS, so the operator is told once.
     bool modemLinesWarned = false;
+    ResidentState resident{};
 };
 
 }  // namespace tarvo

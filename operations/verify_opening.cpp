@@ -13,10 +13,8 @@ std::optional<RunResult> OpenVerify(Session& session, S19RecordSource* file) {
     if (file != nullptr) {
         LoadS19Records(session.state, session.panel, *file);
     }
-    if (auto ended = PassSecurity(session, session.state.SecurityCode, kSecurityNotCorrectText)) {
-        return ended;
-    }
-    return LoadAndStartRoutine(session, "Verify", ReadRoutineImage);
+    return OpenOperation(session, session.state.SecurityCode, kSecurityNotCorrectText, "Verify",
+                         ReadRoutineImage, ResidentOverlay::Crc);
 }
 
 }  // namespace tarvo

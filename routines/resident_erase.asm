@@ -1,5 +1,6 @@
 ; The erase overlay: a mass erase through ERARNGE (the flash, the vectors and the security
-; bytes), then $06.
+; bytes), then $06. The resident part called it with JSR: PUTBYTE's RTS returns there, so the
+; stack is as it was for the next request.
         .module resident_erase
         .include "resident_map.inc"
         .area   OVERLAY_CODE (ABS)
@@ -7,4 +8,5 @@
         mov     #CTRLBYT_MASS, *CTRLBYT
         ldhx    #0xFFFF                 ; any flash address: the whole array goes
         jsr     ERARNGE
-        jmp     *ACKNOWLEDGE
+        lda     #ACK
+        jmp     PUTBYTE

@@ -1,0 +1,53 @@
+#pragma once
+// The resident routine and its overlays, as 68HC08 machine code assembled at build time from
+// routines/resident_*.asm (the RAM map is in routines/resident_map.inc). The routine is loaded
+// like the three others, from $0081 after a $00 at $0080, but starts at its start-up code at
+// $008C; it then serves requests until the power goes off. An overlay is loaded through the
+// routine's own load request, to the place it was linked for.
+
+#include <cstdint>
+#include <span>
+
+#include "routines/resident_blank_image.h"
+#include "routines/resident_crc_image.h"
+#include "routines/resident_erase_image.h"
+#include "routines/resident_program_image.h"
+#include "routines/resident_read_image.h"
+#include "routines/resident_routine_image.h"
+
+namespace tarvo {
+
+inline constexpr std::uint16_t kResidentEntry = 0x008C;
+
+// What the overlay space holds. Loading one overwrites whichever was there: they share the RAM
+// below the resident part, and the program overlay's data row covers the others' code.
+enum class ResidentOverlay { None, Erase, Read, Blank, Crc, Program };
+
+struct OverlayImage {
+    std::uint16_t origin;
+    std::span<const std::uint8_t> bytes;
+};
+
+inline OverlayImage ImageOf(ResidentOverlay overlay) {
+    switch (overlay) {
+        case ResidentOverlay::Erase:
+            return {0x008C, ResidentEraseOverlay};
+        case ResidentOverlay::Read:
+            return {0x008C, ResidentReadOverlay};
+        case ResidentOverlay::Blank:
+            return {0x008C, ResidentBlankOverlay};
+        case ResidentOverlay::Crc:
+            return {0x008C, ResidentCrcOverlay};
+        case ResidentOverlay::Program:
+            return {0x00AC, ResidentProgramOverlay};
+        case ResidentOverlay::None:
+            break;
+    }
+    return {0, {}};
+}
+
+static_assert(0x0081 + ResidentRoutineImage.size() == 0x00F0, "the stack starts at $00F0");
+static_assert(0x008C + ResidentCrcOverlay.size() <= 0x00C2, "overlays end below the resident");
+static_assert(0x00AC + ResidentProgramOverlay.size() <= 0x00C2);
+
+}  // namespace tarvo

@@ -1,0 +1,138 @@
+#include "operations/on_chip_checks.h"
+
+#include "image/crc16_ccitt.h"
+#include "link/resident_requests.h"
+#include "operations/gauge.h"
+#include "operations/range_request.h"
+
+namespace tarvo {
+namespace {
+
+// What the narrowing ends with: one routine row, as the block operations use.
+constexpr int kNarrowedBlockBytes = 32;
+
+void MoveGauge(Session& session, int steps) {
+    const GaugeState& gauge = session.gauge;
+    SetGauge(session, gauge.minimum, gauge.maximum, gauge.position + steps);
+}
+
+std::uint16_t LastOf(std::uint16_t first, std::size_t count) {
+    return static_cast<std::uint16_t>(first + count - 1);
+}
+
+ChipCheck Failed(Exchange exchange) {
+    ChipCheck check;
+    check.exchange = exchange;
+    return check;
+}
+
+Exchange UseOverlay(Session& session, ResidentOverlay overlay) {
+    return LoadOverlay(session, overlay, session.resident.loaded);
+}
+
+// Whether the chip's CRC of first.. equals the host's of `expected`.
+Exchange SameCrc(Session& session, std::uint16_t first, std::span<const std::uint8_t> expected,
+                 bool& same) {
+    if (Exchange result = UseOverlay(session, ResidentOverlay::Crc); result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = RunOverlay(session, first, LastOf(first, expected.size()));
+        result != Exchange::Ok) {
+        return result;
+    }
+    std::uint16_t crc = 0;
+    const Exchange result = ReceiveCrc(session, crc);
+    same = result == Exchange::Ok && crc == Crc16CcittFalse(expected);
+    return result;
+}
+
+// first.. read in blocks and compared byte by byte, up to the first byte that differs.
+ChipCheck ReadAndCompare(Session& session, std::uint16_t first,
+                         std::span<const std::uint8_t> expected) {
+    ChipCheck check;
+    check.exchange = UseOverlay(session, ResidentOverlay::Read);
+    if (check.exchange != Exchange::Ok) {
+        return check;
+    }
+    const auto matches = [&](std::uint16_t address, std::uint8_t value) {
+        return value == expected[static_cast<std::uint16_t>(address - first)];
+    };
+    for (std::size_t done = 0; done < expected.size(); done += kNarrowedBlockBytes) {
+        const auto start = static_cast<std::uint16_t>(first + done);
+        const auto count =
+            static_cast<int>(std::min<std::size_t>(kNarrowedBlockBytes, expected.size() - done));
+        const RangeReply reply = RequestRange(session, start, count, matches);
+        check.exchange = reply.exchange;
+        check.firstFailing = reply.rejected;
+        check.checksumMatches = reply.checksumMatches;
+        check.sumPast = static_cast<std::uint16_t>(start + count);
+        if (!reply.complete()) {
+            return check;
+        }
+    }
+    return check;
+}
+
+}  // namespace
+
+ChipCheck BlankCheckOnChip(Session& session, std::uint16_t first, std::uint16_t last) {
+    ChipCheck check;
+    check.exchange = UseOverlay(session, ResidentOverlay::Blank);
+    if (check.exchange == Exchange::Ok) {
+        check.exchange = RunOverlay(session, first, last);
+    }
+    std::uint16_t address = 0;
+    if (check.exchange == Exchange::Ok) {
+        check.exchange = ReceiveFirstNotErased(session, address);
+    }
+    if (check.exchange != Exchange::Ok) {
+        return check;
+    }
+    const int size = static_cast<std::uint16_t>(last - first) + 1;
+    if (address == static_cast<std::uint16_t>(last + 1)) {
+        MoveGauge(session, size);
+    } else if (static_cast<std::uint16_t>(address - first) < size) {
+        check.firstFailing = address;
+    } else {
+        // An address outside the range, with a check byte that fits it: no answer the
+        // routine gives.
+        check.exchange = Exchange::WrongByte;
+    }
+    return check;
+}
+
+ChipCheck CompareOnChip(Session& session, std::uint16_t first,
+                        std::span<const std::uint8_t> expected) {
+    bool same = false;
+    if (Exchange result = SameCrc(session, first, expected, same); result != Exchange::Ok) {
+        return Failed(result);
+    }
+    if (same) {
+        MoveGauge(session, static_cast<int>(expected.size()));
+        return {};
+    }
+    // The first differing byte lies in the left half unless that half's CRC is the host's.
+    std::uint16_t start = first;
+    std::span<const std::uint8_t> part = expected;
+    while (part.size() > kNarrowedBlockBytes) {
+        const std::span<const std::uint8_t> left = part.first(part.size() / 2);
+        if (Exchange result = SameCrc(session, start, left, same); result != Exchange::Ok) {
+            return Failed(result);
+        }
+        if (same) {
+            MoveGauge(session, static_cast<int>(left.size()));
+            start = static_cast<std::uint16_t>(start + left.size());
+            part = part.subspan(left.size());
+        } else {
+            part = left;
+        }
+    }
+    ChipCheck check = ReadAndCompare(session, start, part);
+    if (check.exchange != Exchange::Ok || check.firstFailing || !check.checksumMatches) {
+        return check;
+    }
+    // Every byte of the block matched: a CRC the line changed led here. The bytes decide.
+    return ReadAndCompare(session, first, expected);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,128 @@
+#include "operations/resident_opening.h"
+
+#include <algorithm>
+
+#include "image/clear_buffer.h"
+#include "link/resident_requests.h"
+#include "link/routine_loader.h"
+#include "link/security_exchange.h"
+#include "operations/gauge.h"
+#include "operations/opening.h"
+#include "operations/range_request.h"
+#include "operations/run_end.h"
+#include "operations/run_frame.h"
+
+namespace tarvo {
+namespace {
+
+int OverlaySize(ResidentOverlay overlay) {
+    return static_cast<int>(ImageOf(overlay).bytes.size());
+}
+
+// The power-on's part: code, break, status; the refusal a run of its own would end with.
+std::optional<RunResult> PassSecurityOnce(Session& session, const SecurityBytes& code,
+                                          const char* refusedText) {
+    if (auto ended = PassSecurity(session, code, nullptr)) {
+        return ended;
+    }
+    bool passed = false;
+    if (Exchange result = ReadSecurityStatus(session, passed); result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    if (!passed && refusedText != nullptr) {
+        return EndWithMessage(session, refusedText, RunResult::SecurityRefused);
+    }
+    session.resident.securityPassed = passed;
+    return std::nullopt;
+}
+
+// The resident routine written into RAM and started, then the overlay, on one gauge.
+std::optional<RunResult> StartResident(Session& session, const std::string& name,
+                                       ResidentOverlay overlay) {
+    SetGauge(session, 0, LoadCommandCount(ResidentRoutineImage) + OverlaySize(overlay), 0);
+    session.panel.setStatus(name + " Command Loading....");
+    if (Exchange result = LoadRoutine(session, ResidentRoutineImage); result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    if (Exchange result = StartRoutine(session, kResidentEntry); result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    session.line.listener = LineListener::ResidentRoutine;
+    session.resident.running = true;
+    session.resident.loaded = ResidentOverlay::None;
+    if (Exchange result = LoadOverlay(session, overlay, session.resident.loaded);
+        result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    session.panel.setStatus(name + " Command Loading....Complete");
+    session.panel.setStatus(name + " Command Running....");
+    return std::nullopt;
+}
+
+// The check a power-on would make with `code`, made on the chip's bytes as they are now. The
+// gauge is the security code's, eight steps.
+std::optional<RunResult> CheckCodeOnChip(Session& session, const SecurityBytes& code,
+                                         const char* refusedText) {
+    if (Exchange result = LoadOverlay(session, ResidentOverlay::Read, session.resident.loaded);
+        result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    SetGauge(session, 0, static_cast<int>(code.size()), 0);
+    SecurityBytes onChip{};
+    const auto store = [&onChip](std::uint16_t address, std::uint8_t value) {
+        onChip[static_cast<std::size_t>(address - kSecurityBytesAddress)] = value;
+        return true;
+    };
+    const RangeReply reply =
+        RequestRange(session, kSecurityBytesAddress, static_cast<int>(code.size()), store);
+    if (reply.exchange != Exchange::Ok) {
+        return EndWithExchangeFailure(session, reply.exchange);
+    }
+    if (!reply.checksumMatches) {
+        return ErrorRead(session);
+    }
+    if (!std::equal(code.begin(), code.end(), onChip.begin())) {
+        return EndWithMessage(session, refusedText, RunResult::SecurityRefused);
+    }
+    return std::nullopt;
+}
+
+std::optional<RunResult> LoadOverlayOf(Session& session, const std::string& name,
+                                       ResidentOverlay overlay) {
+    SetGauge(session, 0, OverlaySize(overlay), 0);
+    session.panel.setStatus(name + " Command Loading....");
+    if (Exchange result = LoadOverlay(session, overlay, session.resident.loaded);
+        result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    session.panel.setStatus(name + " Command Loading....Complete");
+    session.panel.setStatus(name + " Command Running....");
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RunResult> OpenResident(Session& session, const SecurityBytes& code,
+                                      const char* refusedText, const std::string& name,
+                                      ResidentOverlay overlay) {
+    ResidentState& resident = session.resident;
+    if (resident.running && refusedText != nullptr && !resident.securityPassed) {
+        // The CPU reads no real flash until the next power-on; a run of its own would start
+        // with one, and so does this operation.
+        PowerCycleIntoMonitor(session);
+    }
+    if (!resident.running) {
+        if (auto ended = PassSecurityOnce(session, code, refusedText)) {
+            return ended;
+        }
+        return StartResident(session, name, overlay);
+    }
+    if (refusedText != nullptr) {
+        if (auto ended = CheckCodeOnChip(session, code, refusedText)) {
+            return ended;
+        }
+    }
+    return LoadOverlayOf(session, name, overlay);
+}
+
+}  // namespace tarvo
