@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "image/crc16_ccitt.h"
 #include "link/line_timing.h"
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
@@ -30,16 +31,9 @@ constexpr std::uint8_t kRun = 0x00;
 constexpr std::uint8_t kLoad = 0x80;
 constexpr std::uint8_t kAck = 0x06;
 
-// CRC-16/CCITT-FALSE, bit by bit: the host's side of the checksum overlay.
+// The host's side of the checksum overlay.
 std::uint16_t Crc16CcittFalse(const std::vector<std::uint8_t>& bytes) {
-    std::uint16_t crc = 0xFFFF;
-    for (std::uint8_t value : bytes) {
-        crc = static_cast<std::uint16_t>(crc ^ (value << 8));
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-        }
-    }
-    return crc;
+    return tarvo::Crc16CcittFalse(bytes);
 }
 
 // A host of the resident routine on the bench: requests, overlays and answers.
