@@ -14,6 +14,13 @@ constexpr int kSecurityCodeLength = static_cast<int>(std::tuple_size_v<SecurityB
 // A running read routine takes five header bytes starting with $00; the program routine's
 // first header byte is its data count, never 0.
 constexpr std::uint8_t kRangeRequest = 0x00;
+// The resident routine's commands besides $00, which runs the overlay in RAM.
+constexpr std::uint8_t kResidentLoad = 0x80;  // + the count of code bytes
+constexpr std::uint8_t kResidentAcknowledge = 0x06;
+// The resident routine's reply lengths besides a range read's.
+constexpr int kBlankCheckReply = 3;  // the address (high, low) and their sum
+constexpr int kCrcReply = 2;         // high byte, low byte
+constexpr int kRequestLength = 5;
 
 // Whether first..first + count - 1 (wrapping within 16 bits) touches the code's addresses.
 bool CoversSecret(std::uint16_t first, int count) {
@@ -92,6 +99,8 @@ bool SecretByteFollower::sent(std::uint8_t value) {
             return false;
         case Phase::Routine:
             return sentToRoutine(value);
+        case Phase::ResidentRoutine:
+            return sentToResidentRoutine(value);
     }
     return false;
 }
@@ -109,17 +118,31 @@ void SecretByteFollower::sentInMonitor(std::uint8_t value) {
     if (operandsLeft_ > 0) {
         return;
     }
+    const auto address = static_cast<std::uint16_t>(operands_[0] << 8 | operands_[1]);
+    if (command_ == monitor::kWrite) {
+        monitorAddress_ = address;
+        ram_.write(address, operands_[2]);
+    } else if (command_ == monitor::kIWrite) {
+        ram_.write(++monitorAddress_, operands_[0]);
+    }
     if (command_ == monitor::kRead) {
         // The monitor's byte at that address: the host reads only $0080, but a read of the
         // code would be masked too.
-        const auto address = static_cast<std::uint16_t>(operands_[0] << 8 | operands_[1]);
+        monitorAddress_ = address;
         const bool secret = CoversSecret(address, 1);
         guarded_ = guarded_ || secret;
         expect(1, secret);
     } else if (command_ == monitor::kReadSp) {
         expect(2, false);
     } else if (command_ == monitor::kRun) {
-        phase_ = Phase::Routine;
+        if (ram_.holdsResidentRoutine()) {
+            // The whole job follows in this power cycle: a byte lost or added anywhere moves
+            // every later answer, so one that does not fit is a disturbance from here on.
+            phase_ = Phase::ResidentRoutine;
+            guarded_ = true;
+        } else {
+            phase_ = Phase::Routine;
+        }
     }
 }
 
@@ -151,6 +174,90 @@ bool SecretByteFollower::sentToRoutine(std::uint8_t value) {
     guarded_ = guarded_ || secret;
     expect(count + 1, secret);
     return false;
+}
+
+bool SecretByteFollower::sentToResidentRoutine(std::uint8_t value) {
+    if (loadBytesLeft_ > 0) {
+        expect(1, false, value);
+        ram_.write(ramAddress_++, value);
+        if (--loadBytesLeft_ == 0) {
+            expect(1, false, kResidentAcknowledge);
+        }
+        return false;
+    }
+    if (blockBytesLeft_ > 0) {
+        expect(1, blockSecret_, value);
+        ram_.write(ramAddress_++, value);
+        if (--blockBytesLeft_ == 0) {
+            expect(1, blockSecret_, kResidentAcknowledge);
+        }
+        return blockSecret_;
+    }
+    expect(1, false, value);
+    header_[headerBytes_++] = value;
+    if (headerBytes_ < kRequestLength) {
+        return false;
+    }
+    headerBytes_ = 0;
+    residentRequest(header_[0], static_cast<std::uint16_t>(header_[1] << 8 | header_[2]),
+                    static_cast<std::uint16_t>(header_[3] << 8 | header_[4]));
+    return false;
+}
+
+void SecretByteFollower::residentRequest(std::uint8_t command, std::uint16_t first,
+                                         std::uint16_t last) {
+    if (command >= kResidentLoad) {
+        // Code for the overlay space only: anywhere else it would change the routine that
+        // answers, or the request it is reading. A count of 0 makes the routine take 256.
+        loadBytesLeft_ = command - kResidentLoad;
+        ramAddress_ = first;
+        disturbed_ = disturbed_ || loadBytesLeft_ == 0 || first < kResidentOverlayAddress ||
+                     first + loadBytesLeft_ > kResidentPartAddress;
+        return;
+    }
+    if (command != kRangeRequest) {
+        // A block goes into the row of data below the program overlay; a longer one would
+        // overwrite the overlay while it runs.
+        blockBytesLeft_ = command;
+        ramAddress_ = kResidentDataAddress;
+        blockSecret_ = CoversSecret(first, blockBytesLeft_);
+        if (blockSecret_) {
+            maskAwaited();
+        }
+        disturbed_ =
+            disturbed_ || !ram_.holdsProgramOverlay() || blockBytesLeft_ > kResidentDataSize;
+        return;
+    }
+    const int rangeLength = static_cast<std::uint16_t>(last - first) + 1;
+    const bool secret = CoversSecret(first, rangeLength);
+    switch (ram_.overlayToRun()) {
+        case ResidentOverlay::Erase:
+            expect(1, false, kResidentAcknowledge);
+            return;
+        case ResidentOverlay::Read:
+            expect(rangeLength + 1, secret);
+            break;
+        case ResidentOverlay::Blank:
+            expect(kBlankCheckReply, secret);
+            break;
+        case ResidentOverlay::Crc:
+            expect(kCrcReply, secret);
+            break;
+        case ResidentOverlay::Unknown:
+            disturbed_ = true;
+            return;
+    }
+    if (secret) {
+        maskAwaited();
+    }
+}
+
+void SecretByteFollower::maskAwaited() {
+    // On a line that lost bytes, the first bytes of the answer (or the block's echoes) come
+    // where the request's own echoes are still awaited, and may look like them.
+    for (Awaited& awaited : awaited_) {
+        awaited.secret = true;
+    }
 }
 
 }  // namespace tarvo

@@ -13,9 +13,24 @@
 // the echo (or break) the host waits for, or one that comes when none is awaited, is a
 // disturbance: the line no longer says which byte is which, so that byte and every one after
 // it is masked until the next power-on.
+//
+// RUN starts the resident routine when the monitor's WRITE and IWRITEs left its whole image in
+// RAM (the frame's PC only says where code starts, not which code it is). Its requests are
+// followed by what they run (see RoutineRam): a load's bytes and its $06; a program block's
+// bytes and its $06, secret when the block covers the code; and for a run of the overlay in
+// RAM, the erase's $06, the range read's data and sum, the blank check's address and sum or the
+// CRC's two bytes, each secret in whole when the range covers the code. The echoes of such a
+// request still awaited when its last byte goes out are masked too: had the line lost a byte,
+// the answer's first bytes would come in their places. The whole job runs in one power cycle,
+// so from RUN on any byte that does not fit is a disturbance; and a request that runs code the
+// follower does not know (an overlay it does not recognise, a load outside the overlay space, a
+// block with no program overlay or longer than its row) is one at once: what such code answers
+// may be anything, the code included.
 
 #include <cstdint>
 #include <deque>
+
+#include "cli/routine_ram.h"
 
 namespace tarvo {
 
@@ -31,7 +46,7 @@ public:
     bool received(std::uint8_t value);
 
 private:
-    enum class Phase { Idle, SecurityCode, Monitor, Routine };
+    enum class Phase { Idle, SecurityCode, Monitor, Routine, ResidentRoutine };
 
     struct Awaited {
         bool secret = false;
@@ -40,7 +55,10 @@ private:
 
     void sentInMonitor(std::uint8_t value);
     bool sentToRoutine(std::uint8_t value);
+    bool sentToResidentRoutine(std::uint8_t value);
+    void residentRequest(std::uint8_t command, std::uint16_t first, std::uint16_t last);
     void expect(int count, bool secret, int value = -1);
+    void maskAwaited();
 
     Phase phase_ = Phase::Idle;
     int codeBytesSent_ = 0;
@@ -52,6 +70,10 @@ private:
     int headerBytes_ = 0;
     int blockBytesLeft_ = 0;
     bool blockSecret_ = false;
+    int loadBytesLeft_ = 0;             // a resident load's code bytes still to come
+    std::uint16_t ramAddress_ = 0;      // where the next byte of a load or a resident block goes
+    std::uint16_t monitorAddress_ = 0;  // the address the next IWRITE writes after
+    RoutineRam ram_;
     bool guarded_ = false;         // a disturbance now could put a code byte where none is awaited
     bool disturbed_ = false;       // one came: everything is masked until the next power-on
     std::deque<Awaited> awaited_;  // one entry per byte still to come
