@@ -32,21 +32,21 @@ bool RoutineRam::holdsResidentRoutine() const {
     return holds(kResidentImageAddress, ResidentRoutineImage);
 }
 
-ResidentOverlay RoutineRam::overlayToRun() const {
+OverlayInRam RoutineRam::overlayToRun() const {
     // No overlay's bytes are the beginning of another's: at most one matches.
     if (holds(kResidentOverlayAddress, ResidentEraseOverlay)) {
-        return ResidentOverlay::Erase;
+        return OverlayInRam::Erase;
     }
     if (holds(kResidentOverlayAddress, ResidentReadOverlay)) {
-        return ResidentOverlay::Read;
+        return OverlayInRam::Read;
     }
     if (holds(kResidentOverlayAddress, ResidentBlankOverlay)) {
-        return ResidentOverlay::Blank;
+        return OverlayInRam::Blank;
     }
     if (holds(kResidentOverlayAddress, ResidentCrcOverlay)) {
-        return ResidentOverlay::Crc;
+        return OverlayInRam::Crc;
     }
-    return ResidentOverlay::Unknown;
+    return OverlayInRam::Unknown;
 }
 
 bool RoutineRam::holdsProgramOverlay() const {

@@ -20,7 +20,7 @@ inline constexpr int kResidentDataSize = 32;
 inline constexpr std::uint16_t kResidentImageAddress = 0x0081;
 
 // The overlays whose answers the follower knows.
-enum class ResidentOverlay { Unknown, Erase, Read, Blank, Crc };
+enum class OverlayInRam { Unknown, Erase, Read, Blank, Crc };
 
 class RoutineRam {
 public:
@@ -29,7 +29,7 @@ public:
     // Whether $0081 onward holds the whole resident routine as built.
     bool holdsResidentRoutine() const;
     // What a request with command $00 runs: the overlay whose every byte lies at $008C on.
-    ResidentOverlay overlayToRun() const;
+    OverlayInRam overlayToRun() const;
     // Whether a request with a block count finds the program overlay in place.
     bool holdsProgramOverlay() const;
 

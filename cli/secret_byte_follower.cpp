@@ -231,19 +231,19 @@ void SecretByteFollower::residentRequest(std::uint8_t command, std::uint16_t fir
     const int rangeLength = static_cast<std::uint16_t>(last - first) + 1;
     const bool secret = CoversSecret(first, rangeLength);
     switch (ram_.overlayToRun()) {
-        case ResidentOverlay::Erase:
+        case OverlayInRam::Erase:
             expect(1, false, kResidentAcknowledge);
             return;
-        case ResidentOverlay::Read:
+        case OverlayInRam::Read:
             expect(rangeLength + 1, secret);
             break;
-        case ResidentOverlay::Blank:
+        case OverlayInRam::Blank:
             expect(kBlankCheckReply, secret);
             break;
-        case ResidentOverlay::Crc:
+        case OverlayInRam::Crc:
             expect(kCrcReply, secret);
             break;
-        case ResidentOverlay::Unknown:
+        case OverlayInRam::Unknown:
             disturbed_ = true;
             return;
     }
