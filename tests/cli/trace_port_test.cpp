@@ -11,6 +11,7 @@
 #include "link/port_list_entries.h"
 #include "operations/operations.h"
 #include "operations/port_choice.h"
+#include "operations/run_frame.h"
 #include "operations/security_select.h"
 #include "operations/start_up.h"
 #include "simlink/simulated_target.h"
@@ -169,6 +170,35 @@ TEST_F(TraceOfASecuredChip, TheCodeIsMaskedInTheExchangeAndWhereverItTravelsAsDa
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         EXPECT_FALSE(entries[i].byte == "11" && entries[i + 1].byte == "22") << i;
         EXPECT_FALSE(entries[i].byte == "77" && entries[i + 1].byte == "88") << i;
+    }
+}
+
+TEST_F(TraceOfASecuredChip, AJobInOnePowerCycleShowsNoByteOfTheCodeEither) {
+    session_.resident.enabled = true;
+    ASSERT_EQ(ReadDeviceClick(session_), RunResult::Success);
+    ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);
+    ASSERT_EQ(EraseDeviceClick(session_), RunResult::Success);
+    ASSERT_EQ(ProgramDeviceClick(session_), RunResult::Success);
+    ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);
+    EndResidentPowerCycle(session_);
+    ASSERT_EQ(target_.chip().securityBytes(), kCode) << "the job did what it should";
+
+    const std::string trace = trace_.str();
+    std::size_t powerOns = 0;
+    for (std::size_t at = trace.find("DTR on"); at != std::string::npos;
+         at = trace.find("DTR on", at + 1)) {
+        ++powerOns;
+    }
+    EXPECT_EQ(powerOns, 2u) << "the port's opening and the job's one power-on";
+    // The code read, checked by each later operation, CRC'd and programmed back: no two of its
+    // neighbouring bytes show anywhere.
+    const std::vector<TraceEntry> entries = ByteEntries(trace);
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        for (std::size_t k = 0; k + 1 < kCode.size(); ++k) {
+            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kCode[k]) &&
+                         entries[i + 1].byte == HexByteToStr2(kCode[k + 1]))
+                << i;
+        }
     }
 }
 
