@@ -19,6 +19,18 @@ int OverlaySize(ResidentOverlay overlay) {
     return static_cast<int>(ImageOf(overlay).bytes.size());
 }
 
+// The overlay loaded, then the texts that end a routine's loading.
+std::optional<RunResult> FinishLoading(Session& session, const std::string& name,
+                                       ResidentOverlay overlay) {
+    if (Exchange result = LoadOverlay(session, overlay, session.resident.loaded);
+        result != Exchange::Ok) {
+        return EndWithExchangeFailure(session, result);
+    }
+    session.panel.setStatus(name + " Command Loading....Complete");
+    session.panel.setStatus(name + " Command Running....");
+    return std::nullopt;
+}
+
 // The power-on's part: code, break, status; the refusal a run of its own would end with.
 std::optional<RunResult> PassSecurityOnce(Session& session, const SecurityBytes& code,
                                           const char* refusedText) {
@@ -50,13 +62,7 @@ std::optional<RunResult> StartResident(Session& session, const std::string& name
     session.line.listener = LineListener::ResidentRoutine;
     session.resident.running = true;
     session.resident.loaded = ResidentOverlay::None;
-    if (Exchange result = LoadOverlay(session, overlay, session.resident.loaded);
-        result != Exchange::Ok) {
-        return EndWithExchangeFailure(session, result);
-    }
-    session.panel.setStatus(name + " Command Loading....Complete");
-    session.panel.setStatus(name + " Command Running....");
-    return std::nullopt;
+    return FinishLoading(session, name, overlay);
 }
 
 // The check a power-on would make with `code`, made on the chip's bytes as they are now. The
@@ -91,13 +97,7 @@ std::optional<RunResult> LoadOverlayOf(Session& session, const std::string& name
                                        ResidentOverlay overlay) {
     SetGauge(session, 0, OverlaySize(overlay), 0);
     session.panel.setStatus(name + " Command Loading....");
-    if (Exchange result = LoadOverlay(session, overlay, session.resident.loaded);
-        result != Exchange::Ok) {
-        return EndWithExchangeFailure(session, result);
-    }
-    session.panel.setStatus(name + " Command Loading....Complete");
-    session.panel.setStatus(name + " Command Running....");
-    return std::nullopt;
+    return FinishLoading(session, name, overlay);
 }
 
 }  // namespace
