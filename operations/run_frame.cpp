@@ -76,6 +76,8 @@ void AfterSuccessfulRun(Session& session) {
 void EndResidentPowerCycle(Session& session) {
     if (session.resident.running) {
         PowerOffTarget(session);
+        // A click during that wait only shortened it, as at a run's end; it stops nothing.
+        ClearRunFlags(session);
     }
 }
 

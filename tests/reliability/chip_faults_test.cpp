@@ -16,7 +16,7 @@ using K = sim::DeviceKind;
 Conversation CleanConversation(const SweepConfig& config, const testing::TempFolder& folder) {
     SweepBench clean(config, folder);
     EXPECT_EQ(clean.run(), RunResult::Success);
-    return ReadConversation(clean.bench.target.trace(), config.operation);
+    return ReadConversation(clean.bench.target.trace(), config);
 }
 
 // The position of the first byte the chip sends once its routine runs.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "link/resident_images.h"
 #include "link/routine_images.h"
 
 namespace tarvo::reliability {
@@ -9,7 +12,10 @@ namespace {
 
 using sim::Direction;
 
-std::size_t RoutineImageSize(Operation operation) {
+std::size_t RoutineImageSize(Operation operation, bool resident) {
+    if (resident) {
+        return ResidentRoutineImage.size();
+    }
     if (operation == Operation::Erase) {
         return EraseRoutineImage.size();
     }
@@ -30,7 +36,7 @@ public:
     }
 
     // A byte the host sent; its value.
-    std::uint8_t host() { return take(Direction::HostToChip, Role::HostByte, 0); }
+    std::uint8_t host(Role role = Role::HostByte) { return take(Direction::HostToChip, role, 0); }
     std::uint8_t chip(Role role, std::uint16_t address = 0) {
         return take(Direction::ChipToHost, role, address);
     }
@@ -41,6 +47,8 @@ public:
             fail("an echo that differs from its byte");
         }
     }
+
+    void relabelLast(Role role) { conversation_.steps.back().role = role; }
 
     void fail(const char* what) {
         ADD_FAILURE() << "the clean run's trace has " << what << " at entry " << next_;
@@ -74,19 +82,20 @@ private:
     bool ok_ = true;
 };
 
-void WalkOpening(TraceWalk& walk, Operation operation) {
+// The resident routine's opening reads the security status for Erase too.
+void WalkOpening(TraceWalk& walk, Operation operation, bool resident) {
     for (int i = 0; i < 8; ++i) {
         walk.monitorByte();
     }
     walk.chip(Role::Break);
-    if (operation != Operation::Erase) {
+    if (operation != Operation::Erase || resident) {
         for (int i = 0; i < 3; ++i) {
             walk.monitorByte();
         }
         walk.chip(Role::Status);
     }
     // The WRITE of $0080 (four bytes), then an IWRITE (two) per image byte.
-    for (std::size_t i = 0; i < 4 + 2 * RoutineImageSize(operation); ++i) {
+    for (std::size_t i = 0; i < 4 + 2 * RoutineImageSize(operation, resident); ++i) {
         walk.monitorByte();
     }
     walk.monitorByte();  // READSP
@@ -96,7 +105,10 @@ void WalkOpening(TraceWalk& walk, Operation operation) {
     for (int i = 0; i < 4 + 5 * 2 + 1; ++i) {
         walk.monitorByte();
     }
-    walk.enterRoutine();
+    // A session's opening goes on to the operation's overlay.
+    if (!resident) {
+        walk.enterRoutine();
+    }
 }
 
 std::uint16_t Word(std::uint8_t high, std::uint8_t low) {
@@ -137,12 +149,97 @@ void WalkRoutine(TraceWalk& walk, Operation operation) {
     }
 }
 
+// Which overlay a load request brought: the one whose code it sent.
+ResidentOverlay OverlayLoaded(const std::vector<std::uint8_t>& code) {
+    for (ResidentOverlay overlay :
+         {ResidentOverlay::Erase, ResidentOverlay::Read, ResidentOverlay::Blank,
+          ResidentOverlay::Crc, ResidentOverlay::Program}) {
+        const auto image = ImageOf(overlay).bytes;
+        if (std::equal(image.begin(), image.end(), code.begin(), code.end())) {
+            return overlay;
+        }
+    }
+    return ResidentOverlay::None;
+}
+
+// Requests to the resident routine: loads, program blocks, and runs of the overlay loaded
+// last, each answering for itself.
+void WalkResident(TraceWalk& walk, Operation operation) {
+    const OperationFacts& facts = FactsOf(operation);
+    ResidentOverlay loaded = ResidentOverlay::None;
+    bool opened = false;
+    while (walk.ok() && !walk.atEnd()) {
+        const std::uint8_t command = walk.host(Role::RequestHeader);
+        // The role of the header's other four bytes, once the command says what follows.
+        const Role header = command == 0 ? Role::HostByte : Role::RequestHeader;
+        if (command == 0) {
+            walk.relabelLast(Role::HostByte);
+        }
+        const std::uint8_t firstHigh = walk.host(header);
+        const std::uint16_t first = Word(firstHigh, walk.host(header));
+        const std::uint8_t lastHigh = walk.host(header);
+        const std::uint16_t last = Word(lastHigh, walk.host(header));
+        if (command & 0x80) {
+            std::vector<std::uint8_t> code;
+            for (unsigned i = 0; i < (command & 0x7Fu); ++i) {
+                code.push_back(walk.host());
+            }
+            loaded = OverlayLoaded(code);
+            if (loaded == ResidentOverlay::None) {
+                walk.fail("a load of no known overlay");
+            }
+            walk.chip(Role::OverlayAck);
+            // The operation's opening ends with its overlay in place.
+            if (!opened) {
+                opened = true;
+                walk.enterRoutine();
+            }
+            continue;
+        }
+        if (command != 0) {
+            for (unsigned i = 0; i < command; ++i) {
+                walk.host();
+            }
+            walk.chip(Role::ProgramAck,
+                      facts.fromFile ? static_cast<std::uint16_t>(first + command) : first);
+            continue;
+        }
+        switch (loaded) {
+            case ResidentOverlay::Erase:
+                walk.chip(Role::EraseAck);
+                break;
+            case ResidentOverlay::Blank:
+                walk.chip(Role::BlankHigh);
+                walk.chip(Role::BlankLow);
+                walk.chip(Role::BlankSum, static_cast<std::uint16_t>(last + 1));
+                break;
+            case ResidentOverlay::Crc:
+                walk.chip(Role::CrcHigh);
+                walk.chip(Role::CrcLow);
+                break;
+            case ResidentOverlay::Read: {
+                const unsigned count = static_cast<std::uint16_t>(last - first) + 1u;
+                for (unsigned i = 0; i < count; ++i) {
+                    walk.chip(Role::RangeData, static_cast<std::uint16_t>(first + i));
+                }
+                walk.chip(Role::RangeSum, static_cast<std::uint16_t>(first + count));
+                break;
+            }
+            case ResidentOverlay::Program:
+            case ResidentOverlay::None:
+                walk.fail("a run of no overlay that answers");
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 const char* RoleName(Role role) {
-    static const char* const kNames[] = {"HostByte",   "MonitorEcho", "Break",     "Status",
-                                         "StackHigh",  "StackLow",    "RangeData", "RangeSum",
-                                         "ProgramAck", "EraseAck"};
+    static const char* const kNames[] = {
+        "HostByte",  "MonitorEcho", "Break",      "Status",   "StackHigh",     "StackLow",
+        "RangeData", "RangeSum",    "ProgramAck", "EraseAck", "RequestHeader", "OverlayAck",
+        "BlankHigh", "BlankLow",    "BlankSum",   "CrcHigh",  "CrcLow"};
     return kNames[static_cast<int>(role)];
 }
 
@@ -155,11 +252,15 @@ std::size_t Conversation::indexOf(sim::Direction direction, std::size_t position
     return steps.size();
 }
 
-Conversation ReadConversation(const sim::Trace& trace, Operation operation) {
+Conversation ReadConversation(const sim::Trace& trace, const SweepConfig& config) {
     Conversation conversation;
     TraceWalk walk(trace, conversation);
-    WalkOpening(walk, operation);
-    WalkRoutine(walk, operation);
+    WalkOpening(walk, config.operation, config.session);
+    if (config.session) {
+        WalkResident(walk, config.operation);
+    } else {
+        WalkRoutine(walk, config.operation);
+    }
     if (walk.ok() && !walk.atEnd()) {
         walk.fail("bytes after the conversation");
     }
@@ -186,11 +287,21 @@ std::uint8_t SumBefore(const Conversation& conversation, std::size_t index) {
     return sum;
 }
 
+// What the host holds of the reply in progress.
+struct Reply {
+    std::uint8_t sum = 0;      // of the range bytes so far
+    std::uint8_t high = 0;     // of a word
+    std::uint16_t word = 0;    // the last word received
+    bool highDiffers = false;  // from the clean run's
+};
+
 // Judges one received byte as the host does; false with `outcome` set when the run ends on it.
-bool Judge(const Step& step, std::uint8_t value, Operation operation, std::uint8_t& sum,
+bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& reply,
            Outcome& outcome) {
+    std::uint8_t& sum = reply.sum;
     switch (step.role) {
         case Role::HostByte:
+        case Role::RequestHeader:
         case Role::MonitorEcho:
             if (value != step.value) {
                 outcome.kind = Outcome::CommunicationError;
@@ -204,7 +315,9 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, std::uint8
             }
             return true;
         case Role::Status:
-            if (value != 0x7F) {
+            // Erase reads it only in a session, to know what later operations can read; it
+            // refuses nothing.
+            if (value != 0x7F && operation != Operation::Erase) {
                 outcome.kind = Outcome::SecurityRefused;
                 return false;
             }
@@ -250,8 +363,37 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, std::uint8
             }
             return true;
         case Role::EraseAck:
+        case Role::OverlayAck:
             if (value != 0x06) {
                 outcome.kind = Outcome::CommunicationError;
+                return false;
+            }
+            return true;
+        case Role::BlankHigh:
+        case Role::CrcHigh:
+            reply.high = value;
+            reply.highDiffers = value != step.value;
+            return true;
+        case Role::BlankLow:
+            reply.word = static_cast<std::uint16_t>(reply.high << 8 | value);
+            return true;
+        case Role::BlankSum:
+            // A check byte that does not fit its address is a bad read.
+            if (value != static_cast<std::uint8_t>((reply.word >> 8) + (reply.word & 0xFF))) {
+                outcome.kind = Outcome::CommunicationError;
+                return false;
+            }
+            if (reply.word != step.address) {
+                outcome.kind = Outcome::Unpredictable;  // no single fault makes a fitting one
+                return false;
+            }
+            return true;
+        case Role::CrcLow:
+            // A CRC that differs sends the host narrowing down, the chip's bytes read at last;
+            // they all match, so the run goes on to its end on a conversation of its own.
+            if (value != step.value || reply.highDiffers) {
+                outcome.kind = Outcome::Success;
+                outcome.routineStarted = true;
                 return false;
             }
             return true;
@@ -264,13 +406,13 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, std::uint8
 Outcome PredictChanged(const Conversation& conversation, Operation operation,
                        const ChipBytesArrive& arrives) {
     Outcome outcome;
-    std::uint8_t sum = 0;
+    Reply reply;
     for (const Step& step : conversation.steps) {
         outcome.routineStarted = step.routineRuns;
         if (step.direction == Direction::HostToChip) {
             continue;
         }
-        if (!Judge(step, arrives(step.position, step.value), operation, sum, outcome)) {
+        if (!Judge(step, arrives(step.position, step.value), operation, reply, outcome)) {
             return outcome;
         }
     }
@@ -293,6 +435,13 @@ Outcome Predict(const Conversation& conversation, Operation operation, sim::Dire
     Outcome outcome;
     outcome.routineStarted = steps.at(index).routineRuns;
     ReceivedBefore(conversation, index, outcome);
+    if (direction == Direction::HostToChip && fault == Fault::Missing &&
+        steps.at(index).role == Role::RequestHeader) {
+        // The line's echo comes back all the same and the host goes on with the code or data,
+        // which the resident routine, a byte short, takes as its next request.
+        outcome.kind = Outcome::Unpredictable;
+        return outcome;
+    }
     if (direction == Direction::HostToChip) {
         // The host's own echo shows a changed byte at once. A byte the chip missed leaves the
         // monitor without its echo, or the routine one byte short of a request it then never
@@ -307,9 +456,10 @@ Outcome Predict(const Conversation& conversation, Operation operation, sim::Dire
     while (burstEnd < steps.size() && steps[burstEnd].direction == Direction::ChipToHost) {
         ++burstEnd;
     }
-    std::uint8_t sum = SumBefore(conversation, index);
+    Reply reply;
+    reply.sum = SumBefore(conversation, index);
     for (std::size_t k = index; k + 1 < burstEnd; ++k) {
-        if (!Judge(steps[k], steps[k + 1].value, operation, sum, outcome)) {
+        if (!Judge(steps[k], steps[k + 1].value, operation, reply, outcome)) {
             return outcome;
         }
     }

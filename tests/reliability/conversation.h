@@ -33,6 +33,14 @@ enum class Role {
     RangeSum,     // the reply's 8-bit sum
     ProgramAck,   // $06 for a programmed block
     EraseAck,     // $06 for the erase
+    // A session: the resident routine's requests and answers.
+    RequestHeader,  // a host byte of a request whose code or data follows it
+    OverlayAck,     // $06 for an overlay loaded
+    BlankHigh,      // the blank check's first address not erased, high byte
+    BlankLow,       //   low byte
+    BlankSum,       //   the sum of the two; `address` is what the clean run named
+    CrcHigh,        // the chip's CRC of a range, high byte
+    CrcLow,         //   low byte: a CRC that differs from the host's starts a narrowing
 };
 
 // "MonitorEcho", "RangeData", ... for the messages of a failing case.
@@ -61,7 +69,7 @@ struct Conversation {
 };
 
 // Labels the clean run's trace. A trace that does not follow the conversation fails the test.
-Conversation ReadConversation(const sim::Trace& trace, Operation operation);
+Conversation ReadConversation(const sim::Trace& trace, const SweepConfig& config);
 
 enum class Fault { Missing, Corrupted };
 

@@ -36,7 +36,7 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
     {
         SweepBench clean(config, folder);
         const RunResult result = clean.run();
-        conversation = ReadConversation(clean.bench.target.trace(), config.operation);
+        conversation = ReadConversation(clean.bench.target.trace(), config);
         ExpectRunEndedAs(clean, result, Completed(conversation));
         ASSERT_FALSE(HasFailure()) << "the clean run must pass before its bytes are taken apart";
     }

@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         SweepBench sweep(GetParam(), folder_);
         const RunResult result = sweep.run();
-        clean_.conversation = ReadConversation(sweep.bench.target.trace(), GetParam().operation);
+        clean_.conversation = ReadConversation(sweep.bench.target.trace(), GetParam());
         ExpectRunEndedAs(sweep, result, Completed(clean_.conversation));
         clean_.entries = sweep.bench.target.trace().entries();
         clean_.power = sweep.bench.target.trace().powerEvents();

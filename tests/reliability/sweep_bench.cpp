@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "image/s19_line.h"
+#include "operations/run_frame.h"
 #include "operations/security_select.h"
 
 namespace tarvo::reliability {
@@ -54,6 +55,15 @@ std::vector<SweepConfig> AllSweepConfigs() {
             configs.push_back({operation, device, true});
         }
     }
+    for (bool bursts : {false, true}) {
+        for (Operation operation :
+             {Operation::Erase, Operation::Blank, Operation::ProgramBuffer, Operation::ProgramFile,
+              Operation::VerifyBuffer, Operation::VerifyFile, Operation::Read}) {
+            for (sim::DeviceKind device : {sim::DeviceKind::JK3, sim::DeviceKind::JK1}) {
+                configs.push_back({operation, device, bursts, true});
+            }
+        }
+    }
     return configs;
 }
 
@@ -65,7 +75,7 @@ std::string OperationName(Operation operation) {
 
 std::string ConfigName(const SweepConfig& config) {
     return OperationName(config.operation) + std::string(sim::deviceName(config.device)) +
-           (config.routineBursts ? "InBursts" : "");
+           (config.routineBursts ? "InBursts" : "") + (config.session ? "InSession" : "");
 }
 
 const OperationFacts& FactsOf(Operation operation) {
@@ -105,6 +115,7 @@ std::vector<std::pair<std::uint16_t, std::uint8_t>> SweepFileBytes(sim::DeviceKi
 SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder& folder)
     : config(sweepConfig), bench(sweepConfig.device) {
     bench.session.routineBursts = config.routineBursts;
+    bench.session.resident.enabled = config.session;
     ProgramState& state = bench.state;
     sim::Chip& chip = bench.target.chip();
     const CurrentDevice& device = state.device;
@@ -160,6 +171,15 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
     fileNameBefore = state.FileNameText;
     fileLoadedBefore = state.FileLoaded;
     codeBefore = state.SecurityCode;
+}
+
+RunResult SweepBench::run() {
+    const RunResult result = FactsOf(config.operation).click(bench.session);
+    if (config.session) {
+        poweredAfterRun = bench.target.chip().isPowered();
+        EndResidentPowerCycle(bench.session);
+    }
+    return result;
 }
 
 std::array<std::uint8_t, 0x10000> SweepBench::chipFlash() {

@@ -23,14 +23,18 @@ struct SweepConfig {
     sim::DeviceKind device;
     // The routine's requests go out as bursts (the host's option; off by default).
     bool routineBursts = false;
+    // The run is a --session job's first operation: the resident routine serves it, and the
+    // job ends after it.
+    bool session = false;
 };
 
 // Every operation and source on each of the three chips, then each operation whose routine
-// takes requests again with the requests in bursts, on a JK3 and a JK1.
+// takes requests again with the requests in bursts, on a JK3 and a JK1, then every operation
+// on the resident routine on a JK3 and a JK1, a byte per echo and in bursts.
 std::vector<SweepConfig> AllSweepConfigs();
 // "Read", "ProgramFile", ...
 std::string OperationName(Operation operation);
-// "ReadJK3", "ProgramFileJK1", "ReadJK3InBursts", ...
+// "ReadJK3", "ProgramFileJK1", "ReadJK3InBursts", "ReadJK3InSession", ...
 std::string ConfigName(const SweepConfig& config);
 // What a failing row of a table test prints: "ReadJK3" rather than its bytes.
 inline void PrintTo(Operation operation, std::ostream* out) {
@@ -61,7 +65,8 @@ public:
     // `folder` holds the S19 file of the file sources; it must outlive the bench.
     SweepBench(const SweepConfig& config, const testing::TempFolder& folder);
 
-    RunResult run() { return FactsOf(config.operation).click(bench.session); }
+    // The operation's run; in a session, the job's end after it.
+    RunResult run();
 
     // The chip's flash by address: its flash and vector ranges, $FF elsewhere (as the chip
     // reads there).
@@ -75,6 +80,8 @@ public:
     std::string fileNameBefore;
     bool fileLoadedBefore = false;
     SecurityBytes codeBefore{};
+    // In a session: whether the target was still powered when the run had ended.
+    bool poweredAfterRun = false;
 };
 
 // Calls `visit` with every address of the device's flash range and vector range: the only

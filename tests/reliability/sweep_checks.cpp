@@ -164,6 +164,19 @@ void ExpectOneRunEnd(SweepBench& sweep) {
     EXPECT_FALSE(sweep.bench.state.StopRequested);
 }
 
+namespace {
+
+// A session keeps its routine running after a success for the job's next operation; any
+// failure powers off at once, as a run of its own does.
+void ExpectSessionPowerLeft(const SweepBench& sweep, const Outcome& outcome) {
+    if (sweep.config.session) {
+        EXPECT_EQ(sweep.poweredAfterRun, outcome.kind == Outcome::Success)
+            << "powered after the run: " << sweep.poweredAfterRun;
+    }
+}
+
+}  // namespace
+
 void ExpectStateLeft(SweepBench& sweep, const Outcome& outcome) {
     const ProgramState& state = sweep.bench.state;
     if (sweep.config.operation == Operation::Read) {
@@ -200,6 +213,7 @@ void ExpectStateLeft(SweepBench& sweep, const Outcome& outcome) {
 void ExpectRunEndedAs(SweepBench& sweep, RunResult result, const Outcome& outcome) {
     ExpectReport(sweep, result, outcome);
     ExpectOneRunEnd(sweep);
+    ExpectSessionPowerLeft(sweep, outcome);
     ExpectStateLeft(sweep, outcome);
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 // The steps of the routine's first block: up to its first reply that ends a block.
 bool EndsABlock(Role role) {
-    return role == Role::RangeSum || role == Role::ProgramAck || role == Role::EraseAck;
+    return role == Role::RangeSum || role == Role::ProgramAck || role == Role::EraseAck ||
+           role == Role::BlankSum || role == Role::CrcLow;
 }
 
 std::size_t FirstBlockEnd(const Conversation& conversation) {

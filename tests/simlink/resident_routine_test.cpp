@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "image/crc16_ccitt.h"
@@ -241,6 +242,48 @@ TEST(ResidentRoutine, IgnoresARunBeforeAnyOverlay) {
     ASSERT_TRUE(host.started);
     ASSERT_TRUE(host.load(tarvo::ResidentBlankOverlay, kOverlay));
     EXPECT_EQ(host.blankCheck(0xEC00, 0xEC1F), 0xEC20);
+}
+
+// Where the stack stands while the routine waits for its next request: read once the answer
+// has gone and the routine is back in GETBYTE.
+std::uint16_t StackWhileWaiting(ResidentHost& host) {
+    host.bench.runFor(1ms);
+    return host.bench.chip.cpu().regs().sp;
+}
+
+TEST(ResidentRoutine, ServesAnyNumberOfRequestsWithTheStackWhereItWas) {
+    // An overlay that leaves anything on the stack at each request walks the stack down into
+    // the routine within a few requests; 20 rounds of an erase and ten blocks each show it.
+    ResidentHost host;
+    ASSERT_TRUE(host.started);
+    ASSERT_TRUE(host.load(tarvo::ResidentReadOverlay, kOverlay));
+    const std::uint16_t waiting = StackWhileWaiting(host);
+    constexpr int kRounds = 20;
+    constexpr int kBlocksPerRound = 10;
+    std::vector<std::uint8_t> row(32);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(host.load(tarvo::ResidentEraseOverlay, kOverlay));
+        ASSERT_EQ(StackWhileWaiting(host), waiting);
+        ASSERT_TRUE(host.request(kRun, 0, 0));
+        ASSERT_EQ(host.bench.read(), kAck);
+        ASSERT_EQ(StackWhileWaiting(host), waiting);
+        ASSERT_TRUE(host.load(tarvo::ResidentProgramOverlay, kProgramOverlay));
+        for (int block = 0; block < kBlocksPerRound; ++block) {
+            for (unsigned i = 0; i < row.size(); ++i) {
+                row[i] = static_cast<std::uint8_t>(round * 31 + block * 7 + i);
+            }
+            const auto first = static_cast<std::uint16_t>(0xEC00 + block * 32);
+            ASSERT_TRUE(host.program(first, row)) << "block " << block;
+            ASSERT_EQ(StackWhileWaiting(host), waiting) << "block " << block;
+            ASSERT_EQ(FlashBytes(host.bench, first, static_cast<std::uint16_t>(first + 31)), row);
+        }
+    }
+    // Still serving: the last round's blocks read back through the read overlay.
+    ASSERT_TRUE(host.load(tarvo::ResidentReadOverlay, kOverlay));
+    EXPECT_EQ(host.read(0xEC00 + 32 * (kBlocksPerRound - 1), 0xEC00 + 32 * kBlocksPerRound - 1),
+              row);
+    EXPECT_EQ(StackWhileWaiting(host), waiting);
 }
 
 // The conversation the gap is measured over: every overlay loaded and run, blocks programmed.
