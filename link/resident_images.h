@@ -18,6 +18,9 @@
 namespace tarvo {
 
 inline constexpr std::uint16_t kResidentEntry = 0x008C;
+// The first address of an erase request: the erase overlay erases for no other
+// (routines/resident_erase.asm says why).
+inline constexpr std::uint16_t kResidentEraseKey = 0xA55A;
 
 // What the overlay space holds. Loading one overwrites whichever was there: they share the RAM
 // below the resident part, and the program overlay's data row covers the others' code.

@@ -25,7 +25,7 @@ RunResult RunErase(Session& session) {
     }
     session.panel.setStatus("Erase Device Waiting....");
     const Exchange sent = session.resident.enabled
-                              ? RunOverlay(session, 0, 0)
+                              ? RunOverlay(session, kResidentEraseKey, kResidentEraseKey)
                               : SendWithEcho(session, kEraseCommand, Echoes::Routine);
     if (sent != Exchange::Ok) {
         return EndWithExchangeFailure(session, sent);

@@ -12,6 +12,7 @@
 
 #include "image/crc16_ccitt.h"
 #include "link/line_timing.h"
+#include "link/resident_images.h"
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
 #include "routines/resident_erase_image.h"
@@ -31,6 +32,7 @@ constexpr std::uint16_t kProgramOverlay = 0x00AC;
 constexpr std::uint8_t kRun = 0x00;
 constexpr std::uint8_t kLoad = 0x80;
 constexpr std::uint8_t kAck = 0x06;
+constexpr std::uint16_t kEraseKey = tarvo::kResidentEraseKey;
 
 // The host's side of the checksum overlay.
 std::uint16_t Crc16CcittFalse(const std::vector<std::uint8_t>& bytes) {
@@ -213,7 +215,7 @@ TEST(ResidentRoutine, EraseProgramAndReadInOnePowerCycle) {
     }
     host.bench.chip.setFlash(0xFFF6, 0x12);
     ASSERT_TRUE(host.load(tarvo::ResidentEraseOverlay, kOverlay));
-    ASSERT_TRUE(host.request(kRun, 0, 0));
+    ASSERT_TRUE(host.request(kRun, kEraseKey, kEraseKey));
     ASSERT_EQ(host.bench.read(), kAck);
     EXPECT_EQ(host.bench.chip.flash(0xEC00), 0xFF);
     EXPECT_EQ(host.bench.chip.flash(0xFFF6), 0xFF);
@@ -233,6 +235,24 @@ TEST(ResidentRoutine, EraseProgramAndReadInOnePowerCycle) {
     EXPECT_EQ(host.read(0xF000, 0xF01F), row);
     ASSERT_TRUE(host.load(tarvo::ResidentCrcOverlay, kOverlay));
     EXPECT_EQ(host.crc(0xF000, 0xF01F), Crc16CcittFalse(row));
+}
+
+TEST(ResidentRoutine, ErasesOnlyForTheHostsEraseRequest) {
+    // A load request that lost its command byte on the line reads as a run request whose first
+    // address is the load's origin: with the erase overlay still loaded, that must erase
+    // nothing.
+    ResidentHost host;
+    ASSERT_TRUE(host.started);
+    host.bench.chip.setFlash(0xF000, 0x42);
+    ASSERT_TRUE(host.load(tarvo::ResidentEraseOverlay, kOverlay));
+    for (std::uint16_t first : {std::uint16_t{0x8C00}, std::uint16_t{0xAC00}, std::uint16_t{0}}) {
+        ASSERT_TRUE(host.request(kRun, first, 0x0000));
+        EXPECT_EQ(host.bench.read(), std::nullopt) << "no answer for " << first;
+        EXPECT_EQ(host.bench.chip.flash(0xF000), 0x42) << "erased for " << first;
+    }
+    ASSERT_TRUE(host.request(kRun, kEraseKey, kEraseKey));
+    EXPECT_EQ(host.bench.read(), kAck);
+    EXPECT_EQ(host.bench.chip.flash(0xF000), 0xFF);
 }
 
 TEST(ResidentRoutine, IgnoresARunBeforeAnyOverlay) {
@@ -265,7 +285,7 @@ TEST(ResidentRoutine, ServesAnyNumberOfRequestsWithTheStackWhereItWas) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(host.load(tarvo::ResidentEraseOverlay, kOverlay));
         ASSERT_EQ(StackWhileWaiting(host), waiting);
-        ASSERT_TRUE(host.request(kRun, 0, 0));
+        ASSERT_TRUE(host.request(kRun, kEraseKey, kEraseKey));
         ASSERT_EQ(host.bench.read(), kAck);
         ASSERT_EQ(StackWhileWaiting(host), waiting);
         ASSERT_TRUE(host.load(tarvo::ResidentProgramOverlay, kProgramOverlay));
@@ -290,7 +310,7 @@ TEST(ResidentRoutine, ServesAnyNumberOfRequestsWithTheStackWhereItWas) {
 bool WholeJob(ResidentHost& host) {
     std::vector<std::uint8_t> row(32, 0x5A);
     return host.started && host.load(tarvo::ResidentEraseOverlay, kOverlay) &&
-           host.request(kRun, 0, 0) && host.bench.read() == kAck &&
+           host.request(kRun, kEraseKey, kEraseKey) && host.bench.read() == kAck &&
            host.load(tarvo::ResidentBlankOverlay, kOverlay) &&
            host.blankCheck(0xEC00, 0xEC3F) == 0xEC40 &&
            host.load(tarvo::ResidentProgramOverlay, kProgramOverlay) && host.program(0xEC00, row) &&
