@@ -19,6 +19,7 @@
 #include "bench/bare_host.h"
 #include "bench/line_run.h"
 #include "bench/operation_cases.h"
+#include "bench/whole_job_table.h"
 
 namespace {
 
@@ -37,13 +38,20 @@ enum class BenchOption {
     Adapter,
     AdapterOperation,
     NoPipelineTable,
+    NoJobTable,
+    JobTableOnly,
+    JobRuns,
+    Cli,
     NoAdapters,
     Help,
 };
 
-constexpr std::array<tarvo::OptionEntry<BenchOption>, 8> kOptions{{
+constexpr std::array<tarvo::OptionEntry<BenchOption>, 12> kOptions{{
     {BenchOption::Sim, "", "--sim", "PATH",
      "the tarvo-sim to run (default: the one built with this program)\n"},
+    {BenchOption::Cli, "", "--cli", "PATH",
+     "the tarvo-cli the whole jobs run (default: the one built\n"
+     "with this program)\n"},
     {BenchOption::Device, "", "--device", "DEVICE", "the chips (default JK3 and JK1)\n", true},
     {BenchOption::Operation, "", "--operation", "NAME",
      "Erase, Blank, Program-buffer, Program-file, Verify-buffer,\n"
@@ -58,6 +66,14 @@ constexpr std::array<tarvo::OptionEntry<BenchOption>, 8> kOptions{{
     {BenchOption::NoPipelineTable, "", "--no-pipeline-table", "",
      "skip the table of each operation at 0, 1 and 16 ms of adapter\n"
      "latency, a byte per echo and in bursts (--pipeline)\n"},
+    {BenchOption::NoJobTable, "", "--no-job-table", "",
+     "skip the table of whole tarvo-cli jobs (erase blank program\n"
+     "verify) with and without --session (several minutes)\n"},
+    {BenchOption::JobTableOnly, "", "--job-table-only", "",
+     "run the table of whole jobs and nothing else\n"},
+    {BenchOption::JobRuns, "", "--job-runs", "N",
+     "how often each whole job runs; the table gives the median\n"
+     "(default 3)\n"},
     // Not listed: it only empties --adapter's default.
     {BenchOption::NoAdapters, "", "--no-adapters", "", ""},
     {BenchOption::Help, "-h", "--help", "", ""},
@@ -69,7 +85,9 @@ std::string UsageText() {
                "[--operation NAME]...\n"
                "                            [--adapter MS]... [--no-adapters] "
                "[--adapter-operation NAME]...\n"
-               "                            [--no-pipeline-table]\n"
+               "                            [--no-pipeline-table] [--no-job-table | "
+               "--job-table-only]\n"
+               "                            [--job-runs N] [--cli PATH]\n"
                "Runs each operation in real time against tarvo-sim on a pseudo-terminal (9600 "
                "baud).\n") +
            tarvo::OptionsHelpLines(kOptions, {23, false});
@@ -77,11 +95,15 @@ std::string UsageText() {
 
 struct Options {
     std::string simProgram = TARVO_SIM_PROGRAM;
+    std::string cliProgram = TARVO_CLI_PROGRAM;
     std::vector<sim::DeviceKind> devices;
     std::vector<BenchOperation> operations;
     std::vector<int> adapters;
     bool noAdapters = false;
     bool pipelineTable = true;
+    bool jobTable = true;
+    bool jobTableOnly = false;
+    int jobRuns = 3;
     std::vector<BenchOperation> adapterOperations;
 };
 
@@ -121,8 +143,23 @@ Options ParseOptions(const QStringList& arguments) {
             case BenchOption::NoPipelineTable:
                 options.pipelineTable = false;
                 break;
+            case BenchOption::NoJobTable:
+                options.jobTable = false;
+                break;
+            case BenchOption::JobTableOnly:
+                options.jobTableOnly = true;
+                break;
+            case BenchOption::JobRuns:
+                options.jobRuns = std::atoi(value.c_str());
+                if (options.jobRuns <= 0 || options.jobRuns > 100) {
+                    UsageError("--job-runs needs a count (1..100)");
+                }
+                break;
             case BenchOption::Sim:
                 options.simProgram = value;
+                break;
+            case BenchOption::Cli:
+                options.cliProgram = value;
                 break;
             case BenchOption::Device: {
                 const auto kind = sim::parseDeviceKind(value);
@@ -147,6 +184,9 @@ Options ParseOptions(const QStringList& arguments) {
                 options.adapterOperations.push_back(OperationArgument(value));
                 break;
         }
+    }
+    if (!options.jobTable && options.jobTableOnly) {
+        UsageError("--no-job-table and --job-table-only exclude each other");
     }
     if (options.devices.empty()) {
         options.devices = {sim::DeviceKind::JK3, sim::DeviceKind::JK1};
@@ -467,6 +507,11 @@ bool PrintPipelineTable(const Options& options, const std::string& workFolder) {
     return !failed;
 }
 
+bool PrintJobTable(const Options& options, const std::string& workFolder) {
+    return tarvo::bench::PrintWholeJobTable(
+        {options.cliProgram, options.simProgram, workFolder, options.devices, options.jobRuns});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -478,6 +523,13 @@ int main(int argc, char** argv) {
     if (!mkdtemp(workFolder.data())) {
         std::perror("tarvo_realtime_bench: mkdtemp");
         return 1;
+    }
+
+    if (options.jobTableOnly) {
+        const bool ok = PrintJobTable(options, workFolder);
+        std::error_code ignored;
+        std::filesystem::remove_all(workFolder, ignored);
+        return ok ? 0 : 1;
     }
 
     std::printf(
@@ -534,6 +586,9 @@ int main(int argc, char** argv) {
 
     PrintTargets(runs);
     if (options.pipelineTable && !PrintPipelineTable(options, workFolder)) {
+        anyFailed = true;
+    }
+    if (options.jobTable && !PrintJobTable(options, workFolder)) {
         anyFailed = true;
     }
     std::error_code ignored;
