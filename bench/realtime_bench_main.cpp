@@ -2,7 +2,8 @@
 // pacing the line at 9600 baud on a pseudo-terminal, with the window program's core driven
 // headless in this process. For each run it prints the wall time, the limit of the same
 // conversation (from tarvo-sim's trace), their ratio and this process's CPU share; then what a
-// USB-serial adapter's latency timer adds; then the targets and whether they hold.
+// USB-serial adapter's latency timer adds; then the targets and whether they hold; then whole
+// tarvo-cli jobs with and without --session (bench/whole_job_table.h).
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
