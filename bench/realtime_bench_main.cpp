@@ -42,12 +42,14 @@ enum class BenchOption {
     NoJobTable,
     JobTableOnly,
     JobRuns,
+    JobLatency,
+    JobMode,
     Cli,
     NoAdapters,
     Help,
 };
 
-constexpr std::array<tarvo::OptionEntry<BenchOption>, 12> kOptions{{
+constexpr std::array<tarvo::OptionEntry<BenchOption>, 14> kOptions{{
     {BenchOption::Sim, "", "--sim", "PATH",
      "the tarvo-sim to run (default: the one built with this program)\n"},
     {BenchOption::Cli, "", "--cli", "PATH",
@@ -75,6 +77,12 @@ constexpr std::array<tarvo::OptionEntry<BenchOption>, 12> kOptions{{
     {BenchOption::JobRuns, "", "--job-runs", "N",
      "how often each whole job runs; the table gives the median\n"
      "(default 3)\n"},
+    {BenchOption::JobLatency, "", "--job-latency", "MS",
+     "an adapter latency of the whole jobs, in ms (default 0 and 16)\n", true},
+    {BenchOption::JobMode, "", "--job-mode", "MODE",
+     "bytes (a byte per echo) or bursts (--pipeline) for the whole\n"
+     "jobs (default both)\n",
+     true},
     // Not listed: it only empties --adapter's default.
     {BenchOption::NoAdapters, "", "--no-adapters", "", ""},
     {BenchOption::Help, "-h", "--help", "", ""},
@@ -88,7 +96,9 @@ std::string UsageText() {
                "[--adapter-operation NAME]...\n"
                "                            [--no-pipeline-table] [--no-job-table | "
                "--job-table-only]\n"
-               "                            [--job-runs N] [--cli PATH]\n"
+               "                            [--job-runs N] [--job-latency MS]... "
+               "[--job-mode bytes|bursts]...\n"
+               "                            [--cli PATH]\n"
                "Runs each operation in real time against tarvo-sim on a pseudo-terminal (9600 "
                "baud).\n") +
            tarvo::OptionsHelpLines(kOptions, {23, false});
@@ -105,6 +115,8 @@ struct Options {
     bool jobTable = true;
     bool jobTableOnly = false;
     int jobRuns = 3;
+    std::vector<int> jobLatencies;
+    std::vector<bool> jobPipelines;
     std::vector<BenchOperation> adapterOperations;
 };
 
@@ -156,6 +168,20 @@ Options ParseOptions(const QStringList& arguments) {
                     UsageError("--job-runs needs a count (1..100)");
                 }
                 break;
+            case BenchOption::JobLatency: {
+                const int ms = std::atoi(value.c_str());
+                if (value != "0" && (ms <= 0 || ms > 1000)) {
+                    UsageError("--job-latency needs milliseconds (0..1000)");
+                }
+                options.jobLatencies.push_back(ms);
+                break;
+            }
+            case BenchOption::JobMode:
+                if (value != "bytes" && value != "bursts") {
+                    UsageError("--job-mode is bytes or bursts");
+                }
+                options.jobPipelines.push_back(value == "bursts");
+                break;
             case BenchOption::Sim:
                 options.simProgram = value;
                 break;
@@ -188,6 +214,12 @@ Options ParseOptions(const QStringList& arguments) {
     }
     if (!options.jobTable && options.jobTableOnly) {
         UsageError("--no-job-table and --job-table-only exclude each other");
+    }
+    if (options.jobLatencies.empty()) {
+        options.jobLatencies = {0, 16};
+    }
+    if (options.jobPipelines.empty()) {
+        options.jobPipelines = {false, true};
     }
     if (options.devices.empty()) {
         options.devices = {sim::DeviceKind::JK3, sim::DeviceKind::JK1};
@@ -509,8 +541,9 @@ bool PrintPipelineTable(const Options& options, const std::string& workFolder) {
 }
 
 bool PrintJobTable(const Options& options, const std::string& workFolder) {
-    return tarvo::bench::PrintWholeJobTable(
-        {options.cliProgram, options.simProgram, workFolder, options.devices, options.jobRuns});
+    return tarvo::bench::PrintWholeJobTable({options.cliProgram, options.simProgram, workFolder,
+                                             options.devices, options.jobLatencies,
+                                             options.jobPipelines, options.jobRuns});
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 namespace tarvo::bench {
 namespace {
 
-constexpr int kLatencies[] = {0, 16};
 constexpr double kSessionShareTarget = 0.5;  // of the ordinary job's time
 constexpr double kSessionVerifyTargetSeconds = 0.5;
 
@@ -113,8 +112,8 @@ bool PrintWholeJobTable(const WholeJobTableSetup& setup) {
     bool failed = false;
     std::vector<Row> rows;
     for (sim::DeviceKind device : setup.devices) {
-        for (int latency : kLatencies) {
-            for (bool pipeline : {false, true}) {
+        for (int latency : setup.latenciesMs) {
+            for (bool pipeline : setup.pipelines) {
                 Row row{device, latency, pipeline, {}, {}, {}};
                 row.ordinary = MeasureCase(setup, {device, latency, pipeline, false, true}, failed);
                 row.session = MeasureCase(setup, {device, latency, pipeline, true, true}, failed);

@@ -15,7 +15,9 @@ struct WholeJobTableSetup {
     std::string simProgram;
     std::string workFolder;
     std::vector<sim::DeviceKind> devices;
-    int runs = 3;  // of each case
+    std::vector<int> latenciesMs{0, 16};       // tarvo-sim --latency
+    std::vector<bool> pipelines{false, true};  // a byte per echo, bursts
+    int runs = 3;                              // of each case
 };
 
 // Prints as it goes. False when a run failed (its case is then left out of the figures).
