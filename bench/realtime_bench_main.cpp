@@ -2,7 +2,8 @@
 // pacing the line at 9600 baud on a pseudo-terminal, with the window program's core driven
 // headless in this process. For each run it prints the wall time, the limit of the same
 // conversation (from tarvo-sim's trace), their ratio and this process's CPU share; then what a
-// USB-serial adapter's latency timer adds; then the targets and whether they hold.
+// USB-serial adapter's latency timer adds; then the targets and whether they hold; then whole
+// tarvo-cli jobs with and without --session (bench/whole_job_table.h).
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 #include "bench/bare_host.h"
 #include "bench/line_run.h"
 #include "bench/operation_cases.h"
+#include "bench/whole_job_table.h"
 
 namespace {
 
@@ -37,13 +39,22 @@ enum class BenchOption {
     Adapter,
     AdapterOperation,
     NoPipelineTable,
+    NoJobTable,
+    JobTableOnly,
+    JobRuns,
+    JobLatency,
+    JobMode,
+    Cli,
     NoAdapters,
     Help,
 };
 
-constexpr std::array<tarvo::OptionEntry<BenchOption>, 8> kOptions{{
+constexpr std::array<tarvo::OptionEntry<BenchOption>, 14> kOptions{{
     {BenchOption::Sim, "", "--sim", "PATH",
      "the tarvo-sim to run (default: the one built with this program)\n"},
+    {BenchOption::Cli, "", "--cli", "PATH",
+     "the tarvo-cli the whole jobs run (default: the one built\n"
+     "with this program)\n"},
     {BenchOption::Device, "", "--device", "DEVICE", "the chips (default JK3 and JK1)\n", true},
     {BenchOption::Operation, "", "--operation", "NAME",
      "Erase, Blank, Program-buffer, Program-file, Verify-buffer,\n"
@@ -58,6 +69,20 @@ constexpr std::array<tarvo::OptionEntry<BenchOption>, 8> kOptions{{
     {BenchOption::NoPipelineTable, "", "--no-pipeline-table", "",
      "skip the table of each operation at 0, 1 and 16 ms of adapter\n"
      "latency, a byte per echo and in bursts (--pipeline)\n"},
+    {BenchOption::NoJobTable, "", "--no-job-table", "",
+     "skip the table of whole tarvo-cli jobs (erase blank program\n"
+     "verify) with and without --session (several minutes)\n"},
+    {BenchOption::JobTableOnly, "", "--job-table-only", "",
+     "run the table of whole jobs and nothing else\n"},
+    {BenchOption::JobRuns, "", "--job-runs", "N",
+     "how often each whole job runs; the table gives the median\n"
+     "(default 3)\n"},
+    {BenchOption::JobLatency, "", "--job-latency", "MS",
+     "an adapter latency of the whole jobs, in ms (default 0 and 16)\n", true},
+    {BenchOption::JobMode, "", "--job-mode", "MODE",
+     "bytes (a byte per echo) or bursts (--pipeline) for the whole\n"
+     "jobs (default both)\n",
+     true},
     // Not listed: it only empties --adapter's default.
     {BenchOption::NoAdapters, "", "--no-adapters", "", ""},
     {BenchOption::Help, "-h", "--help", "", ""},
@@ -69,7 +94,11 @@ std::string UsageText() {
                "[--operation NAME]...\n"
                "                            [--adapter MS]... [--no-adapters] "
                "[--adapter-operation NAME]...\n"
-               "                            [--no-pipeline-table]\n"
+               "                            [--no-pipeline-table] [--no-job-table | "
+               "--job-table-only]\n"
+               "                            [--job-runs N] [--job-latency MS]... "
+               "[--job-mode bytes|bursts]...\n"
+               "                            [--cli PATH]\n"
                "Runs each operation in real time against tarvo-sim on a pseudo-terminal (9600 "
                "baud).\n") +
            tarvo::OptionsHelpLines(kOptions, {23, false});
@@ -77,11 +106,17 @@ std::string UsageText() {
 
 struct Options {
     std::string simProgram = TARVO_SIM_PROGRAM;
+    std::string cliProgram = TARVO_CLI_PROGRAM;
     std::vector<sim::DeviceKind> devices;
     std::vector<BenchOperation> operations;
     std::vector<int> adapters;
     bool noAdapters = false;
     bool pipelineTable = true;
+    bool jobTable = true;
+    bool jobTableOnly = false;
+    int jobRuns = 3;
+    std::vector<int> jobLatencies;
+    std::vector<bool> jobPipelines;
     std::vector<BenchOperation> adapterOperations;
 };
 
@@ -121,8 +156,37 @@ Options ParseOptions(const QStringList& arguments) {
             case BenchOption::NoPipelineTable:
                 options.pipelineTable = false;
                 break;
+            case BenchOption::NoJobTable:
+                options.jobTable = false;
+                break;
+            case BenchOption::JobTableOnly:
+                options.jobTableOnly = true;
+                break;
+            case BenchOption::JobRuns:
+                options.jobRuns = std::atoi(value.c_str());
+                if (options.jobRuns <= 0 || options.jobRuns > 100) {
+                    UsageError("--job-runs needs a count (1..100)");
+                }
+                break;
+            case BenchOption::JobLatency: {
+                const int ms = std::atoi(value.c_str());
+                if (value != "0" && (ms <= 0 || ms > 1000)) {
+                    UsageError("--job-latency needs milliseconds (0..1000)");
+                }
+                options.jobLatencies.push_back(ms);
+                break;
+            }
+            case BenchOption::JobMode:
+                if (value != "bytes" && value != "bursts") {
+                    UsageError("--job-mode is bytes or bursts");
+                }
+                options.jobPipelines.push_back(value == "bursts");
+                break;
             case BenchOption::Sim:
                 options.simProgram = value;
+                break;
+            case BenchOption::Cli:
+                options.cliProgram = value;
                 break;
             case BenchOption::Device: {
                 const auto kind = sim::parseDeviceKind(value);
@@ -147,6 +211,15 @@ Options ParseOptions(const QStringList& arguments) {
                 options.adapterOperations.push_back(OperationArgument(value));
                 break;
         }
+    }
+    if (!options.jobTable && options.jobTableOnly) {
+        UsageError("--no-job-table and --job-table-only exclude each other");
+    }
+    if (options.jobLatencies.empty()) {
+        options.jobLatencies = {0, 16};
+    }
+    if (options.jobPipelines.empty()) {
+        options.jobPipelines = {false, true};
     }
     if (options.devices.empty()) {
         options.devices = {sim::DeviceKind::JK3, sim::DeviceKind::JK1};
@@ -467,6 +540,12 @@ bool PrintPipelineTable(const Options& options, const std::string& workFolder) {
     return !failed;
 }
 
+bool PrintJobTable(const Options& options, const std::string& workFolder) {
+    return tarvo::bench::PrintWholeJobTable({options.cliProgram, options.simProgram, workFolder,
+                                             options.devices, options.jobLatencies,
+                                             options.jobPipelines, options.jobRuns});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -478,6 +557,13 @@ int main(int argc, char** argv) {
     if (!mkdtemp(workFolder.data())) {
         std::perror("tarvo_realtime_bench: mkdtemp");
         return 1;
+    }
+
+    if (options.jobTableOnly) {
+        const bool ok = PrintJobTable(options, workFolder);
+        std::error_code ignored;
+        std::filesystem::remove_all(workFolder, ignored);
+        return ok ? 0 : 1;
     }
 
     std::printf(
@@ -534,6 +620,9 @@ int main(int argc, char** argv) {
 
     PrintTargets(runs);
     if (options.pipelineTable && !PrintPipelineTable(options, workFolder)) {
+        anyFailed = true;
+    }
+    if (options.jobTable && !PrintJobTable(options, workFolder)) {
         anyFailed = true;
     }
     std::error_code ignored;

@@ -1,0 +1,28 @@
+#include "bench/run_figures.h"
+
+#include <algorithm>
+
+namespace tarvo::bench {
+
+std::optional<RunFigures> FiguresOf(std::vector<double> seconds) {
+    if (seconds.empty()) {
+        return std::nullopt;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const std::size_t middle = seconds.size() / 2;
+    const double median =
+        seconds.size() % 2 == 1 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
+    return RunFigures{median, seconds.front(), seconds.back(), static_cast<int>(seconds.size())};
+}
+
+std::optional<RunFigures> StepFigures(const std::optional<RunFigures>& withStep,
+                                      const std::optional<RunFigures>& withoutStep) {
+    if (!withStep || !withoutStep) {
+        return std::nullopt;
+    }
+    return RunFigures{withStep->median - withoutStep->median, withStep->min - withoutStep->max,
+                      withStep->max - withoutStep->min,
+                      std::min(withStep->runs, withoutStep->runs)};
+}
+
+}  // namespace tarvo::bench

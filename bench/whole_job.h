@@ -1,0 +1,40 @@
+#pragma once
+// One whole tarvo-cli job in real time: `erase blank program FILE [verify FILE]`, FILE the
+// chip's flash and vectors in the pattern, run by the real tarvo-cli binary (its Qt port and
+// event pump) against its own tarvo-sim pacing the line at 9600 baud on a pseudo-terminal.
+// The wall time is the program's, from its start to its exit.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "sim/types.h"
+
+namespace tarvo::bench {
+
+struct WholeJobSetup {
+    std::string cliProgram;  // tarvo-cli
+    std::string simProgram;  // tarvo-sim
+    std::string workFolder;  // for the pattern file and the program's output
+    sim::DeviceKind device = sim::DeviceKind::JK3;
+    bool session = false;      // tarvo-cli --session: the whole job in one power cycle
+    bool pipeline = false;     // tarvo-cli --pipeline: a routine's requests in bursts
+    int adapterLatencyMs = 0;  // tarvo-sim --latency
+    bool finalVerify = true;   // without it the job ends after program
+};
+
+struct WholeJobResult {
+    bool ok = false;
+    std::string error;  // what went wrong, with the end of the program's output
+    std::chrono::nanoseconds wall{0};
+
+    double wallSeconds() const { return std::chrono::duration<double>(wall).count(); }
+};
+
+// tarvo-cli's words for the job, the terminal's path given.
+std::vector<std::string> WholeJobArguments(const WholeJobSetup& setup, const std::string& terminal,
+                                           const std::string& file);
+
+WholeJobResult RunWholeJob(const WholeJobSetup& setup);
+
+}  // namespace tarvo::bench
