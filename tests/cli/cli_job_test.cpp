@@ -103,6 +103,69 @@ TEST_F(CliJob, PipelinedJobProgramsAndVerifiesWithBurstsOfTwoStopBits) {
                                "stop bits 2", "DTR off", "stop bits 1"}));
 }
 
+// What a job shows that does not depend on how many power cycles it takes: its output but for
+// the power cycle's lines, and its error lines.
+std::string WithoutPowerCycleLines(const std::string& text, bool errorsOnly) {
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        const bool powerCycle =
+            line == "Initial Device Waiting...." || line.starts_with("Security Code Loading....");
+        if (!powerCycle && (!errorsOnly || line.starts_with("tarvo-cli:"))) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
+
+// --session: the same job in one power cycle ends with the same exit code, the same texts and
+// the same chip as runs of their own, whichever way it ends.
+TEST_F(CliJob, ASessionJobEndsAsTheRunsOfItsCommandsEnd) {
+    const std::string other = folder_.write("other.s19", {"S109EC10010203040506E5"});
+    const std::vector<std::vector<std::string>> jobs{
+        {"erase", "blank", "program", blink_, "verify", blink_, "read", "@readback"},
+        {"--sim-image", blink_, "blank"},
+        {"--sim-image", blink_, "--security", "clear", "read", "@readback"},
+        {"--sim-image", blink_, "read", "@readback", "erase", "program", "@readback", "verify",
+         "@readback", "verify"},
+        {"erase", "program", blink_, "verify", other},
+        {"--sim-fault", "no-program=EC12", "erase", "program", blink_, "verify", blink_},
+        {"--sim-security", "0102030405060708", "erase", "blank", "program", blink_, "verify",
+         blink_},
+    };
+    for (const std::vector<std::string>& job : jobs) {
+        CliResult runs[2];
+        std::map<std::uint16_t, std::uint8_t> readBack[2];
+        for (int session = 0; session < 2; ++session) {
+            std::vector<std::string> args = kOnJK3;
+            if (session == 1) {
+                args.push_back("--session");
+            }
+            const std::string readback = folder_.pathOf("readback.s19");
+            std::filesystem::remove(readback);
+            for (const std::string& word : job) {
+                args.push_back(word == "@readback" ? readback : word);
+            }
+            runs[session] = RunCli(args);
+            if (std::filesystem::exists(readback)) {
+                readBack[session] = S19Bytes(readback);
+            }
+        }
+        std::string name;
+        for (const std::string& word : job) {
+            name += word.substr(word.find_last_of('/') + 1) + " ";
+        }
+        EXPECT_EQ(runs[1].exitCode, runs[0].exitCode) << name << "\n" << runs[1].err;
+        EXPECT_EQ(WithoutPowerCycleLines(runs[1].out, false),
+                  WithoutPowerCycleLines(runs[0].out, false))
+            << name;
+        EXPECT_EQ(WithoutPowerCycleLines(runs[1].err, true),
+                  WithoutPowerCycleLines(runs[0].err, true))
+            << name;
+        EXPECT_EQ(readBack[1], readBack[0]) << name;
+    }
+}
+
 TEST_F(CliJob, WithoutAFileProgramAndVerifyUseTheImageThatReadFilled) {
     // Read a programmed chip, erase it, and program it again from what was read.
     const CliResult run = RunCli(Args(kOnJK3, {"--sim-image", blink_, "read", "erase", "blank",
