@@ -11,6 +11,7 @@
 
 #include "operations/run_frame.h"
 #include "tests/operations/operation_bench.h"
+#include "tests/operations/run_shown.h"
 
 namespace tarvo {
 namespace {
@@ -23,35 +24,6 @@ const char* CheckName(Check check) {
     static const char* const kNames[] = {"Blank", "VerifyBuffer", "VerifyFileWhole",
                                          "VerifyFileRuns"};
     return kNames[static_cast<int>(check)];
-}
-
-// Everything a run shows the operator.
-struct RunShown {
-    RunResult result;
-    std::vector<std::string> statuses;
-    std::vector<std::string> errors;
-    std::vector<std::string> notices;
-    std::map<Button, CaptionColour> captions;
-
-    bool operator==(const RunShown&) const = default;
-};
-
-void PrintTo(const RunShown& shown, std::ostream* out) {
-    *out << "result " << static_cast<int>(shown.result) << ", statuses:";
-    for (const std::string& text : shown.statuses) {
-        *out << " \"" << text << "\"";
-    }
-    for (const std::string& text : shown.errors) {
-        *out << ", error \"" << text << "\"";
-    }
-}
-
-RunShown Shown(const RecordingPanel& panel, RunResult result) {
-    RunShown shown{result, {}, panel.errorTexts(), panel.notices, panel.captions};
-    for (const auto& status : panel.statuses) {
-        shown.statuses.push_back(status.text);
-    }
-    return shown;
 }
 
 // Records of `size` bytes every `stride` bytes over first..last, data as the chip holds it.

@@ -13,6 +13,7 @@
 #include "operations/run_frame.h"
 #include "operations/security_select.h"
 #include "tests/operations/operation_bench.h"
+#include "tests/operations/run_shown.h"
 
 namespace tarvo {
 namespace {
@@ -20,37 +21,6 @@ namespace {
 using namespace testing;
 
 constexpr SecurityBytes kChipCode{0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
-
-struct RunShown {
-    RunResult result;
-    std::vector<std::string> statuses;
-    std::vector<std::string> errors;
-    std::map<Button, CaptionColour> captions;
-
-    bool operator==(const RunShown&) const = default;
-};
-
-void PrintTo(const RunShown& shown, std::ostream* out) {
-    *out << "result " << static_cast<int>(shown.result) << ", statuses:";
-    for (const std::string& text : shown.statuses) {
-        *out << " \"" << text << "\"";
-    }
-    for (const std::string& text : shown.errors) {
-        *out << ", error \"" << text << "\"";
-    }
-}
-
-// What the operator saw of one run, without the power cycle's lines (the code's among them).
-RunShown Shown(const RecordingPanel& panel, RunResult result) {
-    RunShown shown{result, {}, panel.errorTexts(), panel.captions};
-    for (const auto& status : panel.statuses) {
-        if (status.text != kInitialDeviceWaitingText &&
-            !status.text.starts_with(kSecurityCodeLoadingText)) {
-            shown.statuses.push_back(status.text);
-        }
-    }
-    return shown;
-}
 
 // Records over a few places of the flash and the reset vector; `salt` changes the data.
 std::vector<std::string> FileLines(std::uint16_t flashStart, int salt) {
@@ -175,13 +145,13 @@ TEST_P(SessionJobTest, EndsEachOperationAsRunsOfTheirOwnDoInFewerPowerCycles) {
     for (std::size_t i = 0; i < job.ops.size(); ++i) {
         SCOPED_TRACE("operation " + std::to_string(i + 1));
         const RunResult ownResult = RunStep(own.bench, job.ops[i], files);
-        const RunShown ownShown = Shown(own.bench.panel, ownResult);
+        const RunShown ownShown = Shown(own.bench.panel, ownResult, PowerCycleLines::LeftOut);
         EXPECT_TRUE(own.bench.leftIdleAndUnpowered());
         if (job.ops[i] == Op::ProgramFileStopped) {
             EXPECT_EQ(ownResult, RunResult::UserStopped);
         }
         const RunResult sessionResult = RunStep(session.bench, job.ops[i], files);
-        EXPECT_EQ(Shown(session.bench.panel, sessionResult), ownShown);
+        EXPECT_EQ(Shown(session.bench.panel, sessionResult, PowerCycleLines::LeftOut), ownShown);
         // A success keeps the routine running for the next operation; a failure powers off.
         if (sessionResult == RunResult::Success) {
             EXPECT_TRUE(session.bench.target.chip().isPowered());
