@@ -15,14 +15,4 @@ std::optional<RunFigures> FiguresOf(std::vector<double> seconds) {
     return RunFigures{median, seconds.front(), seconds.back(), static_cast<int>(seconds.size())};
 }
 
-std::optional<RunFigures> StepFigures(const std::optional<RunFigures>& withStep,
-                                      const std::optional<RunFigures>& withoutStep) {
-    if (!withStep || !withoutStep) {
-        return std::nullopt;
-    }
-    return RunFigures{withStep->median - withoutStep->median, withStep->min - withoutStep->max,
-                      withStep->max - withoutStep->min,
-                      std::min(withStep->runs, withoutStep->runs)};
-}
-
 }  // namespace tarvo::bench

@@ -17,10 +17,4 @@ struct RunFigures {
 // Nullopt for no runs. With an even count the median is the mean of the middle two.
 std::optional<RunFigures> FiguresOf(std::vector<double> seconds);
 
-// What one step adds to a job: the median of the job with it less the median without it,
-// bounded by the extremes of the two (the most it can be: the slowest with it less the
-// fastest without; the least: the other way round). Nullopt when either side has no runs.
-std::optional<RunFigures> StepFigures(const std::optional<RunFigures>& withStep,
-                                      const std::optional<RunFigures>& withoutStep);
-
 }  // namespace tarvo::bench

@@ -11,6 +11,7 @@
 
 #include "bench/pattern_file.h"
 #include "bench/sim_process.h"
+#include "bench/trace_steps.h"
 
 extern char** environ;
 
@@ -61,9 +62,12 @@ int RunToEnd(const std::string& program, std::vector<std::string> words,
 }  // namespace
 
 std::vector<std::string> WholeJobArguments(const WholeJobSetup& setup, const std::string& terminal,
-                                           const std::string& file) {
+                                           const std::string& file, const std::string& tracePath) {
     std::vector<std::string> words{"--port", terminal, "--device",
                                    std::string(sim::deviceName(setup.device)), "--quiet"};
+    if (!tracePath.empty()) {
+        words.insert(words.end(), {"--trace", tracePath, "--force"});
+    }
     if (setup.session) {
         words.push_back("--session");
     }
@@ -95,8 +99,12 @@ WholeJobResult RunWholeJob(const WholeJobSetup& setup) {
         return result;
     }
     const auto before = steady_clock::now();
-    const int exitCode = RunToEnd(setup.cliProgram, WholeJobArguments(setup, terminal, file),
-                                  outputPath, result.error);
+    // The trace's writes cost the run little next to the line's pace.
+    const std::string tracePath =
+        setup.finalVerify ? setup.workFolder + "/tarvo-cli-trace.txt" : "";
+    const int exitCode =
+        RunToEnd(setup.cliProgram, WholeJobArguments(setup, terminal, file, tracePath), outputPath,
+                 result.error);
     result.wall = steady_clock::now() - before;
     if (exitCode != 0) {
         if (result.error.empty()) {
@@ -108,6 +116,12 @@ WholeJobResult RunWholeJob(const WholeJobSetup& setup) {
     if (!sim.stop()) {
         result.error = "tarvo-sim did not end cleanly";
         return result;
+    }
+    if (!tracePath.empty()) {
+        std::ifstream in(tracePath);
+        std::ostringstream text;
+        text << in.rdbuf();
+        result.verifySeconds = VerifySecondsInTrace(text.str());
     }
     result.ok = true;
     return result;

@@ -5,6 +5,7 @@
 // The wall time is the program's, from its start to its exit.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,18 @@ struct WholeJobResult {
     bool ok = false;
     std::string error;  // what went wrong, with the end of the program's output
     std::chrono::nanoseconds wall{0};
+    // The final verify's own time, from tarvo-cli's trace: from the entry where the command
+    // begins to the last byte of the line.
+    std::optional<double> verifySeconds;
 
     double wallSeconds() const { return std::chrono::duration<double>(wall).count(); }
 };
 
-// tarvo-cli's words for the job, the terminal's path given.
+// tarvo-cli's words for the job, the terminal's path given; with a trace when `tracePath` is
+// not empty.
 std::vector<std::string> WholeJobArguments(const WholeJobSetup& setup, const std::string& terminal,
-                                           const std::string& file);
+                                           const std::string& file,
+                                           const std::string& tracePath = {});
 
 WholeJobResult RunWholeJob(const WholeJobSetup& setup);
 

@@ -35,12 +35,17 @@ std::string Cell(const std::optional<RunFigures>& f) {
     return text;
 }
 
+struct CaseFigures {
+    std::optional<RunFigures> wall;
+    std::optional<RunFigures> verify;  // the final verify's own time, from the trace
+};
+
 // Runs one case `runs` times and prints each wall time on one line.
-std::optional<RunFigures> MeasureCase(const WholeJobTableSetup& setup, const JobCase& c,
-                                      bool& failed) {
+CaseFigures MeasureCase(const WholeJobTableSetup& setup, const JobCase& c, bool& failed) {
     const WholeJobSetup job{setup.cliProgram, setup.simProgram, setup.workFolder, c.device,
                             c.session,        c.pipeline,       c.latencyMs,      c.finalVerify};
     std::vector<double> walls;
+    std::vector<double> verifies;
     std::printf("  %-40s", CaseLabel(c).c_str());
     std::fflush(stdout);
     for (int i = 0; i < setup.runs; ++i) {
@@ -48,14 +53,17 @@ std::optional<RunFigures> MeasureCase(const WholeJobTableSetup& setup, const Job
         if (!result.ok) {
             std::printf(" FAILED: %s\n", result.error.c_str());
             failed = true;
-            return std::nullopt;
+            return {};
         }
         walls.push_back(result.wallSeconds());
+        if (result.verifySeconds) {
+            verifies.push_back(*result.verifySeconds);
+        }
         std::printf(" %.3f", result.wallSeconds());
         std::fflush(stdout);
     }
     std::printf("\n");
-    return FiguresOf(walls);
+    return {FiguresOf(walls), FiguresOf(verifies)};
 }
 
 struct Row {
@@ -104,9 +112,9 @@ bool PrintWholeJobTable(const WholeJobTableSetup& setup) {
         "\nWhole jobs: tarvo-cli erase blank program FILE verify FILE (FILE the chip's flash and\n"
         "vectors in the pattern) against tarvo-sim at 9600 baud, each case %d times; the wall\n"
         "time is tarvo-cli's, from its start to its exit. Without --session each command is a\n"
-        "run of its own with its power cycle; with it the job is one. The session's verify =\n"
-        "the median of the job less the median of the same job without its final verify (the\n"
-        "range: the slowest less the fastest, and the other way round).\n",
+        "run of its own with its power cycle; with it the job is one. The session's verify is\n"
+        "the verify command's own time in tarvo-cli's trace, from where it begins to the last\n"
+        "byte on the line.\n",
         setup.runs);
     std::fflush(stdout);
     bool failed = false;
@@ -115,11 +123,12 @@ bool PrintWholeJobTable(const WholeJobTableSetup& setup) {
         for (int latency : setup.latenciesMs) {
             for (bool pipeline : setup.pipelines) {
                 Row row{device, latency, pipeline, {}, {}, {}};
-                row.ordinary = MeasureCase(setup, {device, latency, pipeline, false, true}, failed);
-                row.session = MeasureCase(setup, {device, latency, pipeline, true, true}, failed);
-                const auto withoutVerify =
-                    MeasureCase(setup, {device, latency, pipeline, true, false}, failed);
-                row.sessionVerify = StepFigures(row.session, withoutVerify);
+                row.ordinary =
+                    MeasureCase(setup, {device, latency, pipeline, false, true}, failed).wall;
+                const CaseFigures session =
+                    MeasureCase(setup, {device, latency, pipeline, true, true}, failed);
+                row.session = session.wall;
+                row.sessionVerify = session.verify;
                 rows.push_back(row);
             }
         }

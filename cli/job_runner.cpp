@@ -114,6 +114,7 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecor
         }
         panel.detail(std::string("== ") + CommandName(command.kind) +
                      (command.file.empty() ? "" : " " + command.file));
+        session.port.noteCommand(CommandName(command.kind));
         const ExitCode code = RunCommand(command, checkedRecords, session, panel, dumpOut);
         if (code != ExitCode::Success) {
             panel.endProgress();

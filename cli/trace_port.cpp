@@ -10,7 +10,7 @@ TracePort::TracePort(ComPort& inner, std::ostream& trace, std::function<double()
     : inner_(inner), trace_(trace), clockMs_(std::move(clockMs)) {
     trace_ << "# time in ms, -> host to target, <- target to host; ** is a byte of the "
               "security code, masked; idle: the line held quiet before the next byte, as the "
-              "chip's timing asks\n";
+              "chip's timing asks; command: where the job's next command begins\n";
 }
 
 void TracePort::entry(const std::string& what) {
@@ -83,6 +83,11 @@ void TracePort::noteWait(std::chrono::nanoseconds span) {
     std::snprintf(text, sizeof text, "idle %.0f us", span.count() / 1000.0);
     entry(text);
     inner_.noteWait(span);
+}
+
+void TracePort::noteCommand(const std::string& name) {
+    entry("command " + name);
+    inner_.noteCommand(name);
 }
 
 void TracePort::flushInput() {

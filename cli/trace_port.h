@@ -1,7 +1,7 @@
 #pragma once
 // A serial port that writes down everything that passes through it (--trace): every byte with
-// its time and direction, and the modem lines and flushes that frame a run. The port it wraps
-// does the work.
+// its time and direction, the modem lines and flushes that frame a run, and where each of the
+// job's commands begins. The port it wraps does the work.
 //
 // The security code is a secret: every byte that carries it (see SecretByteFollower) is
 // written as "**".
@@ -44,6 +44,7 @@ public:
     void flushInput() override;
     void flushOutput() override;
     void noteWait(std::chrono::nanoseconds span) override;
+    void noteCommand(const std::string& name) override;
 
 private:
     void entry(const std::string& what);

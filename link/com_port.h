@@ -64,6 +64,8 @@ public:
     // The link is about to hold the line idle for `span` before its next byte, as the chip's
     // timing asks. Nothing for the port to do; a port that keeps a trace writes it down.
     virtual void noteWait(std::chrono::nanoseconds /*span*/) {}
+    // A job's next command (erase, verify, ...) begins; likewise only for a trace.
+    virtual void noteCommand(const std::string& /*name*/) {}
 };
 
 }  // namespace tarvo

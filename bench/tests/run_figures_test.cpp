@@ -29,21 +29,5 @@ TEST(RunFiguresTest, MedianMinAndMaxWhateverTheOrderOfTheRuns) {
     EXPECT_FALSE(FiguresOf({}));
 }
 
-TEST(RunFiguresTest, AStepIsTheDifferenceOfTheMediansWithinTheWidestPairings) {
-    const auto with = FiguresOf({11.0, 10.9, 11.2});
-    const auto without = FiguresOf({10.5, 10.4, 10.45});
-    const auto step = StepFigures(with, without);
-    ASSERT_TRUE(step);
-    EXPECT_NEAR(step->median, 11.0 - 10.45, 1e-9);
-    EXPECT_NEAR(step->min, 10.9 - 10.5, 1e-9);
-    EXPECT_NEAR(step->max, 11.2 - 10.4, 1e-9);
-    EXPECT_LE(step->min, step->median);
-    EXPECT_GE(step->max, step->median);
-    EXPECT_EQ(step->runs, 3);
-
-    EXPECT_FALSE(StepFigures(with, std::nullopt));
-    EXPECT_FALSE(StepFigures(std::nullopt, without));
-}
-
 }  // namespace
 }  // namespace tarvo::bench

@@ -1,0 +1,14 @@
+#pragma once
+// A step of a job read from tarvo-cli's trace, where each command's beginning is an entry
+// ("command verify") on the same clock as the bytes.
+
+#include <optional>
+#include <string>
+
+namespace tarvo::bench {
+
+// The seconds from the last "command verify" entry to the last byte entry after it; nothing
+// when the trace has no verify or no byte after it.
+std::optional<double> VerifySecondsInTrace(const std::string& trace);
+
+}  // namespace tarvo::bench
