@@ -366,7 +366,7 @@ private:
                 auto copy = TargetRecords(*records, job_.serial ? &*job_.serial : nullptr,
                                           target.serialNumber.value_or(0), why);
                 if (!copy) {
-                    console_->jobLine(true, "tarvo-cli: " + file + ": " + why);
+                    console_->jobLine(true, "tarvo-cli: " + file + (": " + why));
                     return std::nullopt;
                 }
                 target.records.emplace(file, std::move(copy));

@@ -177,8 +177,11 @@ bool CheckRecordFile(const std::string& option, const std::string& path, const c
     others.insert(others.end(), ofTheJob.begin(), ofTheJob.end());
     for (const NamedFile& file : others) {
         if (!file.path.empty() && SameFile(path, file.path)) {
-            panel.error(option + ": " + name + " is " + file.role + "; the " + what +
-                        " never writes over a file of the job");
+            std::string refusal = option;
+            refusal += ": " + name + " is " + file.role + "; the ";
+            refusal += what;
+            refusal += " never writes over a file of the job";
+            panel.error(refusal);
             return false;
         }
     }

@@ -105,6 +105,31 @@ bool parsePosition(std::string_view text, Direction& direction, std::size_t& pos
     return true;
 }
 
+// The faults that are a word, or a word and a choice: true when `name` (with `value`) is one
+// of them, now added.
+bool AddFaultWithoutNumber(Faults& faults, std::string_view name, std::string_view value,
+                           bool hasValue) {
+    if (name == "security" && !hasValue) {
+        faults.refuseSecurity();
+        return true;
+    }
+    if ((name == "no-wire" || name == "no-power") && !hasValue) {
+        name == "no-wire" ? faults.breakWire() : faults.neverPowerChip();
+        return true;
+    }
+    if (name == "break" && value == "split") {
+        faults.splitBreak();
+        return true;
+    }
+    unsigned long stray = 0;
+    if (name == "break" && value.starts_with("stray:") &&
+        parseNumber(value.substr(6), 16, 0xFF, stray) == NumberText::Good) {
+        faults.strayByteAfterBreak(static_cast<std::uint8_t>(stray));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view Faults::faultGrammar() {
@@ -136,29 +161,13 @@ bool Faults::addFromText(std::string_view text, std::string& error) {
     std::size_t position = 0;
     std::string rangeError;  // a number that is read but too large
 
-    if (name == "security" && !hasValue) {
-        refuseSecurity();
-        return true;
-    }
-    if ((name == "no-wire" || name == "no-power") && !hasValue) {
-        name == "no-wire" ? breakWire() : neverPowerChip();
+    if (AddFaultWithoutNumber(*this, name, value, hasValue)) {
         return true;
     }
     if (name == "baud") {
         if (auto baud = boundedValue(text, value, 10, kHighestChipBaud, "115200", rangeError);
             baud && *baud >= kLowestChipBaud) {
             clockChipFor(static_cast<unsigned>(*baud));
-            return true;
-        }
-    }
-    if (name == "break" && value == "split") {
-        splitBreak();
-        return true;
-    }
-    if (name == "break" && value.starts_with("stray:")) {
-        unsigned long stray = 0;
-        if (parseNumber(value.substr(6), 16, 0xFF, stray) == NumberText::Good) {
-            strayByteAfterBreak(static_cast<std::uint8_t>(stray));
             return true;
         }
     }

@@ -68,7 +68,7 @@ std::uint8_t sampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned sender
         // The middle of the receiver's data bit, in units of 1/(9600 * senderBaud) s, so the
         // sender's cell is a whole division away.
         const std::uint64_t sample = (2 * static_cast<std::uint64_t>(bit) + 3) * senderBaud;
-        const std::uint64_t cell = sample / (2 * 9600);
+        const std::uint64_t cell = sample / (std::uint64_t{2} * 9600);
         bool level = true;
         if (cell == 0 || (isBreak && cell < 10)) {
             level = false;

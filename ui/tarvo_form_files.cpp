@@ -51,7 +51,7 @@ void TarvoForm::rebuildRecentMenu() {
     const QStringList names = recent_->names();
     recentFilesMenu->setEnabled(!names.isEmpty());
     for (int i = 0; i < names.size(); ++i) {
-        const QString name = names[i];
+        const QString& name = names[i];
         QAction* action = recentFilesMenu->addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(name).fileName()));
         action->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
