@@ -16,19 +16,17 @@
 #include "cli/job_runner.h"
 #include "cli/port_listing.h"
 #include "cli/serial_port_choice.h"
+#include "cli/session_setup.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
 #include "cli/text_panel.h"
 #include "cli/trace_port.h"
 #include "cli/usage_text.h"
 #include "diagnose/port_facts.h"
-#include "image/clear_buffer.h"
 #include "image/device_choice.h"
 #include "link/qt_port_enumerator.h"
 #include "link/stop_on_signal_pump.h"
 #include "operations/run_frame.h"
-#include "operations/security_select.h"
-#include "operations/start_up.h"
 
 namespace tarvo {
 
@@ -37,29 +35,6 @@ namespace {
 bool JobNeedsTarget(const CliOptions& options) {
     return std::any_of(options.commands.begin(), options.commands.end(),
                        [](const JobCommand& command) { return NeedsTarget(command.kind); });
-}
-
-// The choices the operator makes in the window before clicking: port, device, security.
-bool SetUpSession(const CliOptions& options, const CheckedJobFiles& files, Session& session,
-                  TargetConnection& connection) {
-    StartUp(session);
-    if (!connection.selectPort(session)) {
-        return false;
-    }
-    if (options.deviceIndex) {
-        SelectDevice(session.state, *options.deviceIndex);
-        // The start-up cleared the default ranges; a JK1 has its own.
-        ClearBuffer(session.state, session.panel);
-    }
-    const std::optional<SecurityBytes>& userCode =
-        files.securityFileCode ? files.securityFileCode : options.userSecurityCode;
-    if (userCode) {
-        session.state.UserSecurityCode = *userCode;
-    }
-    SelectSecurityClick(session, options.securityOption);
-    session.routineBursts = options.pipeline;
-    session.resident.enabled = options.session;
-    return true;
 }
 
 // What Exit does in the window: RTS on, DTR off. Every operation ends with its run end, but a

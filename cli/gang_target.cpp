@@ -4,16 +4,14 @@
 
 #include "cli/board_record.h"
 #include "cli/job_runner.h"
+#include "cli/session_setup.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
 #include "cli/text_panel.h"
-#include "image/clear_buffer.h"
 #include "image/device_choice.h"
 #include "image/hex_text.h"
 #include "link/stop_on_signal_pump.h"
 #include "operations/run_frame.h"
-#include "operations/security_select.h"
-#include "operations/start_up.h"
 
 namespace tarvo {
 
@@ -80,26 +78,6 @@ private:
     std::string lastText_;
 };
 
-// The window's choices before the first click, as the one-port job makes them.
-bool SetUpTarget(const CliOptions& options, const CheckedJobFiles& files, Session& session,
-                 TargetConnection& connection) {
-    StartUp(session);
-    if (!connection.selectPort(session)) {
-        return false;
-    }
-    SelectDevice(session.state, *options.deviceIndex);
-    ClearBuffer(session.state, session.panel);
-    const std::optional<SecurityBytes>& userCode =
-        files.securityFileCode ? files.securityFileCode : options.userSecurityCode;
-    if (userCode) {
-        session.state.UserSecurityCode = *userCode;
-    }
-    SelectSecurityClick(session, options.securityOption);
-    session.routineBursts = options.pipeline;
-    session.resident.enabled = options.session;
-    return true;
-}
-
 ExitCode RunTargetCommands(const CliOptions& options, const GangTarget& target, Session& session,
                            TextPanel& panel, std::ostream& out) {
     const OutputCheck outputFailure = [&panel]() { return panel.outputFailure(); };
@@ -163,7 +141,7 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
     StopOnSignalPump pump(connection->pump(), &StopSignal::raised);
     Session session{*state, connection->port(), pump, panel};
     pump.attach(session);
-    if (!SetUpTarget(options, files, session, *connection)) {
+    if (!SetUpSession(options, files, session, *connection)) {
         return finish(StopSignal::raised() ? ExitCode::Stopped : ExitCode::Port);
     }
     const ExitCode code = RunTargetCommands(options, target, session, text, out);
