@@ -9,15 +9,9 @@
 #include <array>
 #include <cstdint>
 
-namespace tarvo {
+#include "link/resident_images.h"
 
-// The resident routine's RAM map (routines/resident_map.inc).
-inline constexpr std::uint16_t kResidentOverlayAddress = 0x008C;  // where overlays run
-inline constexpr std::uint16_t kResidentPartAddress = 0x00C2;     // the part that stays
-inline constexpr std::uint16_t kResidentProgramOverlayAddress = 0x00AC;
-inline constexpr std::uint16_t kResidentDataAddress = 0x008C;  // a program block's bytes
-inline constexpr int kResidentDataSize = 32;
-inline constexpr std::uint16_t kResidentImageAddress = 0x0081;
+namespace tarvo {
 
 // The overlays whose answers the follower knows.
 enum class OverlayInRam { Unknown, Erase, Read, Blank, Crc };

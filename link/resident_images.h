@@ -17,6 +17,14 @@
 
 namespace tarvo {
 
+// The resident routine's RAM map (routines/resident_map.inc).
+inline constexpr std::uint16_t kResidentImageAddress = 0x0081;    // the routine's download
+inline constexpr std::uint16_t kResidentOverlayAddress = 0x008C;  // where overlays run
+inline constexpr std::uint16_t kResidentProgramOverlayAddress = 0x00AC;
+inline constexpr std::uint16_t kResidentDataAddress = 0x008C;  // a program block's bytes
+inline constexpr int kResidentDataSize = 32;
+inline constexpr std::uint16_t kResidentPartAddress = 0x00C2;  // the part that stays
+
 inline constexpr std::uint16_t kResidentEntry = 0x008C;
 // The first address of an erase request: the erase overlay erases for no other
 // (routines/resident_erase.asm says why).
@@ -34,23 +42,27 @@ struct OverlayImage {
 inline OverlayImage ImageOf(ResidentOverlay overlay) {
     switch (overlay) {
         case ResidentOverlay::Erase:
-            return {0x008C, ResidentEraseOverlay};
+            return {kResidentOverlayAddress, ResidentEraseOverlay};
         case ResidentOverlay::Read:
-            return {0x008C, ResidentReadOverlay};
+            return {kResidentOverlayAddress, ResidentReadOverlay};
         case ResidentOverlay::Blank:
-            return {0x008C, ResidentBlankOverlay};
+            return {kResidentOverlayAddress, ResidentBlankOverlay};
         case ResidentOverlay::Crc:
-            return {0x008C, ResidentCrcOverlay};
+            return {kResidentOverlayAddress, ResidentCrcOverlay};
         case ResidentOverlay::Program:
-            return {0x00AC, ResidentProgramOverlay};
+            return {kResidentProgramOverlayAddress, ResidentProgramOverlay};
         case ResidentOverlay::None:
             break;
     }
     return {0, {}};
 }
 
-static_assert(0x0081 + ResidentRoutineImage.size() == 0x00F0, "the stack starts at $00F0");
-static_assert(0x008C + ResidentCrcOverlay.size() <= 0x00C2, "overlays end below the resident");
-static_assert(0x00AC + ResidentProgramOverlay.size() <= 0x00C2);
+static_assert(kResidentImageAddress + ResidentRoutineImage.size() == 0x00F0,
+              "the stack starts at $00F0");
+static_assert(kResidentOverlayAddress + ResidentCrcOverlay.size() <= kResidentPartAddress,
+              "overlays end below the resident part");
+static_assert(kResidentProgramOverlayAddress + ResidentProgramOverlay.size() <=
+              kResidentPartAddress);
+static_assert(kResidentDataAddress + kResidentDataSize == kResidentProgramOverlayAddress);
 
 }  // namespace tarvo
