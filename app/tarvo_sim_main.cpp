@@ -22,6 +22,7 @@
 #include "image/security_code_text.h"
 #include "sim/memory_map.h"
 #include "simlink/pty_sim_server.h"
+#include "simlink/simulated_device.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int parseArguments(int argc, char** argv, Arguments& arguments) {
                 arguments.options.fast = true;
                 break;
             case SimOption::Device: {
-                const auto kind = sim::parseDeviceKind(value);
+                const auto kind = tarvo::ParseSimulatedDevice(value);
                 if (!kind) {
                     return usageError("unknown device \"" + value + "\"");
                 }

@@ -16,6 +16,7 @@
 #include "operations/port_choice.h"
 #include "operations/session.h"
 #include "operations/start_up.h"
+#include "simlink/simulated_device.h"
 #include "simlink/simulated_target.h"
 
 namespace tarvo::bench {

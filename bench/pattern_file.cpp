@@ -5,6 +5,7 @@
 #include "bench/bench_image.h"
 #include "bench/operation_cases.h"
 #include "image/device_choice.h"
+#include "simlink/simulated_device.h"
 #include "simlink/simulated_target.h"
 
 namespace tarvo::bench {

@@ -21,6 +21,7 @@
 #include "bench/line_run.h"
 #include "bench/operation_cases.h"
 #include "bench/whole_job_table.h"
+#include "simlink/simulated_device.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ Options ParseOptions(const QStringList& arguments) {
                 options.cliProgram = value;
                 break;
             case BenchOption::Device: {
-                const auto kind = sim::parseDeviceKind(value);
+                const auto kind = tarvo::ParseSimulatedDevice(value);
                 if (!kind) {
                     UsageError("unknown device " + value);
                 }

@@ -5,6 +5,7 @@
 #include "link/port_list_entries.h"
 #include "operations/port_choice.h"
 #include "operations/start_up.h"
+#include "simlink/simulated_device.h"
 #include "simlink/simulated_target.h"
 
 namespace tarvo::bench {

@@ -7,6 +7,7 @@
 
 #include "cli/option_table.h"
 #include "cli/security_code_text.h"
+#include "image/device_name.h"
 #include "sim/faults.h"
 
 namespace tarvo {
@@ -65,26 +66,6 @@ std::optional<PortChoice> ParsePort(std::string_view value) {
         return std::nullopt;
     }
     return PortChoice{PortKind::Named, 0, std::string(value)};
-}
-
-// JK1, JK3 and JL3, also with the 68HC908 or MC68HC908 prefix, in any case.
-std::optional<int> ParseDevice(std::string_view value) {
-    std::string name = Lower(value);
-    for (std::string_view prefix : {"mc68hc908", "68hc908"}) {
-        if (name.starts_with(prefix)) {
-            name.erase(0, prefix.size());
-            break;
-        }
-    }
-    for (int index = 0; index < static_cast<int>(DeviceTable.size()); ++index) {
-        // DeviceTable names are "68HC908JK1" and so on: the last three letters identify.
-        const std::string tableName =
-            Lower(DeviceTable[static_cast<std::size_t>(index)].DeviceName);
-        if (tableName.ends_with(name) && name.size() == 3) {
-            return index;
-        }
-    }
-    return std::nullopt;
 }
 
 class Parser {
@@ -172,10 +153,10 @@ private:
                 }
                 break;
             case OptionId::Device:
-                if (auto index = ParseDevice(v)) {
+                if (auto index = ParseDeviceName(v)) {
                     options_.deviceIndex = index;
                 } else {
-                    error_ = "--device: expected JK1, JK3 or JL3";
+                    error_ = "--device: expected " + DeviceShortNamesText();
                 }
                 break;
             case OptionId::Security:
@@ -353,7 +334,7 @@ private:
                 "--port is needed: com1..com4, a port name such as ttyUSB0 (see --list-ports), "
                 "a device path, serial:SERIALNUMBER, or sim";
         } else if (needsTarget && !options_.deviceIndex) {
-            error_ = "--device is needed: JK1, JK3 or JL3";
+            error_ = "--device is needed: " + DeviceShortNamesText();
         }
     }
 

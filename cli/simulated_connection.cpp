@@ -7,27 +7,16 @@
 #include "link/port_list_entries.h"
 #include "operations/port_choice.h"
 #include "simlink/s19_flash_image.h"
+#include "simlink/simulated_device.h"
 #include "simlink/simulated_target.h"
 
 namespace tarvo {
 
 namespace {
 
-sim::DeviceKind KindOf(int deviceIndex) {
-    switch (deviceIndex) {
-        case 0:
-            return sim::DeviceKind::JK1;
-        case 2:
-            return sim::DeviceKind::JL3;
-        default:
-            return sim::DeviceKind::JK3;
-    }
-}
-
 class SimulatedConnection : public TargetConnection {
 public:
-    SimulatedConnection(const CliOptions& options)
-        : target_(KindOf(options.deviceIndex.value_or(1))) {
+    SimulatedConnection(const CliOptions& options) : target_(SimulatedKind(*options.deviceIndex)) {
         if (options.realtime) {
             paced_ = std::make_unique<PacedPump>(target_.scheduler(), target_.pump(),
                                                  target_.port(), StopSignal::wakeFd());

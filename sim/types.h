@@ -13,8 +13,6 @@ enum class DeviceKind { JK1, JK3, JL3 };
 
 // "JK1", "JK3" or "JL3".
 std::string_view deviceName(DeviceKind kind);
-// Accepts the short names above, in either case; nothing else.
-std::optional<DeviceKind> parseDeviceKind(std::string_view text);
 
 // Virtual time since the simulation began. Nothing in the simulator reads a real clock.
 using Time = std::chrono::nanoseconds;

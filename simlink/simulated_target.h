@@ -15,19 +15,6 @@
 
 namespace tarvo {
 
-// The device list's entry ("68HC908JK1", "68HC908JK3", "68HC908JL3") for a simulated chip.
-inline int DeviceListIndex(sim::DeviceKind kind) {
-    switch (kind) {
-        case sim::DeviceKind::JK1:
-            return 0;
-        case sim::DeviceKind::JK3:
-            return 1;
-        case sim::DeviceKind::JL3:
-            return 2;
-    }
-    return 1;
-}
-
 class SimComPort;
 class VirtualTimePump;
 

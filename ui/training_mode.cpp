@@ -2,24 +2,15 @@
 
 #include <utility>
 
+#include "simlink/simulated_device.h"
 #include "ui/tarvo_form.h"
 #include "ui/training_com_port.h"
 
 namespace tarvo {
 
-sim::DeviceKind TrainingChipKind(const QString& chip) {
-    if (chip == QLatin1String("JK1")) {
-        return sim::DeviceKind::JK1;
-    }
-    if (chip == QLatin1String("JL3")) {
-        return sim::DeviceKind::JL3;
-    }
-    return sim::DeviceKind::JK3;
-}
-
 std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
                                                 TrainingComPort& port, PtySimOptions chipOptions) {
-    chipOptions.device = TrainingChipKind(training.chip);
+    chipOptions.device = *ParseSimulatedDevice(training.chip.toStdString());
     // The chip is in this process, so it can follow the port's DTR: a run start's power
     // cycle is the one it gets, and an operator may leave a question open as long as on a
     // board (line silence would otherwise count as a power cut).

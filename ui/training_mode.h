@@ -6,7 +6,6 @@
 #include <QString>
 #include <memory>
 
-#include "sim/types.h"
 #include "simlink/pty_sim_server.h"
 #include "ui/training_option.h"
 
@@ -14,9 +13,6 @@ namespace tarvo {
 
 class TrainingComPort;
 class TarvoForm;
-
-// The simulated chip a training option names: "JK1", "JK3" or "JL3".
-sim::DeviceKind TrainingChipKind(const QString& chip);
 
 // Starts the chip `training` names on a pseudo-terminal and lets `port`'s DTR switch the
 // chip's supply (so the chip outlives the port's use).

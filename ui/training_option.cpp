@@ -1,5 +1,8 @@
 #include "ui/training_option.h"
 
+#include "image/device_name.h"
+#include "image/device_table.h"
+
 namespace tarvo {
 
 TrainingOption ParseTrainingOption(const QStringList& arguments) {
@@ -11,15 +14,16 @@ TrainingOption ParseTrainingOption(const QStringList& arguments) {
             option.requested = true;
             option.chip = QStringLiteral("JK3");
         } else if (argument.startsWith(flag + QLatin1Char('='))) {
-            const QString chip = argument.mid(flag.size() + 1).toUpper();
-            if (chip != QLatin1String("JK1") && chip != QLatin1String("JK3") &&
-                chip != QLatin1String("JL3")) {
-                option.error = QStringLiteral("%1: unknown chip \"%2\"; use JK1, JK3 or JL3")
-                                   .arg(flag, argument.mid(flag.size() + 1));
+            const QString chip = argument.mid(flag.size() + 1);
+            const std::optional<int> index = ParseDeviceName(chip.toStdString());
+            if (!index) {
+                option.error = QStringLiteral("%1: unknown chip \"%2\"; use %3")
+                                   .arg(flag, chip, QString::fromStdString(DeviceShortNamesText()));
                 return option;
             }
             option.requested = true;
-            option.chip = chip;
+            option.chip =
+                QString::fromLatin1(DeviceTable[static_cast<std::size_t>(*index)].ShortName);
         }
     }
     return option;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "arguments/option_table.h"
-#include "image/program_state.h"
+#include "image/device_name.h"
 
 #include "tarvo_version.h"
 
@@ -29,18 +29,6 @@ constexpr std::array<OptionEntry<WindowOption>, 5> kOptions{{
 }};
 
 constexpr HelpLayout kHelpLayout{21, true};
-
-// "JK1", "JK3", "JL3" in any case: the last letters of the device list's names.
-std::optional<int> DeviceIndex(const QString& value) {
-    for (int index = 0; index < static_cast<int>(DeviceTable.size()); ++index) {
-        const QString name =
-            QString::fromStdString(DeviceTable[static_cast<std::size_t>(index)].DeviceName);
-        if (value.size() == 3 && name.endsWith(value, Qt::CaseInsensitive)) {
-            return index;
-        }
-    }
-    return std::nullopt;
-}
 
 class Reader {
 public:
@@ -89,10 +77,10 @@ private:
                 break;
             case WindowOption::Device:
                 if (const auto value = take(name, inlineValue)) {
-                    result_.deviceIndex = DeviceIndex(*value);
+                    result_.deviceIndex = ParseDeviceName(value->toStdString());
                     if (!result_.deviceIndex) {
-                        fail(QStringLiteral("--device: expected JK1, JK3 or JL3, not \"%1\"")
-                                 .arg(*value));
+                        fail(QStringLiteral("--device: expected %1, not \"%2\"")
+                                 .arg(QString::fromStdString(DeviceShortNamesText()), *value));
                     }
                 }
                 break;

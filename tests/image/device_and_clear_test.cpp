@@ -2,6 +2,7 @@
 
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
+#include "image/device_name.h"
 #include "recording_sink.h"
 
 namespace tarvo {
@@ -11,6 +12,21 @@ using test::RecordingSink;
 
 constexpr SecurityBytes kAllFF{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr SecurityBytes kTyped{1, 2, 3, 4, 5, 6, 7, 8};
+
+// One reader for every program that takes a device's name: the short name, with or without
+// the part number's prefix, in any case; nothing that only resembles one.
+TEST(DeviceName, ReadsTheShortNameWithOrWithoutThePrefix) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"JK1", 0},          {"jk3", 1},          {"Jl3", 2},   {"68HC908JK1", 0},
+        {"mc68hc908jl3", 2}, {"MC68HC908JK3", 1}, {"JK2", {}},  {"", {}},
+        {"68HC908", {}},     {"HC908JK1", {}},    {"JK10", {}}, {"68HC908MC68HC908JK1", {}},
+        {" JK1", {}},        {"68HC908JK3 ", {}},
+    };
+    for (const auto& [name, index] : cases) {
+        EXPECT_EQ(ParseDeviceName(name), index) << '"' << name << '"';
+    }
+    EXPECT_EQ(DeviceShortNamesText(), "JK1, JK3 or JL3");
+}
 
 TEST(DeviceChoice, CopiesTheEntryAndKeepsBufferAndFile) {
     ProgramState state;

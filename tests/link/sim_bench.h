@@ -11,6 +11,7 @@
 #include "operations/port_choice.h"
 #include "operations/session.h"
 #include "operations/start_up.h"
+#include "simlink/simulated_device.h"
 #include "simlink/simulated_target.h"
 #include "tests/link/recording_panel.h"
 
