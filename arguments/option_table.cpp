@@ -42,7 +42,12 @@ std::string IndentedLines(std::string_view lines, std::string_view indent) {
 
 std::string OptionHelpLines(OptionNames names, std::string_view help, HelpLayout layout) {
     std::string text = NameColumn(names, layout.showValueNames);
-    text.resize(std::max(layout.column, text.size() + 2), ' ');
+    if (layout.longNamesAlone && text.size() + 2 > layout.column) {
+        text += '\n';
+        text += std::string(layout.column, ' ');
+    } else {
+        text.resize(std::max(layout.column, text.size() + 2), ' ');
+    }
     const std::size_t firstEnd = help.find('\n') + 1;
     text += help.substr(0, firstEnd);
     text += IndentedLines(help.substr(firstEnd), std::string(layout.column, ' '));

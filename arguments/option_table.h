@@ -50,6 +50,9 @@ private:
 struct HelpLayout {
     std::size_t column;   // where the help text starts; a longer name column pushes it on
     bool showValueNames;  // "  --port PORT" rather than "  --port"
+    // A name column that reaches the column stands on a line of its own instead, and the help
+    // starts at the column on the next.
+    bool longNamesAlone = false;
 };
 
 // One option's lines: "  -f, --force" padded to the column, the first help line, then the rest

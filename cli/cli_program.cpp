@@ -19,6 +19,7 @@
 #include "cli/session_setup.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
+#include "cli/target_job.h"
 #include "cli/text_panel.h"
 #include "cli/trace_port.h"
 #include "cli/usage_text.h"
@@ -26,7 +27,7 @@
 #include "image/device_choice.h"
 #include "link/qt_port_enumerator.h"
 #include "link/stop_on_signal_pump.h"
-#include "operations/run_frame.h"
+#include "operations/leave_unpowered.h"
 
 namespace tarvo {
 
@@ -35,16 +36,6 @@ namespace {
 bool JobNeedsTarget(const CliOptions& options) {
     return std::any_of(options.commands.begin(), options.commands.end(),
                        [](const JobCommand& command) { return NeedsTarget(command.kind); });
-}
-
-// What Exit does in the window: RTS on, DTR off. Every operation ends with its run end, but a
-// stop that comes before the first one (while the port is being opened, say) leaves the port
-// selection's DTR on: the job's end switches the target off whatever happened before.
-void LeaveTargetUnpowered(Session& session) {
-    if (session.port.isOpen()) {
-        session.port.setRts(true);
-        session.port.setDtr(false);
-    }
 }
 
 // The trace goes through a buffer: what could not be written shows when it is flushed. Once
@@ -89,21 +80,12 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     StopSignal::install();
-    TextPanelSettings settings;
-    settings.verbosity = options.verbosity;
-    settings.progressBar = ::isatty(STDERR_FILENO) == 1;
-    settings.overwriteFiles = options.force;
-    settings.stopPressed = &StopSignal::raised;
-    TextPanel panel(out, err, settings);
+    TextPanel panel(out, err, JobPanelSettings(options, ::isatty(STDERR_FILENO) == 1));
 
-    // The job's state: the device is chosen before the files are checked against its ranges.
     auto state = std::make_unique<ProgramState>();
-    if (options.deviceIndex) {
-        SelectDevice(*state, *options.deviceIndex);
-    }
     ExitCode filesFailure = ExitCode::File;
     const std::optional<CheckedJobFiles> files =
-        CheckJobFiles(options, state->device, panel, filesFailure);
+        ChooseDeviceAndCheckFiles(options, *state, panel, filesFailure);
     if (!files) {
         return ToInt(filesFailure);
     }
@@ -162,20 +144,18 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
         LeaveTargetUnpowered(session);
         return code;
     }
-    if (!SetUpSession(options, *files, session, *connection)) {
-        return ToInt(ExitCode::Port);
-    }
     const OutputCheck outputFailure = [&]() -> std::optional<std::string> {
         if (panel.outputFailure()) {
             return panel.outputFailure();
         }
         return TraceFailure(traceFile, options.tracePath);
     };
-    ExitCode code = RunCommands(options.commands, files->records, session, panel, out,
-                                &StopSignal::raised, outputFailure);
-    // A session's resident routine runs on after the job's last operation.
-    EndResidentPowerCycle(session);
-    LeaveTargetUnpowered(session);
+    const std::optional<ExitCode> ran = RunJobOnTarget(
+        {options, *files, files->records, outputFailure, {}}, session, *connection, panel, out);
+    if (!ran) {
+        return ToInt(ExitCode::Port);
+    }
+    ExitCode code = *ran;
     if (const std::string report = connection->finalReport(); !report.empty()) {
         panel.detail(report);
     }
@@ -196,13 +176,7 @@ int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::
 
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const PortEnumerator& ports) {
-    try {
-        return RunJob(args, out, err, ports);
-    } catch (const std::exception& fault) {
-        // The simulated chip throws where a wait could never end; a real port never does.
-        err << "\ntarvo-cli: internal error: " << fault.what() << '\n';
-        return ToInt(ExitCode::Internal);
-    }
+    return ExitCodeCatchingInternalErrors(err, [&] { return RunJob(args, out, err, ports); });
 }
 
 }  // namespace tarvo

@@ -48,7 +48,8 @@ std::string Lower(std::string_view text) {
 
 std::optional<PortChoice> ParsePort(std::string_view value) {
     const std::string lower = Lower(value);
-    if (lower == "sim") {
+    // sim:NAME tells a production line's simulated boards apart, each a chip of its own.
+    if (lower == "sim" || (lower.starts_with("sim:") && lower.size() > 4)) {
         return PortChoice{PortKind::Simulated, 0, {}};
     }
     if (lower.size() == 4 && lower.starts_with("com") && lower[3] >= '1' && lower[3] <= '4') {
@@ -102,7 +103,8 @@ private:
         }
 
         const OptionSpec* known = FindCliOption(name);
-        if (known == nullptr) {
+        // The production line's options never reach a one-port job: RunGangProgram takes them.
+        if (known == nullptr || IsProductionLineOption(known->id)) {
             // Only the name: the value after "=" might be a security code typed after a
             // misspelt option.
             error_ = "unknown option " + name;

@@ -1,24 +1,17 @@
 #include "cli/gang_options.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
+
+#include "cli/option_table.h"
 
 namespace tarvo {
 
 namespace {
 
-// The one-port options that take their value from the next argument: that value is never
-// read as an option of its own.
-constexpr std::array<std::string_view, 7> kValuedTargetOptions{
-    "--device",       "--security",  "--security-file", "--sim-image",
-    "--sim-security", "--sim-fault", "--trace"};
-
-constexpr std::array<std::string_view, 5> kValuedGangOptions{"--port", "--ports", "--log",
-                                                             "--serial", "--serial-state"};
-
-bool IsOneOf(std::string_view name, auto const& names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
+// --port and the production line's options with a value: taken out here.
+bool IsValuedGangOption(const OptionSpec* option) {
+    return option != nullptr && option->takesValue() &&
+           (option->id == OptionId::Port || IsProductionLineOption(option->id));
 }
 
 std::vector<std::string> SplitOnCommas(const std::string& text) {
@@ -50,17 +43,18 @@ public:
             }
             const std::size_t eq = arg.starts_with("--") ? arg.find('=') : std::string::npos;
             const std::string name = arg.substr(0, eq);
-            if (name == "--repeat") {
+            const OptionSpec* option = FindCliOption(name);
+            if (option != nullptr && option->id == OptionId::Repeat) {
                 if (eq != std::string::npos) {
                     error_ = "--repeat takes no value";
                 }
                 flagGiven(name, arguments_.repeat);
                 continue;
             }
-            if (!IsOneOf(name, kValuedGangOptions)) {
+            if (!IsValuedGangOption(option)) {
                 rest_.push_back(arg);
                 // A one-port option's value goes with it, whatever it looks like.
-                if (eq == std::string::npos && IsOneOf(name, kValuedTargetOptions) &&
+                if (eq == std::string::npos && option != nullptr && option->takesValue() &&
                     next < args_.size()) {
                     rest_.push_back(args_[next++]);
                 }
@@ -96,6 +90,7 @@ private:
         if (name == "--port") {
             addPort(value);
         } else if (name == "--ports") {
+            arguments_.portList = true;
             for (const std::string& port : SplitOnCommas(value)) {
                 if (port.empty()) {
                     error_ = "--ports: an empty port name in \"" + value + "\"";
@@ -155,11 +150,8 @@ bool IsGangJob(const std::vector<std::string>& args) {
         return true;
     }
     const GangArguments& gang = *parsed.arguments;
-    return gang.ports.size() > 1 || !gang.logPath.empty() || !gang.serialText.empty() ||
-           !gang.serialStatePath.empty() || gang.repeat ||
-           std::find_if(args.begin(), args.end(), [](const std::string& arg) {
-               return arg == "--" ? false : arg == "--ports" || arg.starts_with("--ports=");
-           }) != args.end();
+    return gang.ports.size() > 1 || gang.portList || !gang.logPath.empty() ||
+           !gang.serialText.empty() || !gang.serialStatePath.empty() || gang.repeat;
 }
 
 }  // namespace tarvo

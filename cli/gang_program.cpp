@@ -27,6 +27,7 @@
 #include "cli/serial_port_choice.h"
 #include "cli/serial_state_file.h"
 #include "cli/stop_signal.h"
+#include "cli/target_job.h"
 #include "cli/text_panel.h"
 #include "cli/usage_text.h"
 #include "image/device_choice.h"
@@ -73,12 +74,6 @@ std::optional<GangJob> ParseGangJob(const GangArguments& gang, std::ostream& err
         }
         if (job.ports.empty()) {
             job.options = *parsed.options;
-        }
-        if (parsed.options->port.kind == PortKind::Simulated) {
-            UsageError(err,
-                       "--port sim runs alone: several ports, --log, --serial and --repeat "
-                       "take serial ports");
-            return std::nullopt;
         }
         job.ports.push_back(parsed.options->port);
     }
@@ -211,19 +206,13 @@ public:
         StopSignal::install();
         const bool errTerminal = ::isatty(STDERR_FILENO) == 1;
         const CliOptions& options = job_.options;
-        TextPanelSettings settings;
-        settings.verbosity = options.verbosity;
-        settings.progressBar = errTerminal;
-        settings.overwriteFiles = options.force;
-        settings.stopPressed = &StopSignal::raised;
-        TextPanel panel(out_, err_, settings);
+        TextPanel panel(out_, err_, JobPanelSettings(options, errTerminal));
 
         // Files before chips, once for every target.
         ProgramState state;
-        SelectDevice(state, *options.deviceIndex);
-        device_ = state.device;
         ExitCode failure = ExitCode::File;
-        files_ = CheckJobFiles(options, device_, panel, failure);
+        files_ = ChooseDeviceAndCheckFiles(options, state, panel, failure);
+        device_ = state.device;
         if (!files_) {
             return ToInt(failure);
         }
@@ -349,16 +338,20 @@ private:
             GangTarget& target = targets[i];
             target.index = i;
             target.serialSpec = job_.serial;
-            const PortResolution resolved = SerialPortPath(job_.ports[i], ports_);
-            target.devicePath = resolved.path;
-            target.portError = resolved.error;
+            // Each simulated board is a chip of its own, with its own flash.
+            target.simulated = job_.ports[i].kind == PortKind::Simulated;
+            if (!target.simulated) {
+                const PortResolution resolved = SerialPortPath(job_.ports[i], ports_);
+                target.devicePath = resolved.path;
+                target.portError = resolved.error;
+            }
             for (std::size_t j = 0; j < i && target.portError.empty(); ++j) {
                 if (!targets[j].devicePath.empty() && targets[j].devicePath == target.devicePath) {
                     target.portError = "--port " + job_.gang.ports[i] + " is the same port as " +
                                        job_.gang.ports[j];
                 }
             }
-            if (target.portError.empty()) {
+            if (target.portError.empty() && !target.simulated) {
                 adapters[i] = AdapterSerial(target.devicePath, listed);
             }
             for (const auto& [file, records] : files_->records) {
@@ -450,12 +443,8 @@ int RunGangProgram(const std::vector<std::string>& args, std::ostream& out, std:
     if (!job) {
         return code;
     }
-    try {
-        return GangRun(std::move(*job), out, err, ports).run();
-    } catch (const std::exception& fault) {
-        err << "\ntarvo-cli: internal error: " << fault.what() << '\n';
-        return ToInt(ExitCode::Internal);
-    }
+    return ExitCodeCatchingInternalErrors(
+        err, [&] { return GangRun(std::move(*job), out, err, ports).run(); });
 }
 
 }  // namespace tarvo

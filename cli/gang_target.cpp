@@ -3,15 +3,12 @@
 #include <chrono>
 
 #include "cli/board_record.h"
-#include "cli/job_runner.h"
-#include "cli/session_setup.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
+#include "cli/target_job.h"
 #include "cli/text_panel.h"
-#include "image/device_choice.h"
 #include "image/hex_text.h"
 #include "link/stop_on_signal_pump.h"
-#include "operations/run_frame.h"
 
 namespace tarvo {
 
@@ -78,26 +75,6 @@ private:
     std::string lastText_;
 };
 
-ExitCode RunTargetCommands(const CliOptions& options, const GangTarget& target, Session& session,
-                           TextPanel& panel, std::ostream& out) {
-    const OutputCheck outputFailure = [&panel]() { return panel.outputFailure(); };
-    for (const JobCommand& command : options.commands) {
-        // Program and Verify from the image take the board's number there; from a file they
-        // have it in the target's own records.
-        const bool takesNumber =
-            command.kind == CommandKind::Program || command.kind == CommandKind::Verify;
-        if (takesNumber && target.serialSpec && target.serialNumber) {
-            WriteSerialNumber(session.state.image, *target.serialSpec, *target.serialNumber);
-        }
-        const ExitCode code = RunCommands({command}, target.records, session, panel, out,
-                                          &StopSignal::raised, outputFailure);
-        if (code != ExitCode::Success) {
-            return code;
-        }
-    }
-    return ExitCode::Success;
-}
-
 }  // namespace
 
 GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles& files,
@@ -108,17 +85,12 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
     std::ostream& out = console.targetOut(target.index);
     std::ostream& err = console.targetErr(target.index);
 
-    TextPanelSettings settings;
-    settings.verbosity = options.verbosity;
-    settings.progressBar = false;
-    settings.overwriteFiles = options.force;
-    settings.stopPressed = &StopSignal::raised;
-    TextPanel text(out, err, settings);
+    TextPanel text(out, err, JobPanelSettings(options, false));
     const bool board = ::isatty(STDERR_FILENO) == 1 && options.verbosity != Verbosity::Quiet;
     GangTargetPanel panel(text, console, target.index, board);
 
     auto state = std::make_unique<ProgramState>();
-    SelectDevice(*state, *options.deviceIndex);
+    ChooseJobDevice(options, *state);
     const auto finish = [&](ExitCode code) {
         result.code = code;
         result.resultText = panel.lastText();
@@ -137,22 +109,29 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
         return finish(ExitCode::Port);
     }
 
-    std::unique_ptr<TargetConnection> connection = MakeSerialConnection(target.devicePath);
+    std::unique_ptr<TargetConnection> connection =
+        target.simulated ? MakeSimulatedConnection(options, files.simImage, panel)
+                         : MakeSerialConnection(target.devicePath);
     StopOnSignalPump pump(connection->pump(), &StopSignal::raised);
     Session session{*state, connection->port(), pump, panel};
     pump.attach(session);
-    if (!SetUpSession(options, files, session, *connection)) {
+    // Program and Verify from the image take the board's number there; from a file they have
+    // it in the target's own records.
+    const BeforeCommand writeSerialNumber = [&target, &session](const JobCommand& command) {
+        const bool takesNumber =
+            command.kind == CommandKind::Program || command.kind == CommandKind::Verify;
+        if (takesNumber && target.serialSpec && target.serialNumber) {
+            WriteSerialNumber(session.state.image, *target.serialSpec, *target.serialNumber);
+        }
+    };
+    const std::optional<ExitCode> code =
+        RunJobOnTarget({options, files, target.records, [&text] { return text.outputFailure(); },
+                        writeSerialNumber},
+                       session, *connection, text, out);
+    if (!code) {
         return finish(StopSignal::raised() ? ExitCode::Stopped : ExitCode::Port);
     }
-    const ExitCode code = RunTargetCommands(options, target, session, text, out);
-    // A session's resident routine runs on after the job's last operation.
-    EndResidentPowerCycle(session);
-    // What Exit does in the window: whatever happened before, the target ends unpowered.
-    if (session.port.isOpen()) {
-        session.port.setRts(true);
-        session.port.setDtr(false);
-    }
-    return finish(code);
+    return finish(*code);
 }
 
 }  // namespace tarvo

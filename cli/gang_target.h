@@ -20,7 +20,8 @@ namespace tarvo {
 
 struct GangTarget {
     std::size_t index = 0;   // in port order, for the console
-    std::string devicePath;  // empty when the port's name did not resolve
+    bool simulated = false;  // a built-in simulated chip of its own (--port sim)
+    std::string devicePath;  // empty when the port's name did not resolve, or simulated
     std::string portError;   // why not
     // The records of each program and verify file for this target alone, its serial number
     // already in them.

@@ -17,8 +17,6 @@ namespace tarvo {
 
 namespace {
 
-using CheckedRecords = std::map<std::string, std::shared_ptr<KeptS19Records>>;
-
 // Program and Verify work from the file exactly when one is loaded, as in the window; loading
 // here is only naming it. A checked file runs on the records its check kept; one the job wrote
 // is read at the operation's start, and if it has vanished by then the operation fails
@@ -106,8 +104,12 @@ ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Se
 
 ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecords& checkedRecords,
                      Session& session, TextPanel& panel, std::ostream& dumpOut,
-                     const std::function<bool()>& stopPressed, const OutputCheck& outputFailure) {
+                     const std::function<bool()>& stopPressed, const OutputCheck& outputFailure,
+                     const BeforeCommand& beforeCommand) {
     for (const JobCommand& command : commands) {
+        if (beforeCommand) {
+            beforeCommand(command);
+        }
         if (stopPressed()) {
             panel.setStatus(kUserStopText);
             return ExitCode::Stopped;

@@ -19,6 +19,11 @@ namespace tarvo {
 // Why an output of the job (standard output, the trace) can no longer be written, if so.
 using OutputCheck = std::function<std::optional<std::string>()>;
 
+// What a production line's board does just before each command (write its serial number).
+using BeforeCommand = std::function<void(const JobCommand&)>;
+
+using CheckedRecords = std::map<std::string, std::shared_ptr<KeptS19Records>>;
+
 // `checkedRecords` holds the records of the program and verify files as the job's file check
 // read them; those commands run on them and never read their file again. A file with none
 // there (one an earlier read of the job wrote) is read when its command runs.
@@ -26,9 +31,9 @@ using OutputCheck = std::function<std::optional<std::string>()>;
 // running command has been stopped through the pump. Hex dump lines go to `dumpOut`. A job
 // whose output failed stops before its next command too, as a file error: what it would do
 // next could not be told.
-ExitCode RunCommands(const std::vector<JobCommand>& commands,
-                     const std::map<std::string, std::shared_ptr<KeptS19Records>>& checkedRecords,
+ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecords& checkedRecords,
                      Session& session, TextPanel& panel, std::ostream& dumpOut,
-                     const std::function<bool()>& stopPressed, const OutputCheck& outputFailure);
+                     const std::function<bool()>& stopPressed, const OutputCheck& outputFailure,
+                     const BeforeCommand& beforeCommand = {});
 
 }  // namespace tarvo

@@ -7,9 +7,9 @@
 namespace tarvo {
 namespace {
 
-constexpr std::size_t kHelpColumn = 24;
+constexpr HelpLayout kHelpLayout{24, true, true};
 
-constexpr std::array<OptionSpec, 18> kOptions{{
+constexpr std::array<OptionSpec, 23> kOptions{{
     {OptionId::Port, "", "--port", "PORT",
      "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
      "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
@@ -63,7 +63,39 @@ constexpr std::array<OptionSpec, 18> kOptions{{
      "also print answered questions, the run frame and details\n"},
     {OptionId::Help, "-h", "--help", "", "print this help and exit\n"},
     {OptionId::Version, "", "--version", "", "print the version and exit\n"},
+    // Listed with --port given again (kPortAgainHelp).
+    {OptionId::Ports, "", "--ports", "A,B,...", ""},
+    {OptionId::Log, "", "--log", "FILE",
+     "append one JSON line per board: time, port, adapter,\n"
+     "device, commands, result, exit code, seconds, CRC-32 of\n"
+     "the ranges (without the security bytes), serial number\n"},
+    {OptionId::Serial, "", "--serial", "ADDR:START[:STEP[:BYTES]]",
+     "write a number (big-endian, BYTES long, default 2) at ADDR\n"
+     "of each board before program, START upward by STEP\n"},
+    {OptionId::SerialState, "", "--serial-state", "FILE",
+     "the next serial number, kept between jobs (needed with\n"
+     "--serial); a board's number is never given again\n"},
+    {OptionId::Repeat, "", "--repeat", "",
+     "after each round ask \"Next board: Enter to program, q to\n"
+     "quit\" (without a terminal: one line of input a round)\n"},
 }};
+
+constexpr std::string_view kPortAgainHelp =
+    "more than one --port, or --ports A,B,..., runs the job on\n"
+    "every port at once: lines prefixed with the port, a\n"
+    "summary table at the end; the exit code is 0 when every\n"
+    "board succeeded, 130 after Ctrl-C, else the code of the\n"
+    "first failing board in port order\n";
+
+// The one-port options come first in the table, the production line's after them.
+std::span<const OptionSpec> OnePortRows() {
+    std::span<const OptionSpec> table = kOptions;
+    std::size_t count = 0;
+    while (count < table.size() && !IsProductionLineOption(table[count].id)) {
+        ++count;
+    }
+    return table.first(count);
+}
 
 }  // namespace
 
@@ -75,11 +107,30 @@ const OptionSpec* FindCliOption(std::string_view name) {
     return FindOption(CliOptionTable(), name);
 }
 
+bool IsProductionLineOption(OptionId id) {
+    switch (id) {
+        case OptionId::Ports:
+        case OptionId::Log:
+        case OptionId::Serial:
+        case OptionId::SerialState:
+        case OptionId::Repeat:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string OptionsHelpText() {
-    return OptionsHelpLines(CliOptionTable(), {kHelpColumn, true}, [](OptionId id) {
+    return OptionsHelpLines(OnePortRows(), kHelpLayout, [](OptionId id) {
         return id == OptionId::SimFault ? IndentedLines(sim::Faults::faultGrammar(), "    ")
                                         : std::string();
     });
+}
+
+std::string ProductionLineHelpText() {
+    const std::span<const OptionSpec> table = kOptions;
+    return OptionHelpLines({"", "--port", "PORT (again)", false}, kPortAgainHelp, kHelpLayout) +
+           OptionsHelpLines(table.subspan(OnePortRows().size()), kHelpLayout);
 }
 
 }  // namespace tarvo

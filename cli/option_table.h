@@ -1,5 +1,7 @@
 #pragma once
-// tarvo-cli's options, once: the table the parser looks names up in and the help text lists.
+// tarvo-cli's options, once: the table both parsers (the one-port job's and the production
+// line's) look names up in, the help text lists, and the man page and the completion are
+// checked against.
 
 #include <span>
 #include <string>
@@ -28,6 +30,12 @@ enum class OptionId {
     Verbose,
     Help,
     Version,
+    // The production line's: after every one-port option, in the order its help lists them.
+    Ports,
+    Log,
+    Serial,
+    SerialState,
+    Repeat,
 };
 
 using OptionSpec = OptionEntry<OptionId>;
@@ -38,7 +46,15 @@ std::span<const OptionSpec> CliOptionTable();
 // The entry whose short or long name is `name`, or null.
 const OptionSpec* FindCliOption(std::string_view name);
 
+// Whether the production line takes the option out before the rest is parsed as a one-port
+// job (--port belongs to both).
+bool IsProductionLineOption(OptionId id);
+
 // The "Options:" lines of --help, from the table; the fault grammar follows --sim-fault's lines.
 std::string OptionsHelpText();
+
+// The "Production line:" lines of --help: --port given again, then the production line's
+// options.
+std::string ProductionLineHelpText();
 
 }  // namespace tarvo

@@ -4,7 +4,6 @@
 
 #include "cli/diagnose_job.h"
 #include "cli/exit_code.h"
-#include "cli/gang_usage_text.h"
 #include "cli/option_table.h"
 
 #include "tarvo_version.h"
@@ -44,7 +43,7 @@ std::string UsageText() {
         "does; the target is left unpowered. Each option that takes a value may be given once\n"
         "(--sim-fault may be repeated).\n"
         "\n" +
-        GangUsageText() + "Exit codes:\n";
+        "Production line:\n" + ProductionLineHelpText() + "\n" + "Exit codes:\n";
     for (const auto& entry : ExitCodeTable()) {
         char line[128];
         std::snprintf(line, sizeof line, "  %3d  %.*s\n", ToInt(entry.code),

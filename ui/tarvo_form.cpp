@@ -18,6 +18,7 @@
 #include "image/s19_reader.h"
 #include "image/s19_writer.h"
 #include "link/byte_link.h"
+#include "operations/leave_unpowered.h"
 #include "operations/operations.h"
 #include "operations/port_choice.h"
 #include "operations/security_select.h"
@@ -290,10 +291,7 @@ void TarvoForm::onSaveFile() {
 }
 
 void TarvoForm::onExit() {
-    if (session_.port.isOpen()) {
-        session_.port.setRts(true);
-        session_.port.setDtr(false);
-    }
+    LeaveTargetUnpowered(session_);
     close();
 }
 

@@ -51,6 +51,15 @@ TEST(OptionTable, HelpLinesAlignAtTheColumnAndLeaveUnlistedOut) {
               "            a second line\n"
               "  --fault   a fault\n"
               "  --simulate  training mode\n");
+    // A long name column on a line of its own leaves every help text at the column.
+    EXPECT_EQ(OptionsHelpLines(kTable, {15, true, true}),
+              "  -f, --force  replace the file\n"
+              "  --port PORT  the port:\n"
+              "               a second line\n"
+              "  --fault FAULT\n"
+              "               a fault\n"
+              "  --simulate[=CHIP]\n"
+              "               training mode\n");
 }
 
 TEST(OptionWords, TakesTheNextWordWholeAndNamesWhatIsWrong) {

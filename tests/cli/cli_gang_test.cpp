@@ -1,7 +1,8 @@
-// tarvo-cli on a production line, end to end: several tarvo-sim chips on pseudo-terminals
-// programmed by one job at once, each with its own result, a line of the board log and its
-// own serial number. These take seconds (each command's power cycle); they wait for what the
-// programs print, never for a fixed time.
+// tarvo-cli on a production line, end to end: several chips programmed by one job at once,
+// each with its own result, a line of the board log and its own serial number; tarvo-sim's
+// chips on pseudo-terminals where a board must differ from the others or be pulled, else the
+// built-in simulated chips. These take seconds (each command's power cycle); they wait for
+// what the programs print, never for a fixed time.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -65,26 +66,6 @@ std::string LineOf(const std::vector<std::string>& log, const std::string& port)
     return {};
 }
 
-// The two bytes at $FBF0 of each chip, read back by one job on all of them: its dump lines
-// come prefixed with each port.
-std::vector<int> SerialsInFlash(const std::vector<SimulatedBoard*>& boards) {
-    std::vector<std::string> args{"--device", "JK3", "-q", "read", "dump"};
-    for (const SimulatedBoard* board : boards) {
-        args.insert(args.end(), {"--port", board->path});
-    }
-    const CliResult read = RunCli(args);
-    std::vector<int> numbers;
-    for (const SimulatedBoard* board : boards) {
-        std::smatch match;
-        const std::regex line("\\[" + board->path.substr(5) +
-                              " *\\] FBF0 : ([0-9A-F]{2}) ([0-9A-F]{2})");
-        numbers.push_back(std::regex_search(read.out, match, line)
-                              ? std::stoi(match[1].str() + match[2].str(), nullptr, 16)
-                              : -1);
-    }
-    return numbers;
-}
-
 class GangJob : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,7 +86,6 @@ protected:
     TempFolder folder;
     const std::string blink = SourcePath("examples/blink.s19");
     const std::string log = folder.pathOf("boards.log");
-    const std::string state = folder.pathOf("serial.state");
 };
 
 TEST_F(GangJob, EachTargetHasItsOwnResultAndTheFirstFailureInPortOrderIsTheExitCode) {
@@ -160,33 +140,64 @@ TEST_F(GangJob, EachTargetHasItsOwnResultAndTheFirstFailureInPortOrderIsTheExitC
     EXPECT_EQ(Lines(log)[0].find("0123456789ABCDEF"), std::string::npos);
 }
 
-TEST_F(GangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
-    std::vector<std::unique_ptr<SimulatedBoard>> owned;
-    std::vector<SimulatedBoard*> boards;
-    for (int i = 0; i < 4; ++i) {
-        owned.push_back(std::make_unique<SimulatedBoard>());
-        boards.push_back(owned.back().get());
-        ASSERT_TRUE(boards.back()->path.starts_with("/dev/"));
+// The built-in simulated chips: a chip of its own for every board (--port sim, sim:NAME), so
+// a production line needs no pseudo-terminals.
+class SimulatedGangJob : public ::testing::Test {
+protected:
+    std::vector<std::string> JobArgs(const std::vector<std::string>& boards,
+                                     std::vector<std::string> rest) {
+        std::vector<std::string> args{"--device", "JK3", "--log", log};
+        for (const std::string& board : boards) {
+            args.insert(args.end(), {"--port", board});
+        }
+        args.insert(args.end(), rest.begin(), rest.end());
+        return args;
     }
+
+    TempFolder folder;
+    const std::string blink = SourcePath("examples/blink.s19");
+    const std::string log = folder.pathOf("boards.log");
+    const std::string state = folder.pathOf("serial.state");
+};
+
+// The two bytes at $FBF0 of each board as the job's own read and dump showed them: its dump
+// lines come prefixed with each port.
+std::vector<int> SerialsInDump(const std::string& out, const std::vector<std::string>& boards) {
+    std::vector<int> numbers;
+    for (const std::string& board : boards) {
+        std::smatch match;
+        const std::regex line("\\[" + board + " *\\] FBF0 : ([0-9A-F]{2}) ([0-9A-F]{2})");
+        numbers.push_back(std::regex_search(out, match, line)
+                              ? std::stoi(match[1].str() + match[2].str(), nullptr, 16)
+                              : -1);
+    }
+    return numbers;
+}
+
+TEST_F(SimulatedGangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
+    const std::vector<std::string> boards{"sim", "sim:2", "sim:3", "sim:4"};
     const std::vector<std::string> job = {"--serial", "$FBF0:1000", "--serial-state",
                                           state,      "erase",      "program",
                                           blink,      "verify",     blink};
-    const CliResult first = RunCli(JobArgs(boards, job));
+    std::vector<std::string> readBack = job;
+    readBack.insert(readBack.end(), {"read", "dump"});
+    const CliResult first = RunCli(JobArgs(boards, readBack));
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     std::vector<std::string> lines = Lines(log);
     ASSERT_EQ(lines.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        const std::string line = LineOf(lines, boards[static_cast<std::size_t>(i)]->path);
+        const std::string line = LineOf(lines, boards[static_cast<std::size_t>(i)]);
         EXPECT_EQ(Field(line, "serial_number"), std::to_string(1000 + i)) << line;
     }
-    EXPECT_EQ(SerialsInFlash(boards), (std::vector<int>{1000, 1001, 1002, 1003}));
+    EXPECT_EQ(SerialsInDump(first.out, boards), (std::vector<int>{1000, 1001, 1002, 1003}));
     EXPECT_EQ(Lines(state), std::vector<std::string>{"1004"});
 
     // A second job with --repeat, killed in the middle of its second round: the numbers that
-    // round had taken are gone for good, and the next job goes on after them.
-    const std::vector<SimulatedBoard*> two{boards[0], boards[1]};
+    // round had taken are gone for good, and the next job goes on after them. Paced as a real
+    // line, so that the kill comes while the round's boards are still at work.
+    const std::vector<std::string> two{"sim", "sim:2"};
     std::vector<std::string> repeat = JobArgs(two, job);
-    repeat.push_back("--repeat");
+    repeat.insert(repeat.end(), {"--repeat", "--realtime"});
     {
         CliProcess killed(repeat, "\n\n");
         ASSERT_TRUE(killed.waitForOutput("Round 1: 2 boards, 0 failed")) << killed.out();
@@ -196,7 +207,7 @@ TEST_F(GangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
     }
     lines = Lines(log);
     ASSERT_EQ(lines.size(), 6u) << "round 1's two boards, none of the killed round";
-    const CliResult after = RunCli(JobArgs(two, job));
+    const CliResult after = RunCli(JobArgs(two, readBack));
     ASSERT_EQ(after.exitCode, 0) << after.out << after.err;
     lines = Lines(log);
     ASSERT_EQ(lines.size(), 8u);
@@ -208,7 +219,7 @@ TEST_F(GangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<std::string>{"1000", "1001", "1002", "1003", "1004", "1005",
                                                  "1008", "1009"}));
-    EXPECT_EQ(SerialsInFlash(two), (std::vector<int>{1008, 1009}));
+    EXPECT_EQ(SerialsInDump(after.out, two), (std::vector<int>{1008, 1009}));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <fstream>
 
 #include "cli/board_record.h"
+#include "cli/command_line.h"
 #include "cli/gang_options.h"
 #include "cli/gang_summary.h"
+#include "cli/option_table.h"
 #include "cli/serial_number.h"
 #include "cli/serial_state_file.h"
 #include "image/device_table.h"
@@ -43,6 +45,36 @@ TEST(GangOptions, PortsAreCollectedAndEveryOtherOptionKeepsItsValue) {
         const GangParse wrong = ParseGangArguments(args);
         EXPECT_FALSE(wrong.arguments) << error;
         EXPECT_EQ(wrong.error, error);
+    }
+}
+
+// Both parsers read the arguments one way: a one-port option's value is taken whole by the
+// production line's parser too, whatever it looks like, so `--report --log diagnose` is a
+// diagnosis reported to the file "--log", never a production line logging to "diagnose".
+TEST(GangOptions, AOnePortOptionsValueIsNeverReadAsAProductionLineOption) {
+    for (const OptionSpec& option : CliOptionTable()) {
+        if (!option.takesValue() || option.id == OptionId::Port ||
+            IsProductionLineOption(option.id)) {
+            continue;
+        }
+        const Args args{std::string(option.longName), "--log", "diagnose"};
+        const GangParse parsed = ParseGangArguments(args);
+        ASSERT_TRUE(parsed.arguments) << option.longName << ": " << parsed.error;
+        EXPECT_TRUE(parsed.arguments->logPath.empty()) << option.longName;
+        EXPECT_EQ(parsed.arguments->targetArgs, args) << option.longName;
+        EXPECT_FALSE(IsGangJob(args)) << option.longName;
+    }
+    const ParseOutcome diagnose =
+        ParseCommandLine({"--port", "sim", "--device", "JK3", "--report", "--log", "diagnose"});
+    ASSERT_TRUE(diagnose.options) << diagnose.error;
+    EXPECT_EQ(diagnose.options->reportPath, "--log");
+    EXPECT_EQ(diagnose.options->commands.size(), 1u);
+    // The production line's options are its own: a one-port parse does not know them.
+    for (const OptionSpec& option : CliOptionTable()) {
+        if (IsProductionLineOption(option.id)) {
+            EXPECT_EQ(ParseCommandLine({std::string(option.longName), "erase"}).error,
+                      "unknown option " + std::string(option.longName));
+        }
     }
 }
 
