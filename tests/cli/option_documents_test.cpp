@@ -84,8 +84,11 @@ TEST(OptionDocuments, TheManPageAndTheCompletionNameEveryOptionOfTheTable) {
 }
 
 TEST(OptionDocuments, TarvoSimsManPageNamesEveryFault) {
-    const std::string page = SourceFile("packaging/tarvo-sim.1");
-    ASSERT_FALSE(page.empty());
+    // The paragraph of --fault, up to the next item or section.
+    const std::string manPage = SourceFile("packaging/tarvo-sim.1");
+    const std::size_t item = manPage.find(".BI \\-\\-fault ");
+    ASSERT_NE(item, std::string::npos);
+    const std::string page = manPage.substr(item, manPage.find("\n.", item + 1) - item);
     std::istringstream grammar{std::string(sim::Faults::faultGrammar())};
     int faults = 0;
     for (std::string line; std::getline(grammar, line);) {
@@ -95,7 +98,7 @@ TEST(OptionDocuments, TarvoSimsManPageNamesEveryFault) {
         // "  corrupt=host|chip:N[:MASK]  byte N ...": the fault's name ends at '=' or a space.
         const std::string fault = line.substr(2, line.find_first_of("= ", 2) - 2);
         ++faults;
-        EXPECT_TRUE(HasWord(page, Roff(fault))) << fault << " is missing from tarvo-sim.1";
+        EXPECT_TRUE(HasWord(page, Roff(fault))) << fault << " is missing from tarvo-sim.1's --fault";
     }
     EXPECT_GT(faults, 0) << "the grammar's lines were not read";
 }
