@@ -62,8 +62,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
            const PortEnumerator& ports) {
     const ParseOutcome parsed = ParseCommandLine(args);
     if (!parsed.options) {
-        err << "tarvo-cli: " << parsed.error << '\n' << kUsageHint << '\n';
-        return ToInt(ExitCode::Usage);
+        return UsageError(err, parsed.error);
     }
     const CliOptions& options = *parsed.options;
     if (options.help) {

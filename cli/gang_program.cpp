@@ -45,11 +45,6 @@ struct GangJob {
     std::optional<SerialNumberSpec> serial;
 };
 
-int UsageError(std::ostream& err, const std::string& message) {
-    err << "tarvo-cli: " << message << '\n' << kUsageHint << '\n';
-    return ToInt(ExitCode::Usage);
-}
-
 bool Commands(const CliOptions& options, CommandKind kind) {
     return std::any_of(options.commands.begin(), options.commands.end(),
                        [kind](const JobCommand& command) { return command.kind == kind; });

@@ -61,6 +61,11 @@ std::string UsageText() {
     return text;
 }
 
+int UsageError(std::ostream& err, const std::string& message) {
+    err << "tarvo-cli: " << message << '\n' << kUsageHint << '\n';
+    return ToInt(ExitCode::Usage);
+}
+
 std::string VersionText() {
     return std::string("tarvo-cli ") + kTarvoVersion + "\n";
 }
