@@ -2,6 +2,7 @@
 // without them the port and device chosen last are chosen again while the port is there.
 // `tarvo --simulate[=JK1|JK3|JL3]` is the training mode: the four port entries then reach a
 // simulated chip served on a pseudo-terminal, through the same port code as a real board.
+// `tarvo FILE` opens FILE at start, as the desktop entry's "open with" does.
 
 #include <QApplication>
 #include <QSettings>
@@ -42,6 +43,12 @@ std::optional<int> PrintOnlyRequest(int argc, char** argv) {
     if (early.version) {
         std::fputs(qPrintable(tarvo::WindowVersionText()), stdout);
         return 0;
+    }
+    // A mistake of the user's is told as such, display or none; only where Qt's own options
+    // may stand among the arguments does the application have to take them first.
+    if (!early.error.isEmpty() && !tarvo::MayHoldQtOptions(raw)) {
+        std::fprintf(stderr, "tarvo: %s\nTry 'tarvo --help'.\n", qPrintable(early.error));
+        return 2;
     }
     return std::nullopt;
 }
@@ -102,5 +109,8 @@ int main(int argc, char** argv) {
     const tarvo::CloseOnSignal closeOnSignal(form);
     form.show();
     form.chooseAtStart(devicePath, arguments.deviceIndex);
+    if (arguments.file) {
+        form.openNamedFile(*arguments.file);
+    }
     return app.exec();
 }

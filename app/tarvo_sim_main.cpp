@@ -23,6 +23,7 @@
 #include "sim/memory_map.h"
 #include "simlink/pty_sim_server.h"
 #include "simlink/simulated_device.h"
+#include "tarvo_version.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ constexpr int kRunError = 1;
 constexpr int kUsageError = 2;
 constexpr int kFileError = 3;  // the image cannot be read, as tarvo-cli's file errors
 
-enum class SimOption { Device, Image, Security, Fast, Latency, Trace, Fault, Help };
+enum class SimOption { Device, Image, Security, Fast, Latency, Trace, Fault, Help, Version };
 
-constexpr std::array<tarvo::OptionEntry<SimOption>, 8> kOptions{{
+constexpr std::array<tarvo::OptionEntry<SimOption>, 9> kOptions{{
     {SimOption::Device, "", "--device", "DEVICE", "the chip\n"},
     {SimOption::Image, "", "--image", "FILE",
      "flash contents from the S1 records of an S19 file\n"},
@@ -47,6 +48,7 @@ constexpr std::array<tarvo::OptionEntry<SimOption>, 8> kOptions{{
     // Listed last: the fault grammar follows it.
     {SimOption::Fault, "", "--fault", "FAULT", "a scripted fault (may be repeated):\n", true},
     {SimOption::Help, "-h", "--help", "", ""},
+    {SimOption::Version, "", "--version", "", ""},
 }};
 
 std::string UsageText() {
@@ -86,6 +88,9 @@ int parseArguments(int argc, char** argv, Arguments& arguments) {
         switch (word.option->id) {
             case SimOption::Help:
                 std::cout << UsageText();
+                std::exit(0);
+            case SimOption::Version:
+                std::cout << "tarvo-sim " << tarvo::kTarvoVersion << "\n";
                 std::exit(0);
             case SimOption::Fast:
                 arguments.options.fast = true;

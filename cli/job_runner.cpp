@@ -85,9 +85,16 @@ ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Se
         case CommandKind::Dump:
             panel.endProgress();
             for (const std::string& line : HexDumpLines(session.state)) {
-                dumpOut << DumpLineUtf8(line) << '\n';
+                if (!(dumpOut << DumpLineAscii(line) << '\n')) {
+                    break;
+                }
             }
             dumpOut.flush();
+            // A reader that has seen enough (`dump | head`) closes the pipe: that ends the dump
+            // as it asked, not as a failure of ours.
+            if (!dumpOut && errno == EPIPE) {
+                return ExitCode::Success;
+            }
             if (!dumpOut) {
                 panel.error(std::string("dump: standard output cannot be written: ") +
                             std::strerror(errno));

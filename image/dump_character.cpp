@@ -14,19 +14,6 @@ constexpr std::array<char16_t, 32> kWindowsUpperControls{
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', kNone,     u'\u017E', u'\u0178',
 };
 
-void AppendUtf8(char16_t c, std::string& text) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 char16_t DumpCharacter(std::uint8_t byte) {
@@ -42,11 +29,13 @@ char16_t DumpCharacter(std::uint8_t byte) {
     return static_cast<char16_t>(byte);
 }
 
-std::string DumpLineUtf8(const std::string& line) {
-    std::string text;
-    text.reserve(line.size() + 16);
-    for (char c : line) {
-        AppendUtf8(DumpCharacter(static_cast<std::uint8_t>(c)), text);
+std::string DumpLineAscii(const std::string& line) {
+    std::string text = line;
+    for (char& c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x20 || byte > 0x7E) {
+            c = '.';
+        }
     }
     return text;
 }

@@ -161,6 +161,13 @@ void TarvoForm::connectHandlers() {
     connect(deviceBox, &QComboBox::activated, this, &TarvoForm::onDeviceChosen);
     connect(deviceBox->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { pickTypedEntry(deviceBox); });
+    // Typed text that names no port, left by Enter or by the focus moving on, gives way to the
+    // port in use; text that names an entry is the list's to choose.
+    connect(portBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (portBox->findText(portBox->currentText(), Qt::MatchFixedString) < 0) {
+            showPortInUse();
+        }
+    });
 
     connect(eraseButton, &QPushButton::clicked, this, &TarvoForm::onEraseDevice);
     connect(blankButton, &QPushButton::clicked, this, &TarvoForm::onBlankDevice);
@@ -217,6 +224,17 @@ void TarvoForm::pickTypedEntry(QComboBox* box) {
     }
 }
 
+void TarvoForm::showPortInUse() {
+    if (!session_.port.isOpen()) {
+        portInUse_.clear();
+    }
+    const int index = portInUse_.empty() ? -1 : portList_->indexOfPath(portInUse_);
+    portBox->setCurrentIndex(index);
+    if (index < 0) {
+        portBox->setEditText(QString());
+    }
+}
+
 void TarvoForm::onPortChosen() {
     const int index = portBox->currentIndex();
     if (index < 0) {
@@ -224,6 +242,11 @@ void TarvoForm::onPortChosen() {
     }
     const std::string devicePath = portList_->pathAt(index);
     const bool open = SelectComportChange(session_, devicePath);
+    if (open) {
+        portInUse_ = devicePath;
+    } else {
+        showPortInUse();
+    }
     if (open && memory_) {
         memory_->rememberPort(devicePath);
     }

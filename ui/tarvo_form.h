@@ -172,6 +172,9 @@ private:
     void setRunControlsEnabled(bool enabled);
     // The combo boxes take typed text; Enter picks the entry it names, if any.
     void pickTypedEntry(QComboBox* box);
+    // The port box shows the port that is open, or nothing: never a port that failed to open
+    // or typed text that names no entry, which the operator would take for the one in use.
+    void showPortInUse();
     // After an operation's click: the close a signal asked for during the run.
     void closeIfAskedDuringRun();
     void rebuildRecentMenu();
@@ -190,6 +193,7 @@ private:
     std::unique_ptr<ChoiceMemory> memory_;
     std::unique_ptr<RecentFiles> recent_;
     bool closeAfterRun_ = false;
+    std::string portInUse_;  // the device path of the port the last choice opened
 };
 
 }  // namespace tarvo

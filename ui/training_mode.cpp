@@ -23,6 +23,9 @@ std::unique_ptr<PtySimServer> StartTrainingChip(const TrainingOption& training,
 
 void EnterTrainingMode(TarvoForm& form, const TrainingOption& training, const PtySimServer& chip) {
     form.setTrainingCaption(QStringLiteral("MC68HC908") + training.chip);
+    // The title is wider than the window and is cut before it says so: the status line, which
+    // the window shows whole, says it too until the first run.
+    form.panel().setStatus("Training mode: simulated MC68HC908" + training.chip.toStdString());
     form.setPortEnumerator(nullptr);
     const std::string& terminal = chip.path();
     form.setComDevices({terminal, terminal, terminal, terminal});

@@ -55,6 +55,10 @@ private:
             name = argument.left(eq);
             inlineValue = argument.mid(eq + 1);
         }
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            file(argument);
+            return;
+        }
         const auto* option = FindOption(kOptions, name.toStdString());
         if (option == nullptr) {
             fail(QStringLiteral("unknown argument \"%1\"").arg(argument));
@@ -85,6 +89,15 @@ private:
                 }
                 break;
         }
+    }
+
+    void file(const QString& path) {
+        if (result_.file) {
+            fail(QStringLiteral("one file at a time: \"%1\" and \"%2\" were both named")
+                     .arg(*result_.file, path));
+            return;
+        }
+        result_.file = path;
     }
 
     void simulate(const QString& argument) {
@@ -125,13 +138,25 @@ WindowArguments ParseWindowArguments(const QStringList& arguments) {
     return Reader(arguments).run();
 }
 
+bool MayHoldQtOptions(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.size() > 1 && argument.startsWith(QLatin1Char('-')) &&
+            !argument.startsWith(QLatin1String("--")) && argument != QLatin1String("-h")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString WindowUsageText() {
     return QStringLiteral(
-               "Usage: tarvo [--port PORT] [--device DEVICE] [--simulate[=CHIP]]\n"
+               "Usage: tarvo [--port PORT] [--device DEVICE] [--simulate[=CHIP]] [FILE]\n"
                "\n"
                "The operator's window of the flash programmer for the 68HC908JK1, 68HC908JK3 and\n"
                "68HC908JL3. The port and device chosen last are chosen again at start while the\n"
-               "port is there.\n"
+               "port is there. FILE (S19, Intel HEX, or raw binary as FILE.bin@0xEC00) is opened\n"
+               "at start as File > Open does.\n"
                "\n"
                "Options:\n") +
            QString::fromStdString(OptionsHelpLines(kOptions, kHelpLayout)) +

@@ -1,5 +1,6 @@
 #include "ui/window_panel.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "ui/gauge.h"
 #include "ui/operator_dialogs.h"
 #include "ui/security_edit.h"
+#include "ui/status_line_fit.h"
 #include "ui/tarvo_form.h"
 
 namespace tarvo {
@@ -53,8 +55,13 @@ void WindowPanel::showSecurityBoxes(const SecurityBytes& code, bool enabled) {
 }
 
 void WindowPanel::setStatus(const std::string& text) {
-    form_.statusLabel->setText(Text(text));
-    form_.statusLabel->adjustSize();
+    QLabel* label = form_.statusLabel;
+    const QString whole = Text(text);
+    // The label starts a margin in from its group's left edge; the same margin on the right.
+    const int width = form_.statusGroup->width() - 2 * label->x();
+    label->setText(StatusLineInView(whole, label->fontMetrics(), width));
+    label->setToolTip(whole);
+    label->adjustSize();
 }
 
 void WindowPanel::setGauge(int minimum, int maximum, int position) {

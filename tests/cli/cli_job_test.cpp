@@ -1,6 +1,8 @@
 // tarvo-cli end to end, through the real binary, against its built-in simulated chip.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -265,6 +267,24 @@ TEST_F(CliJob, OutputThatCannotBeWrittenIsAFileErrorAndTheJobStopsThere) {
     const CliResult run = RunCli(Args(kOnJK3, {"--trace", "/dev/full", "read"}));
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
+}
+
+// `dump | head`: the reader closes the pipe once it has its lines. The dump ends there,
+// quietly and with success, as other tools' output does; a full disk stays an error (above).
+TEST_F(CliJob, ADumpIntoAPipeThatClosesEndsQuietly) {
+    const std::string errors = folder_.pathOf("dump.err");
+    // Eight dumps of the image are more than a pipe holds, so the writer meets the closed pipe.
+    std::string command = "set -o pipefail; '" + CliPath() + "' -q";
+    for (int i = 0; i < 8; ++i) {
+        command += " dump";
+    }
+    command += " 2>'" + errors + "' | head -n 2 >/dev/null";
+    const int status = std::system(("bash -c \"" + command + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(errors);
+    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(said, "");
 }
 
 TEST_F(CliJob, ASimulatedChipNeverStartsFromAnImageThatIsNoFile) {

@@ -67,29 +67,31 @@ TEST(HexDump, Jk1ShowsItsFlashFromF600PlusTheVectorLines) {
 }
 
 // On a terminal a C1 code such as $9B starts an escape sequence: a byte of the image must
-// never reach it as a control code, whatever the flash holds.
-TEST(HexDump, Utf8TextHoldsNoControlCodeForAnyByte) {
+// never reach the window's dump as a control code, whatever the flash holds.
+TEST(HexDump, WindowCharacterIsNeverAControlCode) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char16_t shown = DumpCharacter(static_cast<std::uint8_t>(byte));
+        EXPECT_FALSE(shown < 0x20 || (shown >= 0x7F && shown < 0xA0)) << "byte " << byte;
+    }
+    EXPECT_EQ(DumpCharacter(0x9B), u'\u203A');
+    EXPECT_EQ(DumpCharacter(0x80), u'\u20AC');
+    EXPECT_EQ(DumpCharacter(0xC4), u'\u00C4');
+    EXPECT_EQ(DumpCharacter(0xAD), u'-');
+    EXPECT_EQ(DumpCharacter(0x7F), u'.');
+}
+
+// The command line's dump is plain ASCII, as xxd's: $20..$7E as they are, every other byte ".".
+TEST(HexDump, CommandLineTextIsPrintableAscii) {
     std::string all;
     for (int byte = 0; byte < 256; ++byte) {
         all.push_back(static_cast<char>(byte));
     }
-    const std::string text = DumpLineUtf8(all);
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++characters) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ASSERT_EQ(next & 0xC0, 0x80) << "at " << i;
-            code = (code << 6) | (next & 0x3F);
-        }
-        EXPECT_FALSE(code < 0x20 || (code >= 0x7F && code < 0xA0)) << "byte " << characters;
-        i += length;
+    const std::string text = DumpLineAscii(all);
+    ASSERT_EQ(text.size(), 256u);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char expected = byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.';
+        EXPECT_EQ(text[static_cast<std::size_t>(byte)], expected) << "byte " << byte;
     }
-    EXPECT_EQ(characters, 256u);
-    EXPECT_EQ(DumpLineUtf8("\x9B"), "\u203A");
-    EXPECT_EQ(DumpLineUtf8("A\x80\xC4\xAD\x7F"), "A\u20AC\u00C4-.");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build tree, unpacks it into a temporary root and runs
 # what it installed from there: tarvo-cli's version, a read of the simulated JK3, and every
-# man page through man -l. Lintian, where it is installed, must report no error.
+# man page through man -l. Lintian, where it is installed, must report no error or warning.
 # Arguments: the build tree.
 set -euo pipefail
 build=$1
@@ -29,7 +29,17 @@ for file in usr/bin/tarvo usr/bin/tarvo-cli usr/bin/tarvo-sim usr/share/tarvo/Ta
     [ -e "$root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
 done
 
+# One version everywhere: the package's name, each program's --version, the man pages and the
+# changelog's newest entry.
 "$root/usr/bin/tarvo-cli" --version | grep -qx "tarvo-cli $version"
+"$root/usr/bin/tarvo-sim" --version | grep -qx "tarvo-sim $version"
+"$root/usr/bin/tarvo" --version | grep -qx "tarvo $version"
+for page in tarvo tarvo-cli tarvo-sim; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | head -n 1 | grep -qF "\"tarvo $version\"" ||
+        { echo "$page.1 does not name version $version"; exit 1; }
+done
+zcat "$root/usr/share/doc/tarvo/changelog.gz" | head -n 1 | grep -q "^tarvo ($version)" ||
+    { echo "the changelog's newest entry is not version $version"; exit 1; }
 (cd "$work" && "$root/usr/bin/tarvo-cli" --port sim --device JK3 read >"$work/read.log" 2>&1) || {
     cat "$work/read.log"
     exit 1
@@ -54,7 +64,7 @@ done
 ) || { echo "bash completion gives the wrong words"; exit 1; }
 
 if command -v lintian >/dev/null 2>&1; then
-    lintian --fail-on error "$deb"
+    lintian --fail-on error,warning "$deb"
 else
     echo "lintian is not installed: the package was not linted"
 fi

@@ -102,9 +102,12 @@ TEST_F(PortListWindow, AnAdapterPluggedInOrPulledShowsAtTheNextDropDown) {
     EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Error)
                     .front()
                     .contains(QStringLiteral("/dev/tarvo-test-USB1")));
+    // No port is open now, and the box shows none: not the port that failed, which the
+    // operator would take for the one in use.
+    EXPECT_EQ(form->portBox->currentText(), QString());
     dropDown();
     EXPECT_EQ(entries(), (kComEntries + QStringList{kUsb1}));
-    EXPECT_EQ(form->portBox->currentText(), kUsb1);
+    EXPECT_EQ(form->portBox->currentText(), QString());
 }
 
 // The settings live in the test's own file, never the user's.

@@ -2,7 +2,11 @@
 // why, the operation buttons left as the enabling rule leaves them for a port that is not
 // open, and the window free for the operator to choose again.
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "link/qt_com_port.h"
@@ -54,6 +58,37 @@ TEST_F(PortOpenFailure, NamesTheDeviceAndWhyAndLeavesTheButtonsOff) {
     choose(form->portBox, 1);
     EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error).size(), 2u);
     EXPECT_FALSE(anyOperationButtonEnabled());
+}
+
+// The port box never shows a port that is not the one in use: not the one that just failed to
+// open, and not typed text that names no entry.
+TEST_F(PortOpenFailure, ThePortBoxShowsThePortInUseOrNone) {
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    const std::string working = ::ttyname(terminal);
+    form->setComDevices({working, "/dev/tarvo-no-such-port", working, working});
+
+    choose(form->portBox, 0);
+    ASSERT_TRUE(port.isOpen());
+    EXPECT_EQ(form->portBox->currentIndex(), 0);
+
+    // Typed text that names no port gives way to the port in use when the typing ends.
+    form->portBox->setEditText(QStringLiteral("Com7"));
+    emit form->portBox->lineEdit()->editingFinished();
+    EXPECT_EQ(form->portBox->currentIndex(), 0);
+    EXPECT_EQ(form->portBox->currentText(), form->portBox->itemText(0));
+
+    // A port that fails to open leaves none open, and the box says so.
+    choose(form->portBox, 1);
+    EXPECT_EQ(dialogs.texts(ShownBox::Kind::Error).size(), 1u);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(form->portBox->currentIndex(), -1);
+    EXPECT_EQ(form->portBox->currentText(), QString());
+
+    port.close();
+    ::close(terminal);
+    ::close(controller);
 }
 
 }  // namespace

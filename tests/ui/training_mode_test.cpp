@@ -91,6 +91,10 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     EXPECT_TRUE(title.startsWith(kMainCaption)) << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral("training mode"))) << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral("MC68HC908JK1"))) << title.toStdString();
+    // The title is cut by the window's width; the status line says it whole until a run.
+    EXPECT_EQ(form->statusLabel->toolTip(),
+              QStringLiteral("Training mode: simulated MC68HC908JK1"));
+    EXPECT_EQ(status(), form->statusLabel->toolTip());
 
     // Com4 is /dev/ttyS3 on a board; in training every entry reaches the simulated chip.
     choose(form->portBox, 3);

@@ -36,6 +36,13 @@ TEST(WindowArguments, PortDeviceAndTrainingMode) {
     EXPECT_FALSE(training.port);
 }
 
+TEST(WindowArguments, AFileNamedAloneIsOpenedAtStart) {
+    const WindowArguments named = Parsed(QStringLiteral("--device JK3 blink.bin@0xEC00"));
+    EXPECT_EQ(named.error, QString());
+    EXPECT_EQ(named.file, QStringLiteral("blink.bin@0xEC00"));
+    EXPECT_FALSE(Parsed(QStringLiteral("--device JK3")).file);
+}
+
 TEST(WindowArguments, MistakesAreNamedAndHelpIsFoundPastThem) {
     const std::vector<std::pair<QString, QString>> cases{
         {QStringLiteral("--device JK2"), QStringLiteral("--device: expected JK1, JK3 or JL3")},
@@ -49,6 +56,8 @@ TEST(WindowArguments, MistakesAreNamedAndHelpIsFoundPastThem) {
         EXPECT_TRUE(parsed.error.contains(error))
             << line.toStdString() << ": " << parsed.error.toStdString();
     }
+    EXPECT_TRUE(Parsed(QStringLiteral("a.s19 b.s19")).error.contains(
+        QStringLiteral("one file at a time")));
     // Before the application exists Qt's own options are still there.
     const WindowArguments early = Parsed(QStringLiteral("-platform xcb --help"));
     EXPECT_FALSE(early.error.isEmpty());
@@ -82,6 +91,17 @@ TEST(WindowArguments, HelpAndVersionPrintWithoutADisplay) {
     const auto [version, versionCode] = RunWithoutDisplay("--version");
     EXPECT_EQ(versionCode, 0) << version;
     EXPECT_EQ(version.rfind("tarvo 1.", 0), 0u) << version;
+}
+
+// A mistake on the command line is a usage error whether a display is there or not, and Qt's
+// abort for the missing display is never what the user sees first.
+TEST(WindowArguments, AMistakeIsAUsageErrorWithoutADisplay) {
+    for (const std::string line : {"--bad-option", "--device JK2", "a.s19 b.s19"}) {
+        const auto [out, code] = RunWithoutDisplay(line);
+        EXPECT_EQ(code, 2) << line << ": " << out;
+        EXPECT_EQ(out.rfind("tarvo: ", 0), 0u) << line << ": " << out;
+        EXPECT_NE(out.find("Try 'tarvo --help'."), std::string::npos) << out;
+    }
 }
 
 }  // namespace

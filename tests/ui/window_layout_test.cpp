@@ -171,6 +171,31 @@ TEST_F(WindowAtStart, CarriesTheMenuCaptionsAndShortcuts) {
     EXPECT_TRUE(form->fileMenu->actions()[3]->isSeparator());
 }
 
+// A long file name must not push the end of the status text out of the window: the name is
+// shortened in its middle, the text's end stays, and the tooltip holds the whole text.
+TEST_F(WindowAtStart, AStatusTooLongForTheWindowKeepsItsEndInView) {
+    QLabel* label = form->statusLabel;
+    const int room = form->statusGroup->width() - 2 * label->x();
+
+    form->panel().setStatus("Verify Error Address : $EC00");
+    EXPECT_EQ(status(), QStringLiteral("Verify Error Address : $EC00"));
+
+    const std::string whole = "Programming Device From File \"" + std::string(80, 'a') + "bytes.s19\"";
+    form->panel().setStatus(whole);
+    EXPECT_EQ(label->toolTip(), QString::fromStdString(whole));
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(status()), room) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Programming Device From File \"a")))
+        << status().toStdString();
+    EXPECT_TRUE(status().endsWith(QStringLiteral("s19\""))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QChar(0x2026))) << status().toStdString();
+
+    // Without a quoted name the text is shortened in its middle: its end stays in view too.
+    const std::string plain = std::string(120, 'x') + " Complete...";
+    form->panel().setStatus(plain);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(status()), room);
+    EXPECT_TRUE(status().endsWith(QStringLiteral(" Complete..."))) << status().toStdString();
+}
+
 class EnablingRule : public WindowTest {
 protected:
     bool operationButtonsEnabled() const {
