@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/no_core_dumps.h"
 #include "link/port_name_resolution.h"
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
@@ -49,6 +50,8 @@ std::optional<int> PrintOnlyRequest(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The security boxes, the buffer's vectors and a chip's code read back all hold a code.
+    tarvo::KeepOutOfCoreDumps();
     if (const std::optional<int> done = PrintOnlyRequest(argc, argv)) {
         return *done;
     }
