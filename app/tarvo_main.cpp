@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
         form.setPortEnumerator(&systemPorts);
         form.setChoiceMemory(&settings);
     }
+    QObject::connect(&port, &tarvo::QtComPort::deviceWentAway, &form,
+                     &tarvo::TarvoForm::onDeviceWentAway);
     const tarvo::CloseOnSignal closeOnSignal(form);
     form.show();
     form.chooseAtStart(devicePath, arguments.deviceIndex);
