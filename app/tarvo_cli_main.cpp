@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/no_core_dumps.h"
 #include "cli/cli_program.h"
 #include "cli/exit_code.h"
 #include "cli/gang_options.h"
@@ -16,6 +17,8 @@
 #include "link/qt_port_enumerator.h"
 
 int main(int argc, char** argv) {
+    // Before any argument is read: a code on the command line is held from here on.
+    tarvo::KeepOutOfCoreDumps();
     // With standard output closed, the first file the job opened would take its descriptor and
     // the status lines would be written into that file.
     if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/no_core_dumps.h"
 #include "link/port_name_resolution.h"
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
@@ -56,6 +57,8 @@ std::optional<int> PrintOnlyRequest(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The security boxes, the buffer's vectors and a chip's code read back all hold a code.
+    tarvo::KeepOutOfCoreDumps();
     if (const std::optional<int> done = PrintOnlyRequest(argc, argv)) {
         return *done;
     }
@@ -106,6 +109,8 @@ int main(int argc, char** argv) {
         form.setPortEnumerator(&systemPorts);
         form.setChoiceMemory(&settings);
     }
+    QObject::connect(&port, &tarvo::QtComPort::deviceWentAway, &form,
+                     &tarvo::TarvoForm::onDeviceWentAway);
     const tarvo::CloseOnSignal closeOnSignal(form);
     form.show();
     form.chooseAtStart(devicePath, arguments.deviceIndex);

@@ -27,8 +27,9 @@ int RunDiagnoseJob(const CliOptions& options, Session& session, TextPanel& panel
     out.flush();
     int code = static_cast<int>(diagnosis->code());
     if (!options.reportPath.empty()) {
-        const std::string report = DiagnosisReport(
-            *diagnosis, {"tarvo-cli", session.state.device.DeviceName, reportTrace()});
+        const std::string report =
+            DiagnosisReport(*diagnosis, {"tarvo-cli", session.state.device.DeviceName,
+                                         reportTrace(), session.port.deviceName()});
         if (auto why = ReplaceFileContents(options.reportPath, report)) {
             panel.error("--report: cannot write " + ShownFileName(options.reportPath) + ": " +
                         *why);

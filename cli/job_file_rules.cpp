@@ -175,10 +175,7 @@ ReadOutcome ReadStream(int fd, std::size_t cap, int stopFd, std::string& text, s
 }
 
 std::string ShownFileName(const std::string& path) {
-    if (ParseSecurityCodeText(path)) {
-        return "(a name that looks like a security code, not shown)";
-    }
-    return path;
+    return FileNameAsShown(path);
 }
 
 }  // namespace tarvo

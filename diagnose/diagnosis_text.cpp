@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "diagnose/port_facts.h"
 #include "tarvo_version.h"
 
 namespace tarvo {
@@ -80,6 +81,14 @@ std::string DiagnosisReport(const Diagnosis& diagnosis, const ReportContext& con
     report += "Trace of the exchange:\n" + context.trace;
     if (!context.trace.empty() && context.trace.back() != '\n') {
         report += '\n';
+    }
+    // The trace's port lines and an open error name the path as it was given.
+    if (!context.portPath.empty()) {
+        const std::string shown = ReportedPortName(context.portPath);
+        for (std::size_t at = report.find(context.portPath); at != std::string::npos;
+             at = report.find(context.portPath, at + shown.size())) {
+            report.replace(at, context.portPath.size(), shown);
+        }
     }
     return report;
 }

@@ -20,6 +20,9 @@ struct ReportContext {
     std::string program;  // "tarvo-cli" or "tarvo"
     std::string device;   // "68HC908JK3"
     std::string trace;    // the exchange as the masking trace wrote it
+    // The port's path as the port was given it; wherever the steps or the trace name it, the
+    // report names ReportedPortName's instead.
+    std::string portPath;
 };
 
 std::string DiagnosisReport(const Diagnosis& diagnosis, const ReportContext& context);

@@ -36,4 +36,21 @@ PortFacts ReadPortFacts(const std::string& devicePath, const PortEnumerator& por
     return facts;
 }
 
+std::string ReportedPortName(const std::string& devicePath) {
+    namespace fs = std::filesystem;
+    if (devicePath.find('/') == std::string::npos) {
+        return devicePath;
+    }
+    std::error_code error;
+    const fs::path resolved = fs::canonical(devicePath, error);
+    if (!error) {
+        return resolved.string();
+    }
+    const fs::path given(devicePath);
+    if (given.parent_path() == "/dev") {
+        return devicePath;
+    }
+    return "(a port's path that leads to no device, not shown)";
+}
+
 }  // namespace tarvo

@@ -27,4 +27,10 @@ struct PortFacts {
 PortFacts ReadPortFacts(const std::string& devicePath, const PortEnumerator& ports,
                         const std::filesystem::path& sysfsRoot = "/sys");
 
+// The port at `devicePath` as a report names it: the device a link leads to (a
+// /dev/serial/by-id link carries the adapter's serial number, a link of the user's own their
+// folders); a path that leads nowhere only where it is a device of /dev itself. A name that is
+// no path ("simulated chip") stays as it is.
+std::string ReportedPortName(const std::string& devicePath);
+
 }  // namespace tarvo

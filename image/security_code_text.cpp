@@ -36,4 +36,11 @@ std::optional<SecurityBytes> ParseSecurityCodeText(std::string_view text) {
     return code;
 }
 
+std::string FileNameAsShown(const std::string& name) {
+    if (ParseSecurityCodeText(name)) {
+        return "(a name that looks like a security code, not shown)";
+    }
+    return name;
+}
+
 }  // namespace tarvo

@@ -3,6 +3,7 @@
 // and --sim-security, its security files, and tarvo-sim's --security.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "image/program_state.h"
@@ -13,5 +14,9 @@ namespace tarvo {
 // and "-" between the digits are ignored, so "FF-FF-..." and a file ending in a line end both
 // read; anything else makes the text invalid.
 std::optional<SecurityBytes> ParseSecurityCodeText(std::string_view text);
+
+// A file's name as a message or the status line may show it: one that would pass for a
+// security code (a code typed where the file's name belongs) is never shown.
+std::string FileNameAsShown(const std::string& name);
 
 }  // namespace tarvo

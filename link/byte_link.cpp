@@ -87,6 +87,11 @@ Sent WaitToSend(TargetLink& link, int size) {
         if (port.outputFree() >= size) {
             return Sent::Yes;
         }
+        // Its device went away while the byte waited: the port has closed, and the run end
+        // names the device.
+        if (!port.isOpen()) {
+            return Sent::PortNotOpen;
+        }
         // The output buffer drains on the pump; block until it has room or the operator acts.
         link.pump.pumpOnce();
     }

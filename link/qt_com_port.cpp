@@ -1,5 +1,6 @@
 #include "link/qt_com_port.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -80,6 +81,7 @@ bool QtComPort::open() {
     openError_.clear();
     adapterNotice_.clear();
     deviceLost_ = false;
+    closeQueued_ = false;
     const std::string device = devicePath();
     if (device.empty()) {
         openError_ = "no port has been chosen";
@@ -224,17 +226,33 @@ void QtComPort::flushOutput() {
     }
 }
 
+bool QtComPort::farEndHungUp() const {
+    pollfd hangUp{static_cast<int>(port_.handle()), POLLIN, 0};
+    return port_.isOpen() && ::poll(&hangUp, 1, 0) == 1 && (hangUp.revents & POLLHUP) != 0;
+}
+
 void QtComPort::onError(QSerialPort::SerialPortError error) {
-    if (error == QSerialPort::ResourceError) {
-        // The device went away (an adapter unplugged). Qt has already stopped reading it; the
-        // port is closed once this signal has returned (not inside the port's own notifier),
-        // and the waiting read then runs into its time-out: "Device Not Response". The run
-        // end then names the device that went.
-        deviceLost_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { close(); }, Qt::QueuedConnection);
-    }
+    // The device went away: an adapter unplugged (Qt has stopped reading it), or the far end
+    // of a terminal closed, which the driver reports as a hang-up; Qt then reads nothing and
+    // reports a read error at every turn of the event loop, for as long as the port is open.
     // Everything else (a read time-out, a modem-line call a pty refuses) is not fatal.
+    const bool gone =
+        error == QSerialPort::ResourceError || (error == QSerialPort::ReadError && farEndHungUp());
+    if (!gone || closeQueued_) {
+        return;
+    }
+    // The port is closed once this signal has returned (not inside the port's own notifier).
+    // A waiting read then runs into its time-out, "Device Not Response", and the run end names
+    // the device that went; an idle window is told at once.
+    deviceLost_ = true;
+    closeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            close();
+            emit deviceWentAway();
+        },
+        Qt::QueuedConnection);
 }
 
 bool QtComPort::takeDeviceLost() {

@@ -50,8 +50,15 @@ public:
 
     void close();
 
+signals:
+    // The device went away while open (an adapter unplugged, the far end of a terminal
+    // closed): once, when the port has found it out; the port closes right after.
+    void deviceWentAway();
+
 private:
     void onError(QSerialPort::SerialPortError error);
+    // Whether the driver says the far end has hung up (a terminal's other side closed).
+    bool farEndHungUp() const;
     void setModemLine(bool (QSerialPort::*set)(bool), bool on);
     // Whether the driver took the low-latency flag.
     bool requestLowLatency();
@@ -64,6 +71,7 @@ private:
     bool modemLinesWork_ = true;
     StopBits stopBits_ = StopBits::One;
     bool deviceLost_ = false;
+    bool closeQueued_ = false;  // the device went: the port closes once Qt has returned
     std::optional<bool> lowLatency_;
 };
 

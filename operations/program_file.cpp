@@ -1,6 +1,7 @@
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
+#include "image/security_code_text.h"
 #include "operations/gauge.h"
 #include "operations/program_block.h"
 #include "operations/program_file_blocks.h"
@@ -45,7 +46,8 @@ RunResult ProgramHexFile(Session& session, S19RecordSource& file) {
     if (auto ended = OpenProgram(session, &file)) {
         return *ended;
     }
-    session.panel.setStatus("Programming Device From File \"" + session.state.FileNameText + "\"");
+    session.panel.setStatus("Programming Device From File \"" +
+                            FileNameAsShown(session.state.FileNameText) + "\"");
     if (!file.start()) {
         return EndWithFileError(session, kOpenFileError);
     }

@@ -6,16 +6,15 @@ namespace tarvo {
 namespace {
 
 // The one failure report: the stop when the operator confirmed it, else `text` in the status
-// line and an error box; then the run end.
+// line and an error box. The run end comes before the box: the target is unpowered while the
+// box waits for the operator, who may pull the failed board meanwhile.
 RunResult ReportFailure(Session& session, const char* text, RunResult result) {
     const bool stopped = EndedByOperatorStop(session);
-    if (stopped) {
-        session.panel.setStatus(kUserStopText);
-    } else {
-        session.panel.setStatus(text);
+    session.panel.setStatus(stopped ? kUserStopText : text);
+    AfterRun(session);
+    if (!stopped) {
         session.panel.errorBox(text);
     }
-    AfterRun(session);
     return stopped ? RunResult::UserStopped : result;
 }
 
@@ -44,14 +43,14 @@ RunResult EndWithExchangeFailure(Session& session, Exchange failure) {
 
 RunResult EndWithMessage(Session& session, const std::string& text, RunResult result) {
     session.panel.setStatus(text);
-    session.panel.errorBox(text);
     AfterRun(session);
+    session.panel.errorBox(text);
     return result;
 }
 
 RunResult EndWithFileError(Session& session, const std::string& text) {
-    session.panel.errorBox(text);
     AfterRun(session);
+    session.panel.errorBox(text);
     return RunResult::FileError;
 }
 

@@ -27,11 +27,12 @@ RunResult ErrorRead(Session& session);
 // A failed exchange: ErrorRead for a wrong byte, else ErrorEcho.
 RunResult EndWithExchangeFailure(Session& session, Exchange failure);
 
-// A result message (not blank, verify or program error, refused code): the status line and an
-// error box with `text`, then the run end.
+// A result message (not blank, verify or program error, refused code): the status line with
+// `text`, the run end, then an error box with `text`. Every failure's box comes after the run
+// end, so the target is unpowered while it is open.
 RunResult EndWithMessage(Session& session, const std::string& text, RunResult result);
 
-// A file problem: an error box with `text` and the run end; the status line keeps its text.
+// A file problem: the run end, then an error box with `text`; the status line keeps its text.
 RunResult EndWithFileError(Session& session, const std::string& text);
 
 // A run that completed: the completion text in the status line and `button` lime green.

@@ -4,6 +4,7 @@
 #include "image/hex_text.h"
 #include "image/s19_line.h"
 #include "image/s19_reader.h"
+#include "image/security_code_text.h"
 #include "operations/device_ranges.h"
 #include "operations/gauge.h"
 #include "operations/on_chip_checks.h"
@@ -152,7 +153,8 @@ RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
         return *ended;
     }
     SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
-    session.panel.setStatus("Verifying Device From File \"" + session.state.FileNameText + "\"");
+    session.panel.setStatus("Verifying Device From File \"" +
+                            FileNameAsShown(session.state.FileNameText) + "\"");
     if (!reader.start()) {
         return EndWithFileError(session, kOpenFileError);
     }

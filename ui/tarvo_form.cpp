@@ -371,6 +371,20 @@ void TarvoForm::onSecurityBoxEnter(int box) {
     edit->setFontColour(Qt::black);
 }
 
+void TarvoForm::onDeviceWentAway() {
+    // No run can start on a closed port until one is chosen again, which enables them again.
+    for (Button button :
+         {Button::Erase, Button::Blank, Button::Program, Button::Verify, Button::Read}) {
+        buttonFor(button)->setEnabled(false);
+    }
+    if (state_.Busy || !session_.port.takeDeviceLost()) {
+        return;
+    }
+    panel_.notice("The serial device " + session_.port.deviceName() +
+                  " went away (an adapter unplugged or a cable pulled). Connect it again, then "
+                  "choose the port again.");
+}
+
 void TarvoForm::setMenusEnabled(bool enabled) {
     for (QMenu* menu : {fileMenu, bufferMenu, optionsMenu, helpMenu}) {
         menu->setEnabled(enabled);
@@ -397,6 +411,8 @@ void TarvoForm::unlockAfterRun() {
 }
 
 void TarvoForm::closeOnSignal() {
+    // From here on no box opens (see WindowPanel) and the stop question is answered Yes.
+    closeAfterRun_ = true;
     // A box left open would hold the run (or the close) until someone answers it; nobody
     // may be there. A question closed this way is answered No, and the stop raised below
     // asks again, answered Yes.
@@ -405,9 +421,12 @@ void TarvoForm::closeOnSignal() {
     }
     if (!state_.Busy) {
         onExit();
+        // A signal during the start-up's box closes the window before the event loop runs,
+        // and closing the last window quits only a running loop: the quit waits for it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
         return;
     }
-    closeAfterRun_ = true;
     onPowerOff();
 }
 

@@ -147,16 +147,21 @@ public:
     void onSecurityChoice(int index);
     void onSecurityBoxClick(int box);
     void onSecurityBoxEnter(int box);
+    // The port's device went away and the port has closed (the Qt port's deviceWentAway). An
+    // idle window says so once and waits for the operator to choose the port again; during a
+    // run, the run end says so.
+    void onDeviceWentAway();
 
     // What the panel does to the window at run start and run end.
     void lockForRun();
     void unlockAfterRun();
 
     // A signal asks the program to end (see CloseOnSignal): idle, the window closes as Exit
-    // does; during a run, the run is stopped as Stop Run answered Yes and the window closes
-    // once the run has ended.
+    // does and the program ends; during a run, the run is stopped as Stop Run answered Yes and
+    // the window closes once the run has ended. No box opens after it.
     void closeOnSignal();
-    // Whether the stop question is answered Yes without asking: a signal has asked to end.
+    // Whether a signal has asked to end: the stop question is answered Yes without asking,
+    // and no box opens.
     bool stopAnsweredBySignal() const { return closeAfterRun_; }
 
 protected:

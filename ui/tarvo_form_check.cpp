@@ -39,7 +39,7 @@ void TarvoForm::onCheckConnection() {
     }
     const std::string verdicts = DiagnosisText(*diagnosis) + "\n" + DiagnosisSummary(*diagnosis);
     const std::string report =
-        DiagnosisReport(*diagnosis, {"tarvo", state_.device.DeviceName, trace.str()});
+        DiagnosisReport(*diagnosis, {"tarvo", state_.device.DeviceName, trace.str(), device});
     connectionCheckForm->setResult(QString::fromStdString(verdicts),
                                    QString::fromStdString(report));
     if (!closeAfterRun_) {

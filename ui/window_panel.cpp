@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdio>
 
 #include "image/hex_text.h"
 #include "link/byte_link.h"
@@ -35,13 +36,26 @@ QColor CaptionQColour(CaptionColour colour) {
 
 }  // namespace
 
-void WindowPanel::errorBox(const std::string& text) {
-    dialogs_.errorBox(&form_, Text(text));
+// Once a signal has asked the program to end, nobody may be there to close a box: none
+// opens, and what it would have said goes to standard error, where the program's end is seen.
+bool WindowPanel::endingBySignal(const std::string& text) const {
+    if (!form_.stopAnsweredBySignal()) {
+        return false;
+    }
+    std::fprintf(stderr, "tarvo: %s\n", text.c_str());
+    return true;
 }
 
+void WindowPanel::errorBox(const std::string& text) {
+    if (!endingBySignal(text)) {
+        dialogs_.errorBox(&form_, Text(text));
+    }
+}
+
+// The stop question is answered Yes and any other No: the program ends.
 bool WindowPanel::askYesNo(const std::string& text) {
-    if (text == kStopQuestionText && form_.stopAnsweredBySignal()) {
-        return true;
+    if (form_.stopAnsweredBySignal()) {
+        return text == kStopQuestionText;
     }
     return dialogs_.askYesNo(&form_, Text(text));
 }
@@ -91,7 +105,9 @@ void WindowPanel::setFileNameBox(const std::string& text) {
 }
 
 void WindowPanel::notice(const std::string& text) {
-    dialogs_.informationBox(&form_, Text(text));
+    if (!endingBySignal(text)) {
+        dialogs_.informationBox(&form_, Text(text));
+    }
 }
 
 }  // namespace tarvo

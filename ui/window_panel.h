@@ -26,6 +26,9 @@ public:
     void notice(const std::string& text) override;
 
 private:
+    // Whether a signal has asked the program to end; if so, `text` goes to standard error.
+    bool endingBySignal(const std::string& text) const;
+
     TarvoForm& form_;
     OperatorDialogs& dialogs_;
 };

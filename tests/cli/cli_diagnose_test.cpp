@@ -111,5 +111,42 @@ TEST(DiagnoseOverAPseudoTerminal, ABrokenWireGivesNoEchoAtAll) {
         << run.out;
 }
 
+// A port given by a link, as /dev/serial/by-id names an adapter by its serial number, or by a
+// link in the user's own folder: the report names the device the link leads to, in its steps
+// and in its trace, and a link that leads nowhere (the adapter unplugged) not at all.
+TEST(DiagnoseOverAPseudoTerminal, TheReportNamesNeitherTheAdaptersSerialNumberNorTheUsersPath) {
+    if (SimPath().empty()) {
+        GTEST_SKIP() << "this build has no tarvo-sim";
+    }
+    TempFolder folder;
+    CliProcess sim({"--device", "JK3", "--fast"}, {}, SimPath());
+    ASSERT_TRUE(sim.waitForOutput("\n")) << sim.err();
+    const std::string device = sim.out().substr(0, sim.out().find('\n'));
+    struct Case {
+        std::string link;
+        std::string target;
+        std::string shown;  // a line of the report's trace
+    };
+    const std::vector<Case> cases{
+        {"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", device, "  port " + device + "\n"},
+        {"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port1", folder.pathOf("unplugged"),
+         "  port (a port's path that leads to no device, not shown)\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string link = folder.pathOf(c.link);
+        ASSERT_EQ(::symlink(c.target.c_str(), link.c_str()), 0);
+        const std::string report = folder.pathOf(c.link + ".txt");
+        const CliResult run =
+            RunCli({"--port", link, "--device", "JK3", "diagnose", "--report", report});
+        const std::string text = ReadWhole(report);
+        ASSERT_NE(text.find("Trace of the exchange:\n"), std::string::npos) << run.err << text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_EQ(text.find("A50285BI"), std::string::npos) << text;
+        EXPECT_EQ(text.find(folder.path().string()), std::string::npos) << text;
+    }
+    sim.sendSignal(SIGTERM);
+    sim.finish();
+}
+
 }  // namespace
 }  // namespace tarvo::test

@@ -172,5 +172,22 @@ TEST_F(CliFileSafety, ACodeGivenWhereTheKeyFilesNameBelongsIsNeverQuoted) {
     }
 }
 
+// A firmware file named like a code (the code typed where the file's name belongs): the job
+// runs, and its status lines and its trace name the file without the digits.
+TEST_F(CliFileSafety, AFileNamedLikeACodeIsNeverQuotedInTheStatusNorTheTrace) {
+    const std::string named = folder_.writeText("1A2B3C4D5E6F7081", S1Record(0xEC00, {1, 2, 3, 4}));
+    const std::string trace = folder_.pathOf("trace.txt");
+    const CliResult result = run({"--trace", trace, "program", named, "verify", named});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string masked = "(a name that looks like a security code, not shown)";
+    EXPECT_NE(result.out.find("Programming Device From File \"" + masked + "\""), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Verifying Device From File \"" + masked + "\""), std::string::npos)
+        << result.out;
+    for (const std::string& shown : {result.out, result.err, Contents(trace)}) {
+        EXPECT_EQ(shown.find("1A2B3C4D5E6F7081"), std::string::npos) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace tarvo::test

@@ -29,6 +29,10 @@ std::string SimPath() {
     return TARVO_SIM_PROGRAM;
 }
 
+std::string WindowPath() {
+    return TARVO_WINDOW_PROGRAM;
+}
+
 std::string SourcePath(const std::string& relative) {
     return std::string(TARVO_SOURCE_ROOT) + "/" + relative;
 }

@@ -13,6 +13,8 @@ namespace tarvo::test {
 // The built programs; tarvo-sim's path is empty when the build has none.
 std::string CliPath();
 std::string SimPath();
+// The window program; empty when the build has none.
+std::string WindowPath();
 // A file of the source tree.
 std::string SourcePath(const std::string& relative);
 

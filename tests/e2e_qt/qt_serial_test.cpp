@@ -3,8 +3,14 @@
 // that goes away mid-run. These tests take real time: the run start holds the line quiet for
 // its power cycle (3.5 s), which is what tells the chip on the terminal to restart.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -151,6 +157,39 @@ TEST(QtSerialTest, ADeviceThatGoesAwayEndsTheRunAsNoResponse) {
     EXPECT_EQ(bench.panel.lastStatus(), "Device Not Response");
     EXPECT_FALSE(bench.state.Busy);
     EXPECT_EQ(bench.panel.unlocks, 2);  // the start-up's run end and this run's
+}
+
+// The far end hung up while no run waits on the port (an adapter pulled between runs, a
+// terminal's other side closed): the port is closed and says so once, and the program's event
+// loop sleeps again until something happens, instead of waking for every hang-up the driver
+// reports. The wake-ups are counted over a bounded stretch of the loop.
+TEST(QtSerialTest, AHangUpWhileIdleClosesThePortOnceAndLetsTheLoopSleep) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    QtComPort port;
+    port.setDevicePath(::ptsname(master));
+    ASSERT_TRUE(port.open()) << port.openError();
+    int wentAway = 0;
+    QObject::connect(&port, &QtComPort::deviceWentAway, [&wentAway] { ++wentAway; });
+    ::close(master);
+
+    int wakeUps = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                         [&wakeUps] { ++wakeUps; });
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(300), &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(wentAway, 1);
+    EXPECT_TRUE(port.takeDeviceLost());
+    // The timer's own wake-up and the close's few; a loop spinning on the hang-up wakes
+    // thousands of times in that stretch.
+    EXPECT_LT(wakeUps, 20);
 }
 
 TEST(QtSerialTest, OpenErrorsSayWhatIsWrong) {

@@ -52,7 +52,12 @@ public:
     void unlockAfterRun() override { ++unlocks; }
     void setFileNameBox(const std::string& text) override { fileNameBoxes.push_back(text); }
     void notice(const std::string& text) override { notices.push_back(text); }
-    void errorBox(const std::string& text) override { errorBoxes.push_back({text, now()}); }
+    void errorBox(const std::string& text) override {
+        errorBoxes.push_back({text, now()});
+        if (onErrorBox) {
+            onErrorBox(text);
+        }
+    }
     bool askYesNo(const std::string& text) override {
         questions.push_back({text, now()});
         if (answers_.empty()) {
@@ -106,6 +111,8 @@ public:
 
     // Lets a test act (schedule a click, say) when a text appears.
     std::function<void(const std::string&)> onStatus;
+    // Lets a test look at the target while an error box is open.
+    std::function<void(const std::string&)> onErrorBox;
 
     std::vector<Timed> statuses;
     std::vector<Timed> errorBoxes;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "tests/link/sim_bench.h"
 
 namespace tarvo {
@@ -87,6 +91,51 @@ TEST(RunFrameTest, FailureReportsNameTheCauseOrTheOperatorsStop) {
         EXPECT_EQ(bench.panel.errorTexts(),
                   c.box ? std::vector<std::string>{c.status} : std::vector<std::string>{});
         EXPECT_EQ(bench.panel.unlocks, 1);
+        EXPECT_TRUE(bench.leftIdleAndUnpowered());
+    }
+}
+
+// An operator who pulls the failed board while its box is open must not pull a powered one:
+// every failure's box opens once the run end has cut the power, and the status line still
+// says why.
+TEST(RunFrameTest, EveryFailureBoxOpensWithTheTargetUnpowered) {
+    struct Case {
+        const char* name;
+        std::function<RunResult(Session&)> report;
+        const char* box;
+        const char* status;  // nullptr: the status line keeps the run's own
+    };
+    const Case cases[] = {
+        {"ErrorEcho", ErrorEcho, "Device Not Response", "Device Not Response"},
+        {"ErrorRead", ErrorRead, "Communication Error!", "Communication Error!"},
+        {"EndWithMessage",
+         [](Session& s) {
+             return EndWithMessage(s, "Verify Error Address : $EC64", RunResult::VerifyMismatch);
+         },
+         "Verify Error Address : $EC64", "Verify Error Address : $EC64"},
+        {"EndWithFileError", [](Session& s) { return EndWithFileError(s, "Open File Error!!!"); },
+         "Open File Error!!!", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimBench bench;
+        bench.state.Busy = true;
+        BeforeRun(bench.session);
+        ASSERT_TRUE(bench.target.chip().isPowered());
+        bool dtrAtBox = true;
+        bool poweredAtBox = true;
+        std::string statusAtBox;
+        bench.panel.onErrorBox = [&](const std::string&) {
+            dtrAtBox = bench.target.line().dtr();
+            poweredAtBox = bench.target.chip().isPowered();
+            statusAtBox = bench.panel.lastStatus();
+        };
+        c.report(bench.session);
+        EXPECT_EQ(bench.panel.errorTexts(), std::vector<std::string>{c.box});
+        EXPECT_FALSE(dtrAtBox);
+        EXPECT_FALSE(poweredAtBox);
+        EXPECT_EQ(statusAtBox, c.status ? c.status : "Security Code Loading....");
+        EXPECT_EQ(bench.panel.lastStatus(), statusAtBox) << "unchanged once the box is closed";
         EXPECT_TRUE(bench.leftIdleAndUnpowered());
     }
 }

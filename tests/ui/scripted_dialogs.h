@@ -42,9 +42,13 @@ public:
     std::vector<QString> startFolders;                  // where each file dialog started
     std::function<void(QDialog&)> lookAtWindow;         // called while a window is shown
     std::function<void()> whileAsked;                   // called while a question is open
+    std::function<void()> whileBoxOpen;  // called while an error or information box is open
 
     void errorBox(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Kind::Error, text});
+        if (whileBoxOpen) {
+            whileBoxOpen();
+        }
     }
     bool askYesNo(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Kind::Question, text});
@@ -55,6 +59,9 @@ public:
     }
     void informationBox(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Kind::Information, text});
+        if (whileBoxOpen) {
+            whileBoxOpen();
+        }
     }
     std::optional<QString> openFileName(QWidget*) override {
         shown.push_back({ShownBox::Kind::OpenDialog, {}});
