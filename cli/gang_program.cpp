@@ -99,6 +99,14 @@ std::optional<GangJob> ParseGangJob(const GangArguments& gang, std::ostream& err
         UsageError(err, "read FILE with several ports: every board would write the same file");
         return std::nullopt;
     }
+    if (gang.repeat && options.securityFile == "-") {
+        // Read to its end for the code, standard input would leave no answer for the prompt.
+        UsageError(err,
+                   "--security-file - with --repeat: standard input answers \"Next board\" "
+                   "before each round and cannot also hold the code; give the code in a file "
+                   "(--security-file FILE)");
+        return std::nullopt;
+    }
     if (!gang.serialStatePath.empty() && gang.serialText.empty()) {
         UsageError(err, "--serial-state keeps the numbers of --serial: give both");
         return std::nullopt;
@@ -226,6 +234,10 @@ public:
         files_ = CheckJobFiles(options, device_, panel, failure);
         if (!files_) {
             return ToInt(failure);
+        }
+        if (!CheckProductionLineFiles(job_.gang.logPath, job_.gang.serialStatePath, options,
+                                      panel)) {
+            return ToInt(ExitCode::File);
         }
         if (job_.serial) {
             for (const auto& [file, records] : files_->records) {

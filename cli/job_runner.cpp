@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/job_files.h"
 #include "formats/image_file.h"
 #include "image/dump_character.h"
 #include "image/hex_dump.h"
@@ -107,7 +108,8 @@ ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Se
 ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecords& checkedRecords,
                      Session& session, TextPanel& panel, std::ostream& dumpOut,
                      const std::function<bool()>& stopPressed, const OutputCheck& outputFailure) {
-    for (const JobCommand& command : commands) {
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const JobCommand& command = commands[index];
         if (stopPressed()) {
             panel.setStatus(kUserStopText);
             return ExitCode::Stopped;
@@ -115,7 +117,12 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecor
         panel.detail(std::string("== ") + CommandName(command.kind) +
                      (command.file.empty() ? "" : " " + command.file));
         session.port.noteCommand(CommandName(command.kind));
-        const ExitCode code = RunCommand(command, checkedRecords, session, panel, dumpOut);
+        // What a read of this job wrote is read as it is now, whatever the check kept under
+        // the same name before the read.
+        static const CheckedRecords kNothingKept;
+        const ExitCode code = RunCommand(
+            command, WrittenByEarlierRead(commands, index) ? kNothingKept : checkedRecords, session,
+            panel, dumpOut);
         if (code != ExitCode::Success) {
             panel.endProgress();
             return code;
