@@ -385,6 +385,10 @@ private:
             }
         }
 
+        if (!recordStarted(targets, adapters)) {
+            return std::nullopt;
+        }
+
         std::vector<GangTargetResult> results(count);
         std::vector<std::function<void()>> work;
         for (std::size_t i = 0; i < count; ++i) {
@@ -405,25 +409,56 @@ private:
         return rows;
     }
 
-    // The board's line in the log, as soon as the board has ended.
-    void record(const GangTarget& target, const GangTargetResult& result,
-                const std::string& adapter) {
-        if (!log_.isOpen()) {
-            return;
-        }
+    // What the started and the finished record of a board share.
+    BoardRecord boardRecord(BoardEvent event, const GangTarget& target,
+                            const std::string& adapter) const {
         BoardRecord board;
-        board.timeUtc = result.startedUtc;
+        board.event = event;
         board.port = target.devicePath.empty() ? job_.gang.ports[target.index] : target.devicePath;
         board.adapterSerial = adapter;
         board.device = device_.DeviceName;
         for (const JobCommand& command : job_.options.commands) {
             board.commands.push_back(CommandText(command));
         }
+        board.serialNumber = target.serialNumber;
+        return board;
+    }
+
+    // Every board's started line, with the number it takes, before any board of the round is
+    // powered: a job killed in the round leaves each number it took in the log. False (and no
+    // board powered) when the log cannot take them.
+    bool recordStarted(const std::vector<GangTarget>& targets,
+                       const std::vector<std::string>& adapters) {
+        if (!log_.isOpen()) {
+            return true;
+        }
+        for (const GangTarget& target : targets) {
+            BoardRecord board = boardRecord(BoardEvent::Started, target, adapters[target.index]);
+            board.timeUtc = UtcTimeNow();
+            std::string why;
+            if (!log_.append(BoardRecordJson(board), why)) {
+                logFailed_ = true;
+                console_->jobLine(true, "tarvo-cli: " + why +
+                                            "; no board of the round is powered without its "
+                                            "record");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The board's line in the log, as soon as the board has ended.
+    void record(const GangTarget& target, const GangTargetResult& result,
+                const std::string& adapter) {
+        if (!log_.isOpen()) {
+            return;
+        }
+        BoardRecord board = boardRecord(BoardEvent::Finished, target, adapter);
+        board.timeUtc = result.startedUtc;
         board.result = result.resultText;
         board.exitCode = ToInt(result.code);
         board.seconds = result.seconds;
         board.imageCrc = result.imageCrc;
-        board.serialNumber = target.serialNumber;
         std::string why;
         if (!log_.append(BoardRecordJson(board), why)) {
             logFailed_ = true;

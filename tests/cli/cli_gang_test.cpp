@@ -6,6 +6,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -55,9 +57,26 @@ std::string Field(const std::string& line, const std::string& name) {
     return match[2].matched ? match[2].str() : match[1].str();
 }
 
-// The log line of the board on `port`.
+// The log's lines of one event: "started" (before the board is powered) or "finished".
+std::vector<std::string> Event(const std::vector<std::string>& log, const std::string& event) {
+    std::vector<std::string> lines;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(lines),
+                 [&](const std::string& line) { return Field(line, "event") == event; });
+    return lines;
+}
+
+// The serial numbers of `lines`, in order.
+std::vector<std::string> Numbers(const std::vector<std::string>& lines) {
+    std::vector<std::string> numbers;
+    for (const std::string& line : lines) {
+        numbers.push_back(Field(line, "serial_number"));
+    }
+    return numbers;
+}
+
+// The finished line of the board on `port`.
 std::string LineOf(const std::vector<std::string>& log, const std::string& port) {
-    for (const std::string& line : log) {
+    for (const std::string& line : Event(log, "finished")) {
         if (Field(line, "port") == port) {
             return line;
         }
@@ -134,7 +153,10 @@ TEST_F(GangJob, EachTargetHasItsOwnResultAndTheFirstFailureInPortOrderIsTheExitC
     // The secured chip comes before the silent one in port order.
     EXPECT_EQ(exitCode, 7) << job.out() << job.err();
     const std::vector<std::string> lines = Lines(log);
-    ASSERT_EQ(lines.size(), 4u) << job.out();
+    ASSERT_EQ(lines.size(), 8u) << job.out();
+    // Every board's started line comes before any board is powered.
+    EXPECT_EQ(Event({lines.begin(), lines.begin() + 4}, "started").size(), 4u);
+    EXPECT_EQ(Event(lines, "finished").size(), 4u);
     const struct {
         const SimulatedBoard* board;
         std::string result;
@@ -174,7 +196,9 @@ TEST_F(GangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
     const CliResult first = RunCli(JobArgs(boards, job));
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     std::vector<std::string> lines = Lines(log);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(Event(lines, "finished").size(), 4u);
+    EXPECT_EQ(Numbers(Event(lines, "started")),
+              (std::vector<std::string>{"1000", "1001", "1002", "1003"}));
     for (int i = 0; i < 4; ++i) {
         const std::string line = LineOf(lines, boards[static_cast<std::size_t>(i)]->path);
         EXPECT_EQ(Field(line, "serial_number"), std::to_string(1000 + i)) << line;
@@ -195,15 +219,16 @@ TEST_F(GangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
         killed.finish();
     }
     lines = Lines(log);
-    ASSERT_EQ(lines.size(), 6u) << "round 1's two boards, none of the killed round";
+    ASSERT_EQ(Event(lines, "finished").size(), 6u) << "round 1's two boards, none of the killed";
+    // Every number taken is in the log: the killed round's as started and never finished.
+    EXPECT_EQ(Numbers(Event(lines, "started")),
+              (std::vector<std::string>{"1000", "1001", "1002", "1003", "1004", "1005", "1006",
+                                        "1007"}));
     const CliResult after = RunCli(JobArgs(two, job));
     ASSERT_EQ(after.exitCode, 0) << after.out << after.err;
-    lines = Lines(log);
+    lines = Event(Lines(log), "finished");
     ASSERT_EQ(lines.size(), 8u);
-    std::vector<std::string> numbers;
-    for (const std::string& line : lines) {
-        numbers.push_back(Field(line, "serial_number"));
-    }
+    std::vector<std::string> numbers = Numbers(lines);
     // Within a round the lines come in the order the boards ended.
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<std::string>{"1000", "1001", "1002", "1003", "1004", "1005",

@@ -3,6 +3,9 @@
 // file of the next number, and the exit code's rule.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <fstream>
 
 #include "cli/board_record.h"
@@ -136,6 +139,38 @@ TEST(BoardRecord, TheCrcCoversTheRangesButNeverTheSecurityBytes) {
     EXPECT_NE(json.find("\"commands\":[\"program \\\"a\\\".s19\"]"), std::string::npos) << json;
     EXPECT_NE(json.find("\"adapter_serial\":null"), std::string::npos) << json;
     EXPECT_NE(json.find("\"serial_number\":7}"), std::string::npos) << json;
+}
+
+TEST(BoardRecord, AStartedAndAFinishedLineAreJsonWhateverBytesTheNamesHold) {
+    BoardRecord finished;
+    finished.port = "/dev/serial/by-id/usb-\xff";
+    // UTF-8 kept; a Latin-1 name, a sequence cut short and an overlong "/" are no UTF-8.
+    finished.commands = {"program caf\xc3\xa9.s19", "verify \xe9t\xe9.s19", "program cut\xe2\x82",
+                         "verify \xc0\xaf"};
+    finished.result = "Device Verify Complete...";
+    finished.serialNumber = 41;
+    BoardRecord started = finished;
+    started.event = BoardEvent::Started;
+    for (const BoardRecord& record : {started, finished}) {
+        const std::string json = BoardRecordJson(record);
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << json;
+        const QJsonObject line = document.object();
+        const bool isStarted = record.event == BoardEvent::Started;
+        EXPECT_EQ(line["event"].toString(), isStarted ? "started" : "finished") << json;
+        EXPECT_EQ(line["serial_number"].toInt(), 41) << json;
+        EXPECT_EQ(line.contains("result"), !isStarted) << json;
+        EXPECT_EQ(line.contains("exit_code"), !isStarted) << json;
+        EXPECT_EQ(line["port"].toString().toStdString(), "/dev/serial/by-id/usb-\\xFF");
+        const QJsonArray commands = line["commands"].toArray();
+        ASSERT_EQ(commands.size(), 4) << json;
+        EXPECT_EQ(commands[0].toString().toStdString(), "program caf\xc3\xa9.s19");
+        EXPECT_EQ(commands[1].toString().toStdString(), "verify \\xE9t\\xE9.s19");
+        EXPECT_EQ(commands[2].toString().toStdString(), "program cut\\xE2\\x82");
+        EXPECT_EQ(commands[3].toString().toStdString(), "verify \\xC0\\xAF");
+    }
 }
 
 TEST(SerialStateFile, KeepsTheNextNumberAndOneJobAtATime) {
