@@ -365,10 +365,8 @@ private:
             target.devicePath = resolved.path;
             target.portError = resolved.error;
             for (std::size_t j = 0; j < i && target.portError.empty(); ++j) {
-                if (!targets[j].devicePath.empty() && targets[j].devicePath == target.devicePath) {
-                    target.portError = "--port " + job_.gang.ports[i] + " is the same port as " +
-                                       job_.gang.ports[j];
-                }
+                target.portError = SamePortError(job_.gang.ports[i], target.devicePath,
+                                                 job_.gang.ports[j], targets[j].devicePath);
             }
             if (target.portError.empty()) {
                 adapters[i] = AdapterSerial(target.devicePath, listed);

@@ -236,5 +236,34 @@ TEST_F(GangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
     EXPECT_EQ(SerialsInFlash(two), (std::vector<int>{1008, 1009}));
 }
 
+TEST_F(GangJob, OneBoardUnderTwoNamesIsOpenedOnceAndLockedByItsDevice) {
+    SimulatedBoard board;
+    ASSERT_TRUE(board.path.starts_with("/dev/")) << board.path;
+    const std::string link = folder.pathOf("link-to-board");
+    std::filesystem::create_symlink(board.path, link);
+
+    // Given twice in one job: the second name is refused, the first board runs alone.
+    const CliResult twice = RunCli({"--device", "JK3", "--port", board.path, "--port", link, "erase"});
+    EXPECT_EQ(twice.exitCode, 4) << twice.out << twice.err;
+    EXPECT_NE(twice.err.find("--port " + link + " is the same port as " + board.path +
+                             "; each board needs a port of its own"),
+              std::string::npos)
+        << twice.err;
+    EXPECT_TRUE(std::regex_search(twice.out, std::regex(board.path.substr(5) +
+                                                        " +Erase Device Complete.... +0 ")))
+        << twice.out;
+
+    // Two jobs: while one holds the port, the other finds it busy through the link.
+    CliProcess holding({"--port", board.path, "--device", "JK3", "erase", "blank", "erase"});
+    ASSERT_TRUE(holding.waitForOutput("Initial Device Waiting....")) << holding.err();
+    const CliResult second = RunCli({"--port", link, "--device", "JK3", "erase"});
+    EXPECT_EQ(second.exitCode, 4) << second.out << second.err;
+    EXPECT_NE(second.err.find("the device " + link + " (" + board.path +
+                              ") is busy: another program is using it"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(holding.finish(), 0) << holding.out() << holding.err();
+}
+
 }  // namespace
 }  // namespace tarvo::test
