@@ -90,11 +90,12 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
                     " for the run: " + check.keepError);
         return false;
     }
+    const std::string noticeStart = what + ": " + name + ": ";
     for (std::string warning : file.warnings) {
         if (warning.starts_with(pathPrefix)) {
             warning.erase(0, pathPrefix.size());
         }
-        panel.notice(what + ": " + name + ": " + warning);
+        panel.notice(noticeStart + warning);
     }
     if (file.bytesAboveAddressSpace > 0) {
         panel.notice(what + ": " + std::to_string(file.bytesAboveAddressSpace) + " bytes of " +
@@ -319,9 +320,8 @@ bool WrittenByEarlierRead(const std::vector<JobCommand>& commands, std::size_t i
         return false;
     }
     // A read writes the name as given; program and verify read the path before a load address.
-    const std::string path = command.kind == CommandKind::Read
-                                 ? command.file
-                                 : ParseImageFileName(command.file).path;
+    const std::string path =
+        command.kind == CommandKind::Read ? command.file : ParseImageFileName(command.file).path;
     for (std::size_t i = 0; i < index; ++i) {
         const JobCommand& earlier = commands[i];
         if (earlier.kind == CommandKind::Read && !earlier.file.empty() &&

@@ -135,7 +135,8 @@ TEST_F(CliFileSafety, AFileAnEarlierReadWroteRunsAsWrittenUnderAnyOfItsNames) {
     for (const std::string& name : {file, folder_.pathOf("./x.s19"), link}) {
         folder_.writeText("x.s19", S1Record(0xEC00, {1, 2, 3, 4}));
         // Verify compares the chip with what the read wrote, not with what the file held.
-        const CliResult verified = run({"--sim-image", chip, "--force", "read", file, "verify", name});
+        const CliResult verified =
+            run({"--sim-image", chip, "--force", "read", file, "verify", name});
         EXPECT_EQ(verified.exitCode, 0) << name << "\n" << verified.err;
         EXPECT_NE(verified.out.find("Device Verify Complete..."), std::string::npos) << name;
 

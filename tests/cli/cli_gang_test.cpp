@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -221,9 +221,9 @@ TEST_F(GangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice) {
     lines = Lines(log);
     ASSERT_EQ(Event(lines, "finished").size(), 6u) << "round 1's two boards, none of the killed";
     // Every number taken is in the log: the killed round's as started and never finished.
-    EXPECT_EQ(Numbers(Event(lines, "started")),
-              (std::vector<std::string>{"1000", "1001", "1002", "1003", "1004", "1005", "1006",
-                                        "1007"}));
+    EXPECT_EQ(
+        Numbers(Event(lines, "started")),
+        (std::vector<std::string>{"1000", "1001", "1002", "1003", "1004", "1005", "1006", "1007"}));
     const CliResult after = RunCli(JobArgs(two, job));
     ASSERT_EQ(after.exitCode, 0) << after.out << after.err;
     lines = Event(Lines(log), "finished");
@@ -243,14 +243,15 @@ TEST_F(GangJob, OneBoardUnderTwoNamesIsOpenedOnceAndLockedByItsDevice) {
     std::filesystem::create_symlink(board.path, link);
 
     // Given twice in one job: the second name is refused, the first board runs alone.
-    const CliResult twice = RunCli({"--device", "JK3", "--port", board.path, "--port", link, "erase"});
+    const CliResult twice =
+        RunCli({"--device", "JK3", "--port", board.path, "--port", link, "erase"});
     EXPECT_EQ(twice.exitCode, 4) << twice.out << twice.err;
     EXPECT_NE(twice.err.find("--port " + link + " is the same port as " + board.path +
                              "; each board needs a port of its own"),
               std::string::npos)
         << twice.err;
-    EXPECT_TRUE(std::regex_search(twice.out, std::regex(board.path.substr(5) +
-                                                        " +Erase Device Complete.... +0 ")))
+    EXPECT_TRUE(std::regex_search(
+        twice.out, std::regex(board.path.substr(5) + " +Erase Device Complete.... +0 ")))
         << twice.out;
 
     // Two jobs: while one holds the port, the other finds it busy through the link.

@@ -23,8 +23,7 @@ TEST(CliUsage, BadArgumentsGiveTheMessageTheHintAndTheUsageCode) {
         {{"--port", "sim", "--device", "JK3", "--sim-fault", "melt", "erase"},
          "--sim-fault: unknown fault"},
         // Standard input cannot hold both the code and the answers for the next boards.
-        {{"--port", "/dev/ttyUSB0", "--device", "JK3", "--repeat", "--security-file", "-",
-          "erase"},
+        {{"--port", "/dev/ttyUSB0", "--device", "JK3", "--repeat", "--security-file", "-", "erase"},
          "--security-file - with --repeat: standard input answers \"Next board\""},
     };
     for (const auto& [args, message] : cases) {

@@ -156,7 +156,8 @@ TEST(BoardRecord, AStartedAndAFinishedLineAreJsonWhateverBytesTheNamesHold) {
         QJsonParseError error;
         const QJsonDocument document =
             QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
-        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << json;
+        ASSERT_EQ(error.error, QJsonParseError::NoError)
+            << error.errorString().toStdString() << json;
         const QJsonObject line = document.object();
         const bool isStarted = record.event == BoardEvent::Started;
         EXPECT_EQ(line["event"].toString(), isStarted ? "started" : "finished") << json;

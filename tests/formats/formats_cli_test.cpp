@@ -149,8 +149,9 @@ TEST(FormatsCliTest, ACutIntelHexFileStopsTheJobAndTheLibrarysWarningsAreShown) 
         "twice.hex", ":02EC000001020F\n:04000005000000CD2A\n:04000005000000CD2A\n:00000001FF\n");
     const CliResult warned = RunCli(OnJK3({"program", twice}));
     EXPECT_EQ(warned.exitCode, 0) << warned.err;
-    EXPECT_NE(warned.err.find("program: " + twice + ": 3: redundant execution start address record"),
-              std::string::npos)
+    EXPECT_NE(
+        warned.err.find("program: " + twice + ": 3: redundant execution start address record"),
+        std::string::npos)
         << warned.err;
 }
 
