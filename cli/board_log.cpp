@@ -1,6 +1,7 @@
 #include "cli/board_log.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,24 +10,48 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/stop_signal.h"
+
 namespace tarvo {
 
 namespace {
 
+// How long a record waits for the log's lock, which another job appending to the same file
+// holds for one record; past that the lock is taken to be held by something else for good.
+constexpr int kLockPatienceMs = 5000;
+constexpr int kLockStepMs = 20;
+
 // Holds the log's lock across processes for one record: two jobs on other ports may share a
-// log, and neither may cut back or end a line of the other's.
+// log, and neither may cut back or end a line of the other's. Never waits blind: between tries
+// it watches Ctrl-C's pipe, and gives up after kLockPatienceMs.
 class FileLock {
 public:
     explicit FileLock(int fd) : fd_(fd) {
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        for (int waited = 0;; waited += kLockStepMs) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockPatienceMs ||
+                StopSignal::raised()) {
+                return;
+            }
+            pollfd stop{StopSignal::wakeFd(), POLLIN, 0};
+            ::poll(&stop, stop.fd >= 0 ? 1 : 0, kLockStepMs);
         }
     }
-    ~FileLock() { ::flock(fd_, LOCK_UN); }
+    ~FileLock() {
+        if (held_) {
+            ::flock(fd_, LOCK_UN);
+        }
+    }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return held_; }
 
 private:
     int fd_;
+    bool held_ = false;
 };
 
 // The whole of `text`, over as many writes as the system takes; false with errno set at the
@@ -75,6 +100,11 @@ BoardLog::~BoardLog() {
 bool BoardLog::append(const std::string& line, std::string& error) {
     const std::lock_guard<std::mutex> hold(mutex_);
     const FileLock locked(fd_);
+    if (!locked.held()) {
+        error = "--log: cannot write " + path_ +
+                ": another program holds its lock; give a log of this job's own";
+        return false;
+    }
     struct stat before {};
     if (::fstat(fd_, &before) != 0) {
         error = "--log: cannot write " + path_ + ": " + std::strerror(errno);

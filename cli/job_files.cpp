@@ -11,6 +11,7 @@
 #include "cli/file_content_check.h"
 #include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
+#include "cli/serial_state_file.h"
 #include "cli/sim_image_file.h"
 #include "cli/stop_signal.h"
 #include "formats/image_file_name.h"
@@ -303,10 +304,15 @@ bool CheckProductionLineFiles(const std::string& logPath, const std::string& ser
                               const CliOptions& options, TextPanel& panel) {
     const NamedFile trace{"the --trace file", options.tracePath};
     const NamedFile report{"the --report file", options.reportPath};
-    if (!logPath.empty() &&
-        IsAnotherFileOfTheJob("--log", logPath, "board log",
-                              {trace, report, {"the --serial-state file", serialStatePath}},
-                              options, panel)) {
+    // The lock file too: the log's own lock on it would wait for the serial state's for ever.
+    const std::string stateLock =
+        serialStatePath.empty() ? std::string() : SerialStateFile::lockPathOf(serialStatePath);
+    if (!logPath.empty() && IsAnotherFileOfTheJob("--log", logPath, "board log",
+                                                  {trace,
+                                                   report,
+                                                   {"the --serial-state file", serialStatePath},
+                                                   {"the --serial-state file's lock", stateLock}},
+                                                  options, panel)) {
         return false;
     }
     return serialStatePath.empty() ||

@@ -177,6 +177,9 @@ TEST_F(CliFileSafety, TheBoardLogAndTheSerialStateAreNoOtherFileOfTheJob) {
         {{"--log", trace, "--trace", trace, "erase"}, "--log: " + trace + " is the --trace file"},
         {{"--log", state, "--serial", "$FBF0:1", "--serial-state", state, "program", app_},
          "--log: " + state + " is the --serial-state file"},
+        {{"--log", state + ".lock", "--serial", "$FBF0:1", "--serial-state", state, "program",
+          app_},
+         "--log: " + state + ".lock is the --serial-state file's lock"},
         {{"--serial-state", app_, "--serial", "$FBF0:1", "program", app_},
          "--serial-state: " + app_ + " is the file of program"},
     };

@@ -1,13 +1,20 @@
 // The production line's parts without a chip: the options taken out of a one-port job, where
-// a serial number may go and how it enters a file's records, the board log's CRC, the state
-// file of the next number, and the exit code's rule.
+// a serial number may go and how it enters a file's records, the board log's CRC, lines and
+// lock, the state file of the next number, and the exit code's rule.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
+#include "cli/board_log.h"
 #include "cli/board_record.h"
 #include "cli/gang_options.h"
 #include "cli/gang_summary.h"
@@ -172,6 +179,32 @@ TEST(BoardRecord, AStartedAndAFinishedLineAreJsonWhateverBytesTheNamesHold) {
         EXPECT_EQ(commands[2].toString().toStdString(), "program cut\\xE2\\x82");
         EXPECT_EQ(commands[3].toString().toStdString(), "verify \\xC0\\xAF");
     }
+}
+
+TEST(BoardLog, ARecordWaitsForAnotherJobsRecordButNotForALockHeldForGood) {
+    testing::TempFolder folder;
+    const std::string path = folder.writeText("boards.log", "");
+    BoardLog log;
+    ASSERT_FALSE(log.open(path));
+    // Another job sharing the log, in the middle of its own record.
+    const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::thread otherRecordEnds([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::flock(other, LOCK_UN);
+    });
+    std::string why;
+    EXPECT_TRUE(log.append("{\"a\":1}", why)) << why;
+    otherRecordEnds.join();
+
+    // A lock that is never let go: the record fails with the reason, and ends no wait for ever.
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_FALSE(log.append("{\"b\":2}", why));
+    EXPECT_NE(why.find("another program holds its lock"), std::string::npos) << why;
+    ::close(other);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\":1}\n");
 }
 
 TEST(SerialStateFile, KeepsTheNextNumberAndOneJobAtATime) {
