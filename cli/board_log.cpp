@@ -1,17 +1,83 @@
 #include "cli/board_log.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+
+#include "cli/stop_signal.h"
 
 namespace tarvo {
 
+namespace {
+
+// How long a record waits for the log's lock, which another job appending to the same file
+// holds for one record; past that the lock is taken to be held by something else for good.
+constexpr int kLockPatienceMs = 5000;
+constexpr int kLockStepMs = 20;
+
+// Holds the log's lock across processes for one record: two jobs on other ports may share a
+// log, and neither may cut back or end a line of the other's. Never waits blind: between tries
+// it watches Ctrl-C's pipe, and gives up after kLockPatienceMs.
+class FileLock {
+public:
+    explicit FileLock(int fd) : fd_(fd) {
+        for (int waited = 0;; waited += kLockStepMs) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockPatienceMs ||
+                StopSignal::raised()) {
+                return;
+            }
+            pollfd stop{StopSignal::wakeFd(), POLLIN, 0};
+            ::poll(&stop, stop.fd >= 0 ? 1 : 0, kLockStepMs);
+        }
+    }
+    ~FileLock() {
+        if (held_) {
+            ::flock(fd_, LOCK_UN);
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// The whole of `text`, over as many writes as the system takes; false with errno set at the
+// first that fails.
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::string> BoardLog::open(const std::string& path) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    // Read as well as written: the last byte says whether the file ends with a whole line.
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         return "--log: cannot open " + path + ": " + std::strerror(errno);
     }
@@ -33,17 +99,42 @@ BoardLog::~BoardLog() {
 
 bool BoardLog::append(const std::string& line, std::string& error) {
     const std::lock_guard<std::mutex> hold(mutex_);
-    const std::string text = line + "\n";
-    // O_APPEND puts the whole line at the end in one write; a short write is reported.
-    ssize_t written = -1;
-    do {
-        written = ::write(fd_, text.data(), text.size());
-    } while (written < 0 && errno == EINTR);
-    if (written != static_cast<ssize_t>(text.size()) || ::fsync(fd_) != 0) {
-        error = "--log: cannot write " + path_ + ": " +
-                (written >= 0 && written != static_cast<ssize_t>(text.size())
-                     ? std::string("the disk is full")
-                     : std::string(std::strerror(errno)));
+    const FileLock locked(fd_);
+    if (!locked.held()) {
+        error = "--log: cannot write " + path_ +
+                ": another program holds its lock; give a log of this job's own";
+        return false;
+    }
+    struct stat before {};
+    if (::fstat(fd_, &before) != 0) {
+        error = "--log: cannot write " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    // A line left without its end (a crash or a full disk before this job) is ended first, so
+    // the new record is a line of its own.
+    char last = '\n';
+    const bool unended =
+        before.st_size > 0 && ::pread(fd_, &last, 1, before.st_size - 1) == 1 && last != '\n';
+    std::string text;
+    text.reserve(line.size() + 2);
+    if (unended) {
+        text += '\n';
+    }
+    text += line;
+    text += '\n';
+    if (!WriteAll(fd_, text)) {
+        const int why = errno;
+        // Half a record is no record: the log goes back to where this one began.
+        const bool cutBack = ::ftruncate(fd_, before.st_size) == 0;
+        error = "--log: cannot write " + path_ + ": " + std::strerror(why) +
+                (cutBack ? "; this board's record is left out, and the log ends with the last "
+                           "whole one"
+                         : "; the log ends with part of this board's record");
+        return false;
+    }
+    if (::fsync(fd_) != 0) {
+        error = "--log: cannot write " + path_ + ": " + std::strerror(errno) +
+                "; the board's record may not have reached the disk";
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
-// The --log file: board records appended one line at a time, each written whole with one
-// write and synced before the next board's line, from any of the gang's threads.
+// The --log file: board records appended one line at a time, each written whole and synced
+// before the next board's line, from any of the gang's threads and, under the file's lock, of
+// any job sharing the file. A record is a whole line or not there: one cut short by a full
+// disk is taken back off the file, and a line a crash left unended is ended before the next.
 
 #include <mutex>
 #include <optional>
@@ -20,7 +22,7 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     // Appends `line` and a newline; false, with the reason, when the line did not reach the
-    // disk.
+    // disk (the file is then cut back to where the line began).
     bool append(const std::string& line, std::string& error);
 
 private:

@@ -89,6 +89,14 @@ std::optional<GangJob> ParseGangJob(const GangArguments& gang, std::ostream& err
         UsageError(err, "read FILE with several ports: every board would write the same file");
         return std::nullopt;
     }
+    if (gang.repeat && options.securityFile == "-") {
+        // Read to its end for the code, standard input would leave no answer for the prompt.
+        UsageError(err,
+                   "--security-file - with --repeat: standard input answers \"Next board\" "
+                   "before each round and cannot also hold the code; give the code in a file "
+                   "(--security-file FILE)");
+        return std::nullopt;
+    }
     if (!gang.serialStatePath.empty() && gang.serialText.empty()) {
         UsageError(err, "--serial-state keeps the numbers of --serial: give both");
         return std::nullopt;
@@ -210,6 +218,10 @@ public:
         device_ = state.device;
         if (!files_) {
             return ToInt(failure);
+        }
+        if (!CheckProductionLineFiles(job_.gang.logPath, job_.gang.serialStatePath, options,
+                                      panel)) {
+            return ToInt(ExitCode::File);
         }
         if (job_.serial) {
             for (const auto& [file, records] : files_->records) {
@@ -341,10 +353,8 @@ private:
                 target.portError = resolved.error;
             }
             for (std::size_t j = 0; j < i && target.portError.empty(); ++j) {
-                if (!targets[j].devicePath.empty() && targets[j].devicePath == target.devicePath) {
-                    target.portError = "--port " + job_.gang.ports[i] + " is the same port as " +
-                                       job_.gang.ports[j];
-                }
+                target.portError = SamePortError(job_.gang.ports[i], target.devicePath,
+                                                 job_.gang.ports[j], targets[j].devicePath);
             }
             if (target.portError.empty() && !target.simulated) {
                 adapters[i] = AdapterSerial(target.devicePath, listed);
@@ -359,6 +369,10 @@ private:
                 }
                 target.records.emplace(file, std::move(copy));
             }
+        }
+
+        if (!recordStarted(targets, adapters)) {
+            return std::nullopt;
         }
 
         std::vector<GangTargetResult> results(count);
@@ -381,25 +395,56 @@ private:
         return rows;
     }
 
-    // The board's line in the log, as soon as the board has ended.
-    void record(const GangTarget& target, const GangTargetResult& result,
-                const std::string& adapter) {
-        if (!log_.isOpen()) {
-            return;
-        }
+    // What the started and the finished record of a board share.
+    BoardRecord boardRecord(BoardEvent event, const GangTarget& target,
+                            const std::string& adapter) const {
         BoardRecord board;
-        board.timeUtc = result.startedUtc;
+        board.event = event;
         board.port = target.devicePath.empty() ? job_.gang.ports[target.index] : target.devicePath;
         board.adapterSerial = adapter;
         board.device = device_.DeviceName;
         for (const JobCommand& command : job_.options.commands) {
             board.commands.push_back(CommandText(command));
         }
+        board.serialNumber = target.serialNumber;
+        return board;
+    }
+
+    // Every board's started line, with the number it takes, before any board of the round is
+    // powered: a job killed in the round leaves each number it took in the log. False (and no
+    // board powered) when the log cannot take them.
+    bool recordStarted(const std::vector<GangTarget>& targets,
+                       const std::vector<std::string>& adapters) {
+        if (!log_.isOpen()) {
+            return true;
+        }
+        for (const GangTarget& target : targets) {
+            BoardRecord board = boardRecord(BoardEvent::Started, target, adapters[target.index]);
+            board.timeUtc = UtcTimeNow();
+            std::string why;
+            if (!log_.append(BoardRecordJson(board), why)) {
+                logFailed_ = true;
+                console_->jobLine(true, "tarvo-cli: " + why +
+                                            "; no board of the round is powered without its "
+                                            "record");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The board's line in the log, as soon as the board has ended.
+    void record(const GangTarget& target, const GangTargetResult& result,
+                const std::string& adapter) {
+        if (!log_.isOpen()) {
+            return;
+        }
+        BoardRecord board = boardRecord(BoardEvent::Finished, target, adapter);
+        board.timeUtc = result.startedUtc;
         board.result = result.resultText;
         board.exitCode = ToInt(result.code);
         board.seconds = result.seconds;
         board.imageCrc = result.imageCrc;
-        board.serialNumber = target.serialNumber;
         std::string why;
         if (!log_.append(BoardRecordJson(board), why)) {
             logFailed_ = true;

@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <system_error>
 #include <vector>
 
 #include "cli/file_content_check.h"
 #include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
+#include "cli/serial_state_file.h"
 #include "cli/sim_image_file.h"
 #include "cli/stop_signal.h"
 #include "formats/image_file_name.h"
@@ -91,6 +91,13 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
                     " for the run: " + check.keepError);
         return false;
     }
+    const std::string noticeStart = what + ": " + name + ": ";
+    for (std::string warning : file.warnings) {
+        if (warning.starts_with(pathPrefix)) {
+            warning.erase(0, pathPrefix.size());
+        }
+        panel.notice(noticeStart + warning);
+    }
     if (file.bytesAboveAddressSpace > 0) {
         panel.notice(what + ": " + std::to_string(file.bytesAboveAddressSpace) + " bytes of " +
                      name + " lie above $FFFF and are left out");
@@ -164,6 +171,26 @@ std::vector<NamedFile> FilesOfTheJob(const CliOptions& options) {
     return files;
 }
 
+// Whether `path` is one of `others` or of the job's own files; if so the refusal is on the
+// panel.
+bool IsAnotherFileOfTheJob(const std::string& option, const std::string& path, const char* what,
+                           std::vector<NamedFile> others, const CliOptions& options,
+                           TextPanel& panel) {
+    const std::vector<NamedFile> ofTheJob = FilesOfTheJob(options);
+    others.insert(others.end(), ofTheJob.begin(), ofTheJob.end());
+    for (const NamedFile& file : others) {
+        if (!file.path.empty() && SameFile(path, file.path)) {
+            std::string refusal = option;
+            refusal += ": " + ShownFileName(path) + " is " + file.role + "; the ";
+            refusal += what;
+            refusal += " never writes over a file of the job";
+            panel.error(refusal);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The trace is written from the first byte on, and the diagnosis report once the check is
 // over: neither may land on a file the job reads or writes (it would destroy an input before
 // it is read, or be overwritten by an output), nor on each other.
@@ -173,17 +200,8 @@ bool CheckRecordFile(const std::string& option, const std::string& path, const c
         return true;
     }
     const std::string name = ShownFileName(path);
-    const std::vector<NamedFile> ofTheJob = FilesOfTheJob(options);
-    others.insert(others.end(), ofTheJob.begin(), ofTheJob.end());
-    for (const NamedFile& file : others) {
-        if (!file.path.empty() && SameFile(path, file.path)) {
-            std::string refusal = option;
-            refusal += ": " + name + " is " + file.role + "; the ";
-            refusal += what;
-            refusal += " never writes over a file of the job";
-            panel.error(refusal);
-            return false;
-        }
+    if (IsAnotherFileOfTheJob(option, path, what, std::move(others), options, panel)) {
+        return false;
     }
     if (auto why = WhyNotReplaceable(path)) {
         panel.error(option + ": cannot write " + name + ": " + *why);
@@ -239,18 +257,19 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
     if (!ReadSimImage(options, checked, panel)) {
         return std::nullopt;
     }
-    // A file that an earlier read of the same job writes does not exist yet; its program or
-    // verify reads it when it runs.
-    std::set<std::string> writtenByJob;
+    // A file that an earlier read of the same job writes does not exist yet, or not as it will
+    // be; its program or verify reads it when it runs.
     std::map<std::string, LeftOutBytes> leftOut;
     std::map<std::string, LeftOutBytes> overlapping;
-    for (const JobCommand& command : options.commands) {
+    for (std::size_t index = 0; index < options.commands.size(); ++index) {
+        const JobCommand& command = options.commands[index];
         if (command.file.empty()) {
             continue;
         }
         bool ok = true;
+        const bool writtenEarlier = WrittenByEarlierRead(options.commands, index);
         if (command.kind == CommandKind::Read) {
-            if (writtenByJob.contains(command.file)) {
+            if (writtenEarlier) {
                 ok = options.force;
                 if (!ok) {
                     panel.error("read: " + ShownFileName(command.file) +
@@ -259,8 +278,7 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
             } else {
                 ok = CheckOutputFile(command.file, options.force, panel);
             }
-            writtenByJob.insert(command.file);
-        } else if (!writtenByJob.contains(command.file)) {
+        } else if (!writtenEarlier) {
             // A file named twice (program FILE verify FILE) is read once: both run what was
             // checked.
             if (!checked.records.contains(command.file)) {
@@ -280,6 +298,44 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
         }
     }
     return checked;
+}
+
+bool CheckProductionLineFiles(const std::string& logPath, const std::string& serialStatePath,
+                              const CliOptions& options, TextPanel& panel) {
+    const NamedFile trace{"the --trace file", options.tracePath};
+    const NamedFile report{"the --report file", options.reportPath};
+    // The lock file too: the log's own lock on it would wait for the serial state's for ever.
+    const std::string stateLock =
+        serialStatePath.empty() ? std::string() : SerialStateFile::lockPathOf(serialStatePath);
+    if (!logPath.empty() && IsAnotherFileOfTheJob("--log", logPath, "board log",
+                                                  {trace,
+                                                   report,
+                                                   {"the --serial-state file", serialStatePath},
+                                                   {"the --serial-state file's lock", stateLock}},
+                                                  options, panel)) {
+        return false;
+    }
+    return serialStatePath.empty() ||
+           !IsAnotherFileOfTheJob("--serial-state", serialStatePath, "serial state",
+                                  {trace, report}, options, panel);
+}
+
+bool WrittenByEarlierRead(const std::vector<JobCommand>& commands, std::size_t index) {
+    const JobCommand& command = commands[index];
+    if (command.file.empty()) {
+        return false;
+    }
+    // A read writes the name as given; program and verify read the path before a load address.
+    const std::string path =
+        command.kind == CommandKind::Read ? command.file : ParseImageFileName(command.file).path;
+    for (std::size_t i = 0; i < index; ++i) {
+        const JobCommand& earlier = commands[i];
+        if (earlier.kind == CommandKind::Read && !earlier.file.empty() &&
+            SameFile(earlier.file, path)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tarvo

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/exit_code.h"
@@ -37,5 +38,18 @@ struct CheckedJobFiles {
 // code was being read from standard input.
 std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const CurrentDevice& device,
                                              TextPanel& panel, ExitCode& failure);
+
+// The production line's own files: the board log (--log, appended to) and the serial state
+// (--serial-state, replaced at each round) may be no file the job reads or writes (its
+// commands' files, the key file, the simulated chip's image, the trace, the report) nor each
+// other, or a board's record would land in firmware or be lost to a replaced file. Every
+// refusal is reported on the panel; false when there was one.
+bool CheckProductionLineFiles(const std::string& logPath, const std::string& serialStatePath,
+                              const CliOptions& options, TextPanel& panel);
+
+// Whether a read before `commands[index]` writes the file that command names: the same file by
+// SameFile, so "x.s19", "./x.s19" and a link to it are one. Such a file is read when its
+// command runs, never taken from what the check kept of the file as it was before the job.
+bool WrittenByEarlierRead(const std::vector<JobCommand>& commands, std::size_t index);
 
 }  // namespace tarvo

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/job_files.h"
 #include "formats/image_file.h"
 #include "image/dump_character.h"
 #include "image/hex_dump.h"
@@ -113,7 +114,8 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecor
                      Session& session, TextPanel& panel, std::ostream& dumpOut,
                      const std::function<bool()>& stopPressed, const OutputCheck& outputFailure,
                      const BeforeCommand& beforeCommand) {
-    for (const JobCommand& command : commands) {
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const JobCommand& command = commands[index];
         if (beforeCommand) {
             beforeCommand(command);
         }
@@ -124,7 +126,12 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecor
         panel.detail(std::string("== ") + CommandName(command.kind) +
                      (command.file.empty() ? "" : " " + command.file));
         session.port.noteCommand(CommandName(command.kind));
-        const ExitCode code = RunCommand(command, checkedRecords, session, panel, dumpOut);
+        // What a read of this job wrote is read as it is now, whatever the check kept under
+        // the same name before the read.
+        static const CheckedRecords kNothingKept;
+        const ExitCode code = RunCommand(
+            command, WrittenByEarlierRead(commands, index) ? kNothingKept : checkedRecords, session,
+            panel, dumpOut);
         if (code != ExitCode::Success) {
             panel.endProgress();
             return code;

@@ -1,5 +1,6 @@
 #include "cli/serial_port_choice.h"
 
+#include "link/port_device.h"
 #include "link/port_list_entries.h"
 
 namespace tarvo {
@@ -22,6 +23,18 @@ PortResolution SerialPortPath(const PortChoice& choice, const PortEnumerator& po
             break;
     }
     return {{}, "--port: not a serial port"};
+}
+
+std::string SamePortError(const std::string& port, const std::string& devicePath,
+                          const std::string& earlier, const std::string& earlierDevicePath) {
+    if (devicePath.empty() || earlierDevicePath.empty() ||
+        !SamePortDevice(devicePath, earlierDevicePath)) {
+        return {};
+    }
+    const std::string device = PortDevicePath(devicePath);
+    return "--port " + port + " is the same port as " + earlier +
+           (device == port || device == earlier ? std::string() : " (both are " + device + ")") +
+           "; each board needs a port of its own";
 }
 
 }  // namespace tarvo

@@ -42,7 +42,7 @@ std::string FolderOf(const std::string& path) {
 
 std::optional<SerialStateFile> SerialStateFile::open(const std::string& path, std::uint64_t start,
                                                      std::string& error) {
-    const std::string lockPath = path + ".lock";
+    const std::string lockPath = lockPathOf(path);
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
         error = Reason(lockPath, "open");

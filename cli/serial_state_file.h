@@ -23,6 +23,9 @@ public:
     SerialStateFile(const SerialStateFile&) = delete;
     ~SerialStateFile();
 
+    // The file `open` locks for `path`: PATH.lock.
+    static std::string lockPathOf(const std::string& path) { return path + ".lock"; }
+
     std::uint64_t next() const { return next_; }
 
     // Makes `next` the next number for good: a new file written, synced and renamed over the

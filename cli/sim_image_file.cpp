@@ -11,6 +11,10 @@ namespace tarvo {
 
 std::optional<FlashImage> ReadSimImageFile(const std::string& name, std::string& error) {
     const ImageFileName file = ParseImageFileName(name);
+    if (!file.addressProblem.empty()) {
+        error = file.addressProblem;
+        return std::nullopt;
+    }
     const ImageFormat format = FormatOfFile(file.path);
     if (format == ImageFormat::S19) {
         return readS19FlashImage(file.path, error);

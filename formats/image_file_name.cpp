@@ -19,7 +19,9 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-std::optional<std::uint32_t> ParseAddress(const std::string& text) {
+// An address as written after the "@": "0x" or "$" and hex digits, or decimal digits, of any
+// size (a value past 64 bits is kept as the largest); nothing when the text is no number.
+std::optional<std::uint64_t> ParseAddress(const std::string& text) {
     int base = 10;
     std::string digits = text;
     if (digits.starts_with("0x") || digits.starts_with("0X")) {
@@ -29,10 +31,11 @@ std::optional<std::uint32_t> ParseAddress(const std::string& text) {
         base = 16;
         digits = digits.substr(1);
     }
-    if (digits.empty() || digits.size() > 8) {
+    if (digits.empty()) {
         return std::nullopt;
     }
-    std::uint32_t value = 0;
+    constexpr std::uint64_t kLargest = ~std::uint64_t{0};
+    std::uint64_t value = 0;
     for (char c : digits) {
         const int digit = std::isdigit(static_cast<unsigned char>(c))
                               ? c - '0'
@@ -42,10 +45,10 @@ std::optional<std::uint32_t> ParseAddress(const std::string& text) {
         if (digit < 0) {
             return std::nullopt;
         }
-        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-        if (value > 0xFFFF) {
-            return std::nullopt;
-        }
+        const auto d = static_cast<std::uint64_t>(digit);
+        value = value > (kLargest - d) / static_cast<std::uint64_t>(base)
+                    ? kLargest
+                    : value * static_cast<std::uint64_t>(base) + d;
     }
     return value;
 }
@@ -76,10 +79,18 @@ ImageFileName ParseImageFileName(const std::string& text) {
     if (at == std::string::npos || at == 0 || std::filesystem::exists(text, error)) {
         return {text, std::nullopt};
     }
-    if (const auto address = ParseAddress(text.substr(at + 1))) {
-        return {text.substr(0, at), address};
+    const std::string addressText = text.substr(at + 1);
+    const auto address = ParseAddress(addressText);
+    if (!address) {
+        return {text, std::nullopt};
     }
-    return {text, std::nullopt};
+    if (*address > kLargestLoadAddress) {
+        const std::string path = text.substr(0, at);
+        return {text, std::nullopt,
+                text + ": the load address " + addressText + " lies outside $0000..$FFFF, the " +
+                    "chip's 16-bit address space; give one there, as in " + path + "@0xEC00"};
+    }
+    return {text.substr(0, at), static_cast<std::uint32_t>(*address)};
 }
 
 std::string ImageFileNameText(const ImageFileName& name) {

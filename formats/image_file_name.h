@@ -27,10 +27,17 @@ enum class ImageFormat {
 struct ImageFileName {
     std::string path;
     std::optional<std::uint32_t> loadAddress;
+    // Why the name cannot be read, when its address is a number past $FFFF; the path is then
+    // the whole text.
+    std::string addressProblem = {};
 };
+
+inline constexpr std::uint32_t kLargestLoadAddress = 0xFFFF;
 
 // "PATH@ADDRESS" where ADDRESS is "0x" or "$" and hex digits, or decimal digits, and at most
 // $FFFF; anything else (also a name with an "@" that names an existing file) is a path alone.
+// A number past $FFFF after the "@" says so in `addressProblem`, naming the address and the
+// range it must lie in.
 ImageFileName ParseImageFileName(const std::string& text);
 
 // The text ParseImageFileName takes back: "blink.bin@0xEC00".

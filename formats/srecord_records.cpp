@@ -10,33 +10,56 @@
 #include <srecord/input/file/ti_txt.h>
 #include <srecord/quit/exception.h>
 #include <srecord/record.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tarvo {
 
-// Keeps the library's last message as the reason and throws instead of exiting. Warnings
-// (a missing start address record and the like) are no failures and are dropped.
+// Keeps the library's last message as the reason and throws instead of exiting. Its warnings
+// (a missing end-of-file record, an ignored record and the like) are kept in order.
 class SrecordQuit : public srecord::quit_exception {
 public:
     std::string message;
+    std::vector<std::string> warnings;
 
 protected:
     void message_v(const char* format, va_list arguments) override {
+        // A reader's warning comes here too, as "FILE: LINE: warning: TEXT".
+        std::string text = Formatted(format, arguments);
+        if (const std::size_t at = text.find(kWarningMark); at != std::string::npos) {
+            warnings.push_back(text.erase(at + 2, kWarningMark.size() - 2));
+        } else {
+            message = std::move(text);
+        }
+    }
+    void warning_v(const char* format, va_list arguments) override {
+        warnings.push_back(Formatted(format, arguments));
+    }
+
+private:
+    static constexpr std::string_view kWarningMark = ": warning: ";
+
+    static std::string Formatted(const char* format, va_list arguments) {
         char text[512];
         std::vsnprintf(text, sizeof text, format, arguments);
-        message = text;
+        return text;
     }
-    void warning_v(const char*, va_list) override {}
 };
 
 namespace {
 
 constexpr std::uint32_t kAddressSpace = 0x10000;
+
+// The library's word for an Intel HEX file that ends without its end-of-file record: cut at a
+// line boundary, by a copy or a transfer that stopped, it reads as a whole file otherwise.
+constexpr const char* kNoEndOfFileRecord = "no end-of-file record";
 constexpr std::uint8_t kDataRecordType = 1;
 constexpr std::uint8_t kAddressAndChecksumBytes = 3;
 
@@ -88,6 +111,7 @@ SrecordFileRecords::~SrecordFileRecords() = default;
 bool SrecordFileRecords::start() {
     stop();
     problem_.clear();
+    warnings_.clear();
     bytesAbove_ = 0;
     if (auto why = WhyNotOpenable(path_)) {
         problem_ = *why;
@@ -141,17 +165,40 @@ bool SrecordFileRecords::fill() {
                 pending_.push_back(std::move(line));
                 done += take;
             }
+            takeWarnings();
             return true;
         }
     } catch (const srecord::quit_exception::vomit&) {
-        problem_ = quit_->message.empty() ? path_ + ": cannot be read" : quit_->message;
-        failed_ = true;
-        S19Line failed;
-        failed.kind = S19LineKind::FormatError;
-        pending_.push_back(std::move(failed));
-        return true;
+        return failWith(quit_->message.empty() ? path_ + ": cannot be read" : quit_->message);
+    }
+    takeWarnings();
+    const auto cut = std::find_if(warnings_.begin(), warnings_.end(), [](const std::string& w) {
+        return w.find(kNoEndOfFileRecord) != std::string::npos;
+    });
+    if (cut != warnings_.end()) {
+        // A truncated S19 file fails on its cut line; this one is as incomplete.
+        const std::string warning = *cut;
+        warnings_.erase(cut);
+        return failWith(warning + ": the file ends before its last record and may be cut short; " +
+                        "give the whole file");
     }
     return false;
+}
+
+bool SrecordFileRecords::failWith(const std::string& problem) {
+    problem_ = problem;
+    failed_ = true;
+    S19Line failed;
+    failed.kind = S19LineKind::FormatError;
+    pending_.push_back(std::move(failed));
+    return true;
+}
+
+void SrecordFileRecords::takeWarnings() {
+    for (std::string& warning : quit_->warnings) {
+        warnings_.push_back(std::move(warning));
+    }
+    quit_->warnings.clear();
 }
 
 std::optional<S19Line> SrecordFileRecords::nextRecord() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/image_file_name.h"
 #include "image/s19_line.h"
@@ -51,9 +52,16 @@ public:
     const std::string& problem() const { return problem_; }
     // Data bytes at addresses above $FFFF, which no chip of the family has: left out.
     std::size_t bytesAboveAddressSpace() const { return bytesAbove_; }
+    // The library's warnings so far, each naming the file and line where it does: things it
+    // read past (an ignored record, a missing start address) that the operator should know
+    // of. An Intel HEX file without its end-of-file record is no warning but a FormatError.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:
     bool fill();
+    // Ends the walk with a FormatError record and `problem` as the reason; true as fill() is.
+    bool failWith(const std::string& problem);
+    void takeWarnings();
 
     std::string path_;
     ImageFormat format_;
@@ -62,6 +70,7 @@ private:
     boost::shared_ptr<srecord::input> input_;
     std::deque<S19Line> pending_;
     std::string problem_;
+    std::vector<std::string> warnings_;
     std::size_t bytesAbove_ = 0;
     bool failed_ = false;
 };

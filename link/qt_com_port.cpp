@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include "link/port_device.h"
+
 #ifdef __linux__
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -36,7 +38,8 @@ std::size_t LockFileNameLength(const std::string& device) {
 std::string DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& qtText,
                                 const std::string& device) {
     const std::string detail = qtText.toStdString();
-    if (const std::size_t length = LockFileNameLength(device); length > kLongestFileName) {
+    if (const std::size_t length = LockFileNameLength(PortDevicePath(device));
+        length > kLongestFileName) {
         return "the path of the device " + device + " is too long to lock the port: its lock " +
                "file's name (\"LCK..\" and the path) would have " + std::to_string(length) +
                " characters, more than the " + std::to_string(kLongestFileName) +
@@ -49,8 +52,10 @@ std::string DescribeOpenFailure(QSerialPort::SerialPortError error, const QStrin
             // Qt reports a port held by another program and a refused permission alike; only
             // its text tells them apart.
             if (qtText.contains(QStringLiteral("lock"), Qt::CaseInsensitive)) {
-                return "the device " + device + " is busy: another program is using it (" + detail +
-                       ")";
+                // Under another name, perhaps: the lock is the device's own.
+                const std::string locked = PortDevicePath(device);
+                return "the device " + device + (locked == device ? "" : " (" + locked + ")") +
+                       " is busy: another program is using it (" + detail + ")";
             }
             return "permission denied for " + device + " (" + detail +
                    "). Add your user to the dialout group (sudo usermod -aG dialout $USER), "
@@ -87,7 +92,9 @@ bool QtComPort::open() {
         openError_ = "no port has been chosen";
         return false;
     }
-    port_.setPortName(QString::fromStdString(device));
+    // Qt locks the port by the name it is given: given the device itself, a link to the port
+    // (a /dev/serial/by-id name, "./link-to-it") takes the same lock as its device's own name.
+    port_.setPortName(QString::fromStdString(PortDevicePath(device)));
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);

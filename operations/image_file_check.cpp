@@ -10,6 +10,10 @@ ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& devi
                               KeptS19Records* keep) {
     ImageFileCheck result;
     const ImageFileName file = ParseImageFileName(name);
+    if (!file.addressProblem.empty()) {
+        result.problem = file.addressProblem;
+        return result;
+    }
     const ImageFormat format = FormatOfFile(file.path);
     if (format == ImageFormat::S19) {
         result.walk = CheckS19File(file.path, device, keep);
@@ -42,6 +46,7 @@ ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& devi
     }
     records.stop();
     result.bytesAboveAddressSpace = records.bytesAboveAddressSpace();
+    result.warnings = records.warnings();
     check.overlapping = overlaps.addresses();
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "image/device_table.h"
 #include "image/s19_record_source.h"
@@ -19,6 +20,8 @@ struct ImageFileCheck {
     // for such a file.
     std::string problem;
     std::size_t bytesAboveAddressSpace = 0;
+    // The library's warnings about what it read past, for the operator.
+    std::vector<std::string> warnings;
 };
 
 // `name` as the operator gives it ("blink.bin@0xEC00" for a binary file). With `keep`, the

@@ -125,6 +125,82 @@ TEST_F(CliFileSafety, ReadReplacesOnlyARegularFileOrALinkToOne) {
     EXPECT_NE(Contents(target).find("S1"), std::string::npos);
 }
 
+TEST_F(CliFileSafety, AFileAnEarlierReadWroteRunsAsWrittenUnderAnyOfItsNames) {
+    // The chip holds the example; the file holds four other bytes until the job's read.
+    const std::string chip = SourcePath("examples/blink.s19");
+    const std::string file = folder_.pathOf("x.s19");
+    const std::string link = folder_.pathOf("link.s19");
+    fs::create_symlink(file, link);
+    const std::string back = folder_.pathOf("back.s19");
+    for (const std::string& name : {file, folder_.pathOf("./x.s19"), link}) {
+        folder_.writeText("x.s19", S1Record(0xEC00, {1, 2, 3, 4}));
+        // Verify compares the chip with what the read wrote, not with what the file held.
+        const CliResult verified =
+            run({"--sim-image", chip, "--force", "read", file, "verify", name});
+        EXPECT_EQ(verified.exitCode, 0) << name << "\n" << verified.err;
+        EXPECT_NE(verified.out.find("Device Verify Complete..."), std::string::npos) << name;
+
+        folder_.writeText("x.s19", S1Record(0xEC00, {1, 2, 3, 4}));
+        const CliResult programmed = run(
+            {"--sim-image", chip, "--force", "read", file, "erase", "program", name, "read", back});
+        ASSERT_EQ(programmed.exitCode, 0) << name << "\n" << programmed.err;
+        const auto chipBack = S19Bytes(back);
+        for (const auto& [address, value] : S19Bytes(chip)) {
+            ASSERT_EQ(chipBack.at(address), value) << name << " $" << std::hex << address;
+        }
+    }
+
+    // A file written twice under two names is refused before the run, as under one.
+    const std::string fresh = folder_.pathOf("fresh.s19");
+    const CliResult twice = run({"read", fresh, "read", folder_.pathOf("./fresh.s19")});
+    EXPECT_EQ(twice.exitCode, 3) << twice.err;
+    EXPECT_NE(twice.err.find("is written twice in this job; give --force to allow it"),
+              std::string::npos)
+        << twice.err;
+    expectNothingRan(twice);
+}
+
+TEST_F(CliFileSafety, TheBoardLogAndTheSerialStateAreNoOtherFileOfTheJob) {
+    const std::string linked = folder_.pathOf("linked.s19");
+    fs::create_hard_link(app_, linked);
+    const std::string state = folder_.writeText("line.st", "1000\n");
+    const std::string trace = folder_.pathOf("trace.txt");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--log", app_, "program", app_}, "--log: " + app_ + " is the file of program"},
+        {{"--log", linked, "erase", "verify", app_}, "--log: " + linked + " is the file of verify"},
+        {{"--log", key_, "--security-file", key_, "erase"},
+         "--log: " + key_ + " is the --security-file"},
+        {{"--log", trace, "--trace", trace, "erase"}, "--log: " + trace + " is the --trace file"},
+        {{"--log", state, "--serial", "$FBF0:1", "--serial-state", state, "program", app_},
+         "--log: " + state + " is the --serial-state file"},
+        {{"--log", state + ".lock", "--serial", "$FBF0:1", "--serial-state", state, "program",
+          app_},
+         "--log: " + state + ".lock is the --serial-state file's lock"},
+        {{"--serial-state", app_, "--serial", "$FBF0:1", "program", app_},
+         "--serial-state: " + app_ + " is the file of program"},
+    };
+    for (const Case& c : cases) {
+        // A port that is not there: the check comes before any port is looked for.
+        std::vector<std::string> args{"--port", "/dev/tarvo-no-such-port", "--device", "JK3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult result = RunCli(args);
+        EXPECT_EQ(result.exitCode, 3) << c.message << "\n" << result.err;
+        EXPECT_NE(result.err.find("tarvo-cli: " + c.message + "; the "), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find(" never writes over a file of the job"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("Cannot open the port"), std::string::npos) << result.err;
+        EXPECT_EQ(Contents(app_), S1Record(0xEC00, {1, 2, 3, 4})) << c.message;
+        EXPECT_EQ(Contents(key_), "0102030405060708\n") << c.message;
+        EXPECT_EQ(Contents(state), "1000\n") << c.message;
+        EXPECT_FALSE(fs::exists(trace)) << c.message;
+    }
+}
+
 TEST_F(CliFileSafety, KeyFileAndChipImageAreReadOnlyFromRegularFilesOfBoundedSize) {
     const std::string pipe = folder_.pathOf("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -7,7 +7,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -56,9 +58,26 @@ std::string Field(const std::string& line, const std::string& name) {
     return match[2].matched ? match[2].str() : match[1].str();
 }
 
-// The log line of the board on `port`.
+// The log's lines of one event: "started" (before the board is powered) or "finished".
+std::vector<std::string> Event(const std::vector<std::string>& log, const std::string& event) {
+    std::vector<std::string> lines;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(lines),
+                 [&](const std::string& line) { return Field(line, "event") == event; });
+    return lines;
+}
+
+// The serial numbers of `lines`, in order.
+std::vector<std::string> Numbers(const std::vector<std::string>& lines) {
+    std::vector<std::string> numbers;
+    for (const std::string& line : lines) {
+        numbers.push_back(Field(line, "serial_number"));
+    }
+    return numbers;
+}
+
+// The finished line of the board on `port`.
 std::string LineOf(const std::vector<std::string>& log, const std::string& port) {
-    for (const std::string& line : log) {
+    for (const std::string& line : Event(log, "finished")) {
         if (Field(line, "port") == port) {
             return line;
         }
@@ -114,7 +133,10 @@ TEST_F(GangJob, EachTargetHasItsOwnResultAndTheFirstFailureInPortOrderIsTheExitC
     // The secured chip comes before the silent one in port order.
     EXPECT_EQ(exitCode, 7) << job.out() << job.err();
     const std::vector<std::string> lines = Lines(log);
-    ASSERT_EQ(lines.size(), 4u) << job.out();
+    ASSERT_EQ(lines.size(), 8u) << job.out();
+    // Every board's started line comes before any board is powered.
+    EXPECT_EQ(Event({lines.begin(), lines.begin() + 4}, "started").size(), 4u);
+    EXPECT_EQ(Event(lines, "finished").size(), 4u);
     const struct {
         const SimulatedBoard* board;
         std::string result;
@@ -184,7 +206,9 @@ TEST_F(SimulatedGangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice
     const CliResult first = RunCli(JobArgs(boards, readBack));
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     std::vector<std::string> lines = Lines(log);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(Event(lines, "finished").size(), 4u);
+    EXPECT_EQ(Numbers(Event(lines, "started")),
+              (std::vector<std::string>{"1000", "1001", "1002", "1003"}));
     for (int i = 0; i < 4; ++i) {
         const std::string line = LineOf(lines, boards[static_cast<std::size_t>(i)]);
         EXPECT_EQ(Field(line, "serial_number"), std::to_string(1000 + i)) << line;
@@ -206,20 +230,51 @@ TEST_F(SimulatedGangJob, FourBoardsGetFourNumbersAndAKilledJobNeverGivesOneTwice
         killed.finish();
     }
     lines = Lines(log);
-    ASSERT_EQ(lines.size(), 6u) << "round 1's two boards, none of the killed round";
+    ASSERT_EQ(Event(lines, "finished").size(), 6u) << "round 1's two boards, none of the killed";
+    // Every number taken is in the log: the killed round's as started and never finished.
+    EXPECT_EQ(
+        Numbers(Event(lines, "started")),
+        (std::vector<std::string>{"1000", "1001", "1002", "1003", "1004", "1005", "1006", "1007"}));
     const CliResult after = RunCli(JobArgs(two, readBack));
     ASSERT_EQ(after.exitCode, 0) << after.out << after.err;
-    lines = Lines(log);
+    lines = Event(Lines(log), "finished");
     ASSERT_EQ(lines.size(), 8u);
-    std::vector<std::string> numbers;
-    for (const std::string& line : lines) {
-        numbers.push_back(Field(line, "serial_number"));
-    }
+    std::vector<std::string> numbers = Numbers(lines);
     // Within a round the lines come in the order the boards ended.
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<std::string>{"1000", "1001", "1002", "1003", "1004", "1005",
                                                  "1008", "1009"}));
     EXPECT_EQ(SerialsInDump(after.out, two), (std::vector<int>{1008, 1009}));
+}
+
+TEST_F(GangJob, OneBoardUnderTwoNamesIsOpenedOnceAndLockedByItsDevice) {
+    SimulatedBoard board;
+    ASSERT_TRUE(board.path.starts_with("/dev/")) << board.path;
+    const std::string link = folder.pathOf("link-to-board");
+    std::filesystem::create_symlink(board.path, link);
+
+    // Given twice in one job: the second name is refused, the first board runs alone.
+    const CliResult twice =
+        RunCli({"--device", "JK3", "--port", board.path, "--port", link, "erase"});
+    EXPECT_EQ(twice.exitCode, 4) << twice.out << twice.err;
+    EXPECT_NE(twice.err.find("--port " + link + " is the same port as " + board.path +
+                             "; each board needs a port of its own"),
+              std::string::npos)
+        << twice.err;
+    EXPECT_TRUE(std::regex_search(
+        twice.out, std::regex(board.path.substr(5) + " +Erase Device Complete.... +0 ")))
+        << twice.out;
+
+    // Two jobs: while one holds the port, the other finds it busy through the link.
+    CliProcess holding({"--port", board.path, "--device", "JK3", "erase", "blank", "erase"});
+    ASSERT_TRUE(holding.waitForOutput("Initial Device Waiting....")) << holding.err();
+    const CliResult second = RunCli({"--port", link, "--device", "JK3", "erase"});
+    EXPECT_EQ(second.exitCode, 4) << second.out << second.err;
+    EXPECT_NE(second.err.find("the device " + link + " (" + board.path +
+                              ") is busy: another program is using it"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(holding.finish(), 0) << holding.out() << holding.err();
 }
 
 }  // namespace

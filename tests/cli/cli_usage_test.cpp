@@ -22,6 +22,9 @@ TEST(CliUsage, BadArgumentsGiveTheMessageTheHintAndTheUsageCode) {
         {{"--port", "com9", "--device", "JK3", "erase"}, "--port: expected"},
         {{"--port", "sim", "--device", "JK3", "--sim-fault", "melt", "erase"},
          "--sim-fault: unknown fault"},
+        // Standard input cannot hold both the code and the answers for the next boards.
+        {{"--port", "/dev/ttyUSB0", "--device", "JK3", "--repeat", "--security-file", "-", "erase"},
+         "--security-file - with --repeat: standard input answers \"Next board\""},
     };
     for (const auto& [args, message] : cases) {
         const CliResult run = RunCli(args);

@@ -1,10 +1,20 @@
 // The production line's parts without a chip: the options taken out of a one-port job, where
-// a serial number may go and how it enters a file's records, the board log's CRC, the state
-// file of the next number, and the exit code's rule.
+// a serial number may go and how it enters a file's records, the board log's CRC, lines and
+// lock, the state file of the next number, and the exit code's rule.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
+#include "cli/board_log.h"
 #include "cli/board_record.h"
 #include "cli/command_line.h"
 #include "cli/gang_options.h"
@@ -168,6 +178,65 @@ TEST(BoardRecord, TheCrcCoversTheRangesButNeverTheSecurityBytes) {
     EXPECT_NE(json.find("\"commands\":[\"program \\\"a\\\".s19\"]"), std::string::npos) << json;
     EXPECT_NE(json.find("\"adapter_serial\":null"), std::string::npos) << json;
     EXPECT_NE(json.find("\"serial_number\":7}"), std::string::npos) << json;
+}
+
+TEST(BoardRecord, AStartedAndAFinishedLineAreJsonWhateverBytesTheNamesHold) {
+    BoardRecord finished;
+    finished.port = "/dev/serial/by-id/usb-\xff";
+    // UTF-8 kept; a Latin-1 name, a sequence cut short and an overlong "/" are no UTF-8.
+    finished.commands = {"program caf\xc3\xa9.s19", "verify \xe9t\xe9.s19", "program cut\xe2\x82",
+                         "verify \xc0\xaf"};
+    finished.result = "Device Verify Complete...";
+    finished.serialNumber = 41;
+    BoardRecord started = finished;
+    started.event = BoardEvent::Started;
+    for (const BoardRecord& record : {started, finished}) {
+        const std::string json = BoardRecordJson(record);
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError)
+            << error.errorString().toStdString() << json;
+        const QJsonObject line = document.object();
+        const bool isStarted = record.event == BoardEvent::Started;
+        EXPECT_EQ(line["event"].toString(), isStarted ? "started" : "finished") << json;
+        EXPECT_EQ(line["serial_number"].toInt(), 41) << json;
+        EXPECT_EQ(line.contains("result"), !isStarted) << json;
+        EXPECT_EQ(line.contains("exit_code"), !isStarted) << json;
+        EXPECT_EQ(line["port"].toString().toStdString(), "/dev/serial/by-id/usb-\\xFF");
+        const QJsonArray commands = line["commands"].toArray();
+        ASSERT_EQ(commands.size(), 4) << json;
+        EXPECT_EQ(commands[0].toString().toStdString(), "program caf\xc3\xa9.s19");
+        EXPECT_EQ(commands[1].toString().toStdString(), "verify \\xE9t\\xE9.s19");
+        EXPECT_EQ(commands[2].toString().toStdString(), "program cut\\xE2\\x82");
+        EXPECT_EQ(commands[3].toString().toStdString(), "verify \\xC0\\xAF");
+    }
+}
+
+TEST(BoardLog, ARecordWaitsForAnotherJobsRecordButNotForALockHeldForGood) {
+    testing::TempFolder folder;
+    const std::string path = folder.writeText("boards.log", "");
+    BoardLog log;
+    ASSERT_FALSE(log.open(path));
+    // Another job sharing the log, in the middle of its own record.
+    const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::thread otherRecordEnds([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::flock(other, LOCK_UN);
+    });
+    std::string why;
+    EXPECT_TRUE(log.append("{\"a\":1}", why)) << why;
+    otherRecordEnds.join();
+
+    // A lock that is never let go: the record fails with the reason, and ends no wait for ever.
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_FALSE(log.append("{\"b\":2}", why));
+    EXPECT_NE(why.find("another program holds its lock"), std::string::npos) << why;
+    ::close(other);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\":1}\n");
 }
 
 TEST(SerialStateFile, KeepsTheNextNumberAndOneJobAtATime) {

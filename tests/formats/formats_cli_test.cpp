@@ -99,6 +99,22 @@ TEST(FormatsCliTest, BinaryAtItsLoadAddress) {
     EXPECT_EQ(unplaced.exitCode, 3);
     EXPECT_NE(unplaced.err.find("Open File Error!!! "), std::string::npos) << unplaced.err;
     EXPECT_NE(unplaced.err.find("@0xEC00"), std::string::npos) << unplaced.err;
+
+    // An address past 16 bits is named with the range, not taken for part of the file's name.
+    for (const std::string address : {"0x10000", "65536", "$FFFFFFFFF"}) {
+        for (const std::vector<std::string>& job :
+             {std::vector<std::string>{"program", bin + "@" + address},
+              std::vector<std::string>{"--sim-image", bin + "@" + address, "read"}}) {
+            const CliResult beyond = RunCli(OnJK3(job));
+            EXPECT_EQ(beyond.exitCode, 3) << beyond.err;
+            EXPECT_NE(beyond.err.find(bin + "@" + address + ": the load address " + address +
+                                      " lies outside $0000..$FFFF"),
+                      std::string::npos)
+                << beyond.err;
+            EXPECT_EQ(beyond.err.find("No such file"), std::string::npos) << beyond.err;
+            EXPECT_EQ(beyond.out.find("Initial Device Waiting"), std::string::npos) << beyond.out;
+        }
+    }
 }
 
 TEST(FormatsCliTest, AMalformedIntelHexLineStopsTheJobWithTheLibrarysReason) {
@@ -111,6 +127,32 @@ TEST(FormatsCliTest, AMalformedIntelHexLineStopsTheJobWithTheLibrarysReason) {
         << result.err;
     // Files are checked first: the erase before the program never ran.
     EXPECT_EQ(result.out.find("Erase"), std::string::npos) << result.out;
+}
+
+TEST(FormatsCliTest, ACutIntelHexFileStopsTheJobAndTheLibrarysWarningsAreShown) {
+    TempFolder folder;
+    // Cut at a line boundary, before its end-of-file record: it would read as a whole file.
+    const std::string cut = folder.writeText("cut.hex", ":02EC000001020F\n:02EC0200030409\n");
+    for (const std::string command : {"program", "verify"}) {
+        const CliResult result = RunCli(OnJK3({"erase", command, cut}));
+        EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
+        EXPECT_NE(result.err.find(command + ": Format S19 File....Error " + cut +
+                                  ": 3: no end-of-file record: the file ends before its last "
+                                  "record and may be cut short; give the whole file"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out.find("Erase"), std::string::npos) << result.out;
+    }
+
+    // What the library reads past, it says; the job goes on.
+    const std::string twice = folder.writeText(
+        "twice.hex", ":02EC000001020F\n:04000005000000CD2A\n:04000005000000CD2A\n:00000001FF\n");
+    const CliResult warned = RunCli(OnJK3({"program", twice}));
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_NE(
+        warned.err.find("program: " + twice + ": 3: redundant execution start address record"),
+        std::string::npos)
+        << warned.err;
 }
 
 TEST(FormatsCliTest, SimImageTakesIntelHex) {

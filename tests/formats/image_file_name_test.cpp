@@ -34,6 +34,20 @@ TEST(ImageFileNameTest, LoadAddressFollowsTheLastAt) {
     EXPECT_EQ(ImageFileNameText({"blink.bin", 0xEC00}), "blink.bin@0xEC00");
 }
 
+TEST(ImageFileNameTest, AnAddressPastSixteenBitsIsNamedWithTheRangeItMustLieIn) {
+    for (const char* text : {"r.bin@0x10000", "r.bin@65536", "r.bin@$123456789ABCDEF0123"}) {
+        const ImageFileName name = ParseImageFileName(text);
+        const std::string address = std::string(text).substr(6);
+        EXPECT_FALSE(name.loadAddress) << text;
+        EXPECT_EQ(name.addressProblem, std::string(text) + ": the load address " + address +
+                                           " lies outside $0000..$FFFF, the chip's 16-bit "
+                                           "address space; give one there, as in r.bin@0xEC00");
+    }
+    for (const char* text : {"r.bin@0xFFFF", "r.bin@0xEG00", "r.bin", "odd@name"}) {
+        EXPECT_EQ(ParseImageFileName(text).addressProblem, "") << text;
+    }
+}
+
 TEST(ImageFileNameTest, AnExistingFileWithAnAtIsThatFile) {
     TempFolder folder;
     const std::string path = folder.writeText("odd@0x10", "S9030000FC\n");

@@ -86,6 +86,7 @@ TEST(SrecordRecordsTest, MalformedLinesAndChecksumsAreFormatErrorsWithTheLibrary
         {"digit.hex", ":0400000001020304F2\n:02EC0000ZZ0010\n:00000001FF\n", ": 2:"},
         {"checksum.hex", ":02EC00000102FF\n:00000001FF\n", "checksum"},
         {"cut.hex", ":10EC000001\n", ": 1:"},
+        {"no-end.hex", ":02EC000001020F\n", ": 2: no end-of-file record"},
     };
     for (const Case& c : cases) {
         SrecordFileRecords records(folder.writeText(c.name, c.text), ImageFormat::IntelHex);
