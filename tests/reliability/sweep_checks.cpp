@@ -73,7 +73,7 @@ void ExpectReadLeft(SweepBench& sweep, const Outcome& outcome) {
     }
     if (!outcome.routineStarted) {
         EXPECT_TRUE(image == sweep.imageBefore) << FirstDifference(image, sweep.imageBefore);
-        EXPECT_TRUE(state.FileLoaded);
+        EXPECT_EQ(state.FileLoaded, sweep.fileLoadedBefore);
         EXPECT_EQ(state.FileNameText, sweep.fileNameBefore);
         EXPECT_TRUE(panel.fileNameBoxes.empty());
         EXPECT_EQ(state.SecurityCode, sweep.codeBefore);

@@ -52,6 +52,10 @@ const char* SweepPlan::name() const {
 }
 
 bool SweepPlan::tries(const Conversation& conversation, std::size_t index) const {
+    // A session's first run, before the run swept, has configurations of its own.
+    if (index < conversation.sweptFrom) {
+        return false;
+    }
     if (depth_ == Depth::Full) {
         return true;
     }
