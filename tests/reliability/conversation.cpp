@@ -371,9 +371,11 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
         case Role::StackHigh:
             return true;
         case Role::StackLow:
+            // The start frame goes where the stack is not, so RUN starts the chip elsewhere: it
+            // breaks back into its monitor, and that break meets the routine's first request,
+            // whose echo the host then reads changed.
             if (value != step.value) {
-                outcome.kind = Outcome::Unpredictable;
-                outcome.routineStarted = true;
+                outcome.kind = Outcome::CommunicationError;
                 return false;
             }
             return true;
@@ -458,6 +460,16 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
     return true;
 }
 
+// The first step of the first request to the routine after step `index` of the opening.
+const Step& FirstRequestAfter(const Conversation& conversation, std::size_t index) {
+    const std::vector<Step>& steps = conversation.steps;
+    std::size_t k = index + 1;
+    while (k < conversation.routineStart && steps[k].role != Role::RequestHeader) {
+        ++k;
+    }
+    return steps.at(std::min(k, steps.size() - 1));
+}
+
 }  // namespace
 
 Outcome PredictChanged(const Conversation& conversation, Operation operation,
@@ -471,6 +483,11 @@ Outcome PredictChanged(const Conversation& conversation, Operation operation,
             continue;
         }
         if (!Judge(step, arrives(step.position, step.value), operation, reply, outcome)) {
+            if (step.role == Role::StackLow) {
+                // The run ends at the first request after RUN: the routine's, or in a session
+                // the overlay load that is still the operation's opening.
+                outcome.routineStarted = FirstRequestAfter(conversation, i).routineRuns;
+            }
             return outcome;
         }
     }
@@ -494,16 +511,19 @@ Outcome Predict(const Conversation& conversation, Operation operation, sim::Dire
     outcome.routineStarted = steps.at(index).routineRuns;
     ReceivedBefore(conversation, index, outcome);
     if (direction == Direction::HostToChip && fault == Fault::Missing &&
-        steps.at(index).role == Role::RequestHeader) {
-        // The line's echo comes back all the same and the host goes on with the code or data,
-        // which the resident routine, a byte short, takes as its next request.
+        steps.at(index).role == Role::RequestHeader &&
+        (index == 0 || steps[index - 1].role != Role::RequestHeader)) {
+        // A request without its command byte: the resident routine takes the first address as
+        // the command and the bytes after it as what that command takes, loading or
+        // programming at an address from the host's data; the chip goes off its conversation.
         outcome.kind = Outcome::Unpredictable;
         return outcome;
     }
     if (direction == Direction::HostToChip) {
         // The host's own echo shows a changed byte at once. A byte the chip missed leaves the
         // monitor without its echo, or the routine one byte short of a request it then never
-        // answers.
+        // answers (the resident routine knows a request's size from its command byte, so a
+        // lost address byte or a lost byte of the code or data leaves it waiting too).
         outcome.kind =
             fault == Fault::Corrupted ? Outcome::CommunicationError : Outcome::NoResponse;
         return outcome;

@@ -88,8 +88,10 @@ struct Outcome {
         Mismatch,      // not blank / verify error at `address`
         ProgramError,  // at `address`
         UserStopped,   // "User Stop Command Abort...."
-        // The chip went off the conversation (the start frame written to the wrong place):
-        // some failure report, nothing more can be said.
+        // The chip went off the conversation (a request to the resident routine lost its
+        // command byte, so the chip runs what the host's next bytes happen to say): it answers
+        // a byte the host does not expect or nothing at all, a communication error or no
+        // response; nothing more can be said.
         Unpredictable,
     };
     Kind kind = Success;
