@@ -8,6 +8,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "image/hex_text.h"
@@ -85,6 +86,9 @@ TEST_P(CrcAnswerFaultTest, AChangedCrcAnswerNeverDecidesTheVerify) {
         ASSERT_FALSE(HasFailure()) << "the run without a fault must end as expected";
         conversation = Labelled(clean->bench.target.trace(), config, c.differs.has_value());
     }
+    ASSERT_TRUE(std::any_of(conversation.steps.begin(), conversation.steps.end(),
+                            [](const Step& step) { return step.role == Role::CrcLow; }))
+        << "the verify asked the chip for no CRC";
     for (const Step& step : conversation.steps) {
         if (step.role != Role::CrcHigh && step.role != Role::CrcLow) {
             continue;
