@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "image/clear_buffer.h"
 #include "link/resident_images.h"
 #include "link/routine_images.h"
 
@@ -34,6 +35,23 @@ public:
         routineRuns_ = true;
         conversation_.routineStart = conversation_.steps.size();
     }
+    // The routine's work began with step `from`, already taken.
+    void enterRoutineAt(std::size_t from) {
+        routineRuns_ = true;
+        conversation_.routineStart = from;
+        for (std::size_t i = from; i < conversation_.steps.size(); ++i) {
+            conversation_.steps[i].routineRuns = true;
+        }
+    }
+    // A session's second run begins at step `from`: its opening lasts until enterRoutine().
+    void startSecondRun(std::size_t from) {
+        routineRuns_ = false;
+        conversation_.sweptFrom = from;
+        for (std::size_t i = from; i < conversation_.steps.size(); ++i) {
+            conversation_.steps[i].routineRuns = false;
+        }
+    }
+    std::size_t stepCount() const { return conversation_.steps.size(); }
 
     // A byte the host sent; its value.
     std::uint8_t host(Role role = Role::HostByte) { return take(Direction::HostToChip, role, 0); }
@@ -163,13 +181,26 @@ ResidentOverlay OverlayLoaded(const std::vector<std::uint8_t>& code) {
 }
 
 // Requests to the resident routine: loads, program blocks, and runs of the overlay loaded
-// last, each answering for itself.
+// last, each answering for itself. A read of exactly the security bytes is the code check that
+// opens a session's later operation; with the load of the read overlay just before it, if
+// there is one, it begins the second run, whose own overlay load (if any) ends its opening.
 void WalkResident(TraceWalk& walk, Operation operation) {
     const OperationFacts& facts = FactsOf(operation);
     ResidentOverlay loaded = ResidentOverlay::None;
     bool opened = false;
+    std::size_t previousStart = 0;
+    bool previousLoadedRead = false;
+    bool secondOpening = false;  // the code check done, the second run's routine not yet
     while (walk.ok() && !walk.atEnd()) {
+        const std::size_t start = walk.stepCount();
+        const bool loadedRead = previousLoadedRead;
+        previousLoadedRead = false;
         const std::uint8_t command = walk.host(Role::RequestHeader);
+        if (secondOpening && (command & 0x80) == 0) {
+            // No overlay to load: the routine's work begins with this request.
+            secondOpening = false;
+            walk.enterRoutineAt(start);
+        }
         // The role of the header's other four bytes, once the command says what follows.
         const Role header = command == 0 ? Role::HostByte : Role::RequestHeader;
         if (command == 0) {
@@ -190,10 +221,13 @@ void WalkResident(TraceWalk& walk, Operation operation) {
             }
             walk.chip(Role::OverlayAck);
             // The operation's opening ends with its overlay in place.
-            if (!opened) {
+            if (!opened || secondOpening) {
                 opened = true;
+                secondOpening = false;
                 walk.enterRoutine();
             }
+            previousLoadedRead = loaded == ResidentOverlay::Read;
+            previousStart = start;
             continue;
         }
         if (command != 0) {
@@ -218,6 +252,15 @@ void WalkResident(TraceWalk& walk, Operation operation) {
                 walk.chip(Role::CrcLow);
                 break;
             case ResidentOverlay::Read: {
+                if (first == kSecurityBytesAddress && last == kSecurityBytesLast) {
+                    walk.startSecondRun(loadedRead ? previousStart : start);
+                    for (std::uint16_t a = first; a <= last; ++a) {
+                        walk.chip(Role::CodeData, a);
+                    }
+                    walk.chip(Role::CodeSum, static_cast<std::uint16_t>(last + 1));
+                    secondOpening = true;
+                    break;
+                }
                 const unsigned count = static_cast<std::uint16_t>(last - first) + 1u;
                 for (unsigned i = 0; i < count; ++i) {
                     walk.chip(Role::RangeData, static_cast<std::uint16_t>(first + i));
@@ -236,10 +279,11 @@ void WalkResident(TraceWalk& walk, Operation operation) {
 }  // namespace
 
 const char* RoleName(Role role) {
-    static const char* const kNames[] = {
-        "HostByte",  "MonitorEcho", "Break",      "Status",   "StackHigh",     "StackLow",
-        "RangeData", "RangeSum",    "ProgramAck", "EraseAck", "RequestHeader", "OverlayAck",
-        "BlankHigh", "BlankLow",    "BlankSum",   "CrcHigh",  "CrcLow"};
+    static const char* const kNames[] = {"HostByte",   "MonitorEcho", "Break",         "Status",
+                                         "StackHigh",  "StackLow",    "RangeData",     "RangeSum",
+                                         "ProgramAck", "EraseAck",    "RequestHeader", "OverlayAck",
+                                         "BlankHigh",  "BlankLow",    "BlankSum",      "CrcHigh",
+                                         "CrcLow",     "CodeData",    "CodeSum"};
     return kNames[static_cast<int>(role)];
 }
 
@@ -270,7 +314,7 @@ Conversation ReadConversation(const sim::Trace& trace, const SweepConfig& config
 namespace {
 
 void ReceivedBefore(const Conversation& conversation, std::size_t index, Outcome& outcome) {
-    for (std::size_t i = 0; i < index && i < conversation.steps.size(); ++i) {
+    for (std::size_t i = conversation.sweptFrom; i < index && i < conversation.steps.size(); ++i) {
         const Step& step = conversation.steps[i];
         if (step.role == Role::RangeData) {
             outcome.received[step.address] = step.value;
@@ -278,10 +322,12 @@ void ReceivedBefore(const Conversation& conversation, std::size_t index, Outcome
     }
 }
 
-// The 8-bit sum of the range bytes of the request in progress received before `index`.
+// The 8-bit sum of the range (or code) bytes of the request in progress received before `index`.
 std::uint8_t SumBefore(const Conversation& conversation, std::size_t index) {
     std::uint8_t sum = 0;
-    for (std::size_t i = index; i > 0 && conversation.steps[i - 1].role == Role::RangeData; --i) {
+    for (std::size_t i = index; i > 0 && (conversation.steps[i - 1].role == Role::RangeData ||
+                                          conversation.steps[i - 1].role == Role::CodeData);
+         --i) {
         sum = static_cast<std::uint8_t>(sum + conversation.steps[i - 1].value);
     }
     return sum;
@@ -325,9 +371,11 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
         case Role::StackHigh:
             return true;
         case Role::StackLow:
+            // The start frame goes where the stack is not, so RUN starts the chip elsewhere: it
+            // breaks back into its monitor, and that break meets the routine's first request,
+            // whose echo the host then reads changed.
             if (value != step.value) {
-                outcome.kind = Outcome::Unpredictable;
-                outcome.routineStarted = true;
+                outcome.kind = Outcome::CommunicationError;
                 return false;
             }
             return true;
@@ -340,6 +388,17 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
             }
             outcome.received[step.address] = value;
             sum = static_cast<std::uint8_t>(sum + value);
+            return true;
+        case Role::CodeData:
+            sum = static_cast<std::uint8_t>(sum + value);
+            return true;
+        case Role::CodeSum:
+            // A code read back with a sum that does not fit is a bad read, not a wrong code.
+            if (value != sum) {
+                outcome.kind = Outcome::CommunicationError;
+                return false;
+            }
+            sum = 0;
             return true;
         case Role::RangeSum:
             if (value != sum) {
@@ -401,18 +460,34 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
     return true;
 }
 
+// The first step of the first request to the routine after step `index` of the opening.
+const Step& FirstRequestAfter(const Conversation& conversation, std::size_t index) {
+    const std::vector<Step>& steps = conversation.steps;
+    std::size_t k = index + 1;
+    while (k < conversation.routineStart && steps[k].role != Role::RequestHeader) {
+        ++k;
+    }
+    return steps.at(std::min(k, steps.size() - 1));
+}
+
 }  // namespace
 
 Outcome PredictChanged(const Conversation& conversation, Operation operation,
                        const ChipBytesArrive& arrives) {
     Outcome outcome;
     Reply reply;
-    for (const Step& step : conversation.steps) {
+    for (std::size_t i = conversation.sweptFrom; i < conversation.steps.size(); ++i) {
+        const Step& step = conversation.steps[i];
         outcome.routineStarted = step.routineRuns;
         if (step.direction == Direction::HostToChip) {
             continue;
         }
         if (!Judge(step, arrives(step.position, step.value), operation, reply, outcome)) {
+            if (step.role == Role::StackLow) {
+                // The run ends at the first request after RUN: the routine's, or in a session
+                // the overlay load that is still the operation's opening.
+                outcome.routineStarted = FirstRequestAfter(conversation, i).routineRuns;
+            }
             return outcome;
         }
     }
@@ -436,16 +511,19 @@ Outcome Predict(const Conversation& conversation, Operation operation, sim::Dire
     outcome.routineStarted = steps.at(index).routineRuns;
     ReceivedBefore(conversation, index, outcome);
     if (direction == Direction::HostToChip && fault == Fault::Missing &&
-        steps.at(index).role == Role::RequestHeader) {
-        // The line's echo comes back all the same and the host goes on with the code or data,
-        // which the resident routine, a byte short, takes as its next request.
+        steps.at(index).role == Role::RequestHeader &&
+        (index == 0 || steps[index - 1].role != Role::RequestHeader)) {
+        // A request without its command byte: the resident routine takes the first address as
+        // the command and the bytes after it as what that command takes, loading or
+        // programming at an address from the host's data; the chip goes off its conversation.
         outcome.kind = Outcome::Unpredictable;
         return outcome;
     }
     if (direction == Direction::HostToChip) {
         // The host's own echo shows a changed byte at once. A byte the chip missed leaves the
         // monitor without its echo, or the routine one byte short of a request it then never
-        // answers.
+        // answers (the resident routine knows a request's size from its command byte, so a
+        // lost address byte or a lost byte of the code or data leaves it waiting too).
         outcome.kind =
             fault == Fault::Corrupted ? Outcome::CommunicationError : Outcome::NoResponse;
         return outcome;

@@ -41,6 +41,9 @@ enum class Role {
     BlankSum,       //   the sum of the two; `address` is what the clean run named
     CrcHigh,        // the chip's CRC of a range, high byte
     CrcLow,         //   low byte: a CRC that differs from the host's starts a narrowing
+    // A session's later operation: the security bytes read back to check the code on the chip.
+    CodeData,  // a byte of the code; the sum judges it
+    CodeSum,   // the reply's 8-bit sum
 };
 
 // "MonitorEcho", "RangeData", ... for the messages of a failing case.
@@ -64,6 +67,9 @@ struct Conversation {
     std::size_t chipBytes = 0;
     // Index of the first step after RUN; everything before is the opening.
     std::size_t routineStart = 0;
+    // Index of the first step of the run swept: after the session's first run when the run is
+    // its second (whose opening then runs from here to routineStart), else 0.
+    std::size_t sweptFrom = 0;
 
     std::size_t indexOf(sim::Direction direction, std::size_t position) const;
 };
@@ -82,8 +88,10 @@ struct Outcome {
         Mismatch,      // not blank / verify error at `address`
         ProgramError,  // at `address`
         UserStopped,   // "User Stop Command Abort...."
-        // The chip went off the conversation (the start frame written to the wrong place):
-        // some failure report, nothing more can be said.
+        // The chip went off the conversation (a request to the resident routine lost its
+        // command byte, so the chip runs what the host's next bytes happen to say): it answers
+        // a byte the host does not expect or nothing at all, a communication error or no
+        // response; nothing more can be said.
         Unpredictable,
     };
     Kind kind = Success;

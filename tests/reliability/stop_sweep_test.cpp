@@ -141,6 +141,9 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
 // security code, and off for 0.25 s at the run end.
 TEST_P(StopSweepTest, AStopDuringAPowerWaitOnlyShortensIt) {
     const SweepConfig config = GetParam();
+    if (config.second) {
+        GTEST_SKIP() << "a session's second run has no power cycle of its own";
+    }
     const auto clean = clean_.power.end() - 3;  // off, on, off
     enum Wait { PowerOff, PowerOn, RunEnd };
     for (Wait wait : {PowerOff, PowerOn, RunEnd}) {
@@ -183,6 +186,9 @@ TEST_P(StopSweepTest, AStopDuringAPowerWaitOnlyShortensIt) {
 // Yes leaves that byte unsent, No sends it.
 TEST_P(StopSweepTest, AStopMetByTheFirstSendOfTheCode) {
     const SweepConfig config = GetParam();
+    if (config.second) {
+        GTEST_SKIP() << "a session's second run sends no code";
+    }
     const sim::Time powerOnEnd = clean_.entries.front().time;
     for (bool yes : {true, false}) {
         SCOPED_TRACE(ConfigName(config) + (yes ? ", Yes" : ", No"));

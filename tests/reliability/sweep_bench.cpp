@@ -64,6 +64,10 @@ std::vector<SweepConfig> AllSweepConfigs() {
             }
         }
     }
+    for (Operation operation : {Operation::Blank, Operation::ProgramBuffer, Operation::ProgramFile,
+                                Operation::VerifyBuffer, Operation::VerifyFile, Operation::Read}) {
+        configs.push_back({operation, sim::DeviceKind::JK3, false, true, true});
+    }
     return configs;
 }
 
@@ -75,7 +79,8 @@ std::string OperationName(Operation operation) {
 
 std::string ConfigName(const SweepConfig& config) {
     return OperationName(config.operation) + std::string(sim::deviceName(config.device)) +
-           (config.routineBursts ? "InBursts" : "") + (config.session ? "InSession" : "");
+           (config.routineBursts ? "InBursts" : "") + (config.second ? "Second" : "") +
+           (config.session ? "InSession" : "");
 }
 
 const OperationFacts& FactsOf(Operation operation) {
@@ -166,6 +171,15 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
             bench.panel.forget();
             break;
     }
+    if (config.second) {
+        FactsOf(config.operation).click(bench.session);
+        bench.panel.forget();
+    }
+    takeStateBefore();
+}
+
+void SweepBench::takeStateBefore() {
+    const ProgramState& state = bench.state;
     flashBefore = chipFlash();
     imageBefore = state.image.bytes();
     fileNameBefore = state.FileNameText;

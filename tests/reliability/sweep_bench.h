@@ -26,15 +26,19 @@ struct SweepConfig {
     // The run is a --session job's first operation: the resident routine serves it, and the
     // job ends after it.
     bool session = false;
+    // In a session: the same operation ran first without a fault and left the resident routine
+    // running, so the run swept is the job's second, whose opening checks the code on the chip.
+    bool second = false;
 };
 
 // Every operation and source on each of the three chips, then each operation whose routine
 // takes requests again with the requests in bursts, on a JK3 and a JK1, then every operation
-// on the resident routine on a JK3 and a JK1, a byte per echo and in bursts.
+// on the resident routine on a JK3 and a JK1, a byte per echo and in bursts, then every
+// operation that checks the code as a session's second on a JK3.
 std::vector<SweepConfig> AllSweepConfigs();
 // "Read", "ProgramFile", ...
 std::string OperationName(Operation operation);
-// "ReadJK3", "ProgramFileJK1", "ReadJK3InBursts", "ReadJK3InSession", ...
+// "ReadJK3", "ProgramFileJK1", "ReadJK3InBursts", "ReadJK3InSession", "ReadJK3SecondInSession"
 std::string ConfigName(const SweepConfig& config);
 // What a failing row of a table test prints: "ReadJK3" rather than its bytes.
 inline void PrintTo(Operation operation, std::ostream* out) {
@@ -62,7 +66,8 @@ inline constexpr SecurityBytes kReadChipCode{0x13, 0x57, 0x9B, 0xDF, 0x02, 0x46,
 // One session ready for one run of `config`, with the state as it was before the run.
 class SweepBench {
 public:
-    // `folder` holds the S19 file of the file sources; it must outlive the bench.
+    // `folder` holds the S19 file of the file sources; it must outlive the bench. A session's
+    // second run finds the first done, and the state before is the state the first left.
     SweepBench(const SweepConfig& config, const testing::TempFolder& folder);
 
     // The operation's run; in a session, the job's end after it.
@@ -82,6 +87,9 @@ public:
     SecurityBytes codeBefore{};
     // In a session: whether the target was still powered when the run had ended.
     bool poweredAfterRun = false;
+
+private:
+    void takeStateBefore();
 };
 
 // Calls `visit` with every address of the device's flash range and vector range: the only

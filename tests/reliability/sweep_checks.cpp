@@ -73,7 +73,7 @@ void ExpectReadLeft(SweepBench& sweep, const Outcome& outcome) {
     }
     if (!outcome.routineStarted) {
         EXPECT_TRUE(image == sweep.imageBefore) << FirstDifference(image, sweep.imageBefore);
-        EXPECT_TRUE(state.FileLoaded);
+        EXPECT_EQ(state.FileLoaded, sweep.fileLoadedBefore);
         EXPECT_EQ(state.FileNameText, sweep.fileNameBefore);
         EXPECT_TRUE(panel.fileNameBoxes.empty());
         EXPECT_EQ(state.SecurityCode, sweep.codeBefore);
@@ -137,10 +137,16 @@ void ExpectReport(SweepBench& sweep, RunResult result, const Outcome& outcome) {
     EXPECT_TRUE(panel.questions.empty() || outcome.kind == Outcome::UserStopped ||
                 outcome.kind == Outcome::Success);
     if (outcome.kind == Outcome::Unpredictable) {
-        // Some failure, reported in the status line and one box.
+        // A communication error or no response, reported in the status line and one box.
         EXPECT_NE(result, RunResult::Success);
         EXPECT_NE(result, RunResult::Ignored);
         EXPECT_NE(result, RunResult::UserStopped);
+        EXPECT_TRUE(result == RunResult::CommunicationError || result == RunResult::NoResponse)
+            << panel.lastStatus();
+        Outcome reported;
+        reported.kind =
+            result == RunResult::NoResponse ? Outcome::NoResponse : Outcome::CommunicationError;
+        EXPECT_EQ(panel.lastStatus(), ReportOf(sweep.config, reported).text);
         ASSERT_EQ(panel.errorTexts().size(), 1u) << panel.lastStatus();
         EXPECT_EQ(panel.errorTexts().front(), panel.lastStatus());
         EXPECT_EQ(panel.caption(button), CaptionColour::Red);

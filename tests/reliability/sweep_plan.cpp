@@ -52,7 +52,13 @@ const char* SweepPlan::name() const {
 }
 
 bool SweepPlan::tries(const Conversation& conversation, std::size_t index) const {
-    if (depth_ == Depth::Full) {
+    // A session's first run, before the run swept, has configurations of its own. A second
+    // run's work sends the requests a first run's does, which those configurations sweep
+    // whole: here only its opening is, at either depth.
+    if (index < conversation.sweptFrom) {
+        return false;
+    }
+    if (depth_ == Depth::Full && conversation.sweptFrom == 0) {
         return true;
     }
     const std::size_t opening = conversation.routineStart;
