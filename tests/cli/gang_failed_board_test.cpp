@@ -49,8 +49,10 @@ TEST(GangFailedBoard, ItsTextIsItsResultInTheSummaryAndTheLog) {
         EXPECT_EQ(Group(job.out, "(?:^|\n)" + Escaped(port) + " +([^\n]*\\S) +4 +[0-9.]+\n"),
                   printed)
             << job.out;
-        const std::string line =
-            Group(logText, "(\\{\"time\":[^\n]*\"port\":\"" + Escaped(port) + "\"[^\n]*)");
+        // The board's result is its "finished" record; a "started" one comes before it.
+        const std::string line = Group(
+            logText, "(\\{\"time\":[^\n]*\"event\":\"finished\",\"port\":\"" + Escaped(port) +
+                         "\"[^\n]*)");
         EXPECT_EQ(Group(line, "\"result\":\"([^\"]*)\""), printed) << line;
         EXPECT_EQ(Group(line, "\"exit_code\":([0-9]+)"), "4") << line;
     }
