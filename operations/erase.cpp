@@ -10,8 +10,8 @@
 namespace tarvo {
 namespace {
 
-constexpr std::uint8_t kEraseCommand = 0x02;
-constexpr std::uint8_t kErased = 0x06;
+constexpr std::uint8_t kEraseCommand = hc908_monitor::kEraseCommand;
+constexpr std::uint8_t kErased = hc908_monitor::kAck;
 
 }  // namespace
 
