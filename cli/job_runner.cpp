@@ -10,6 +10,7 @@
 #include "image/hex_dump.h"
 #include "image/s19_reader.h"
 #include "image/s19_writer.h"
+#include "link/byte_link.h"
 #include "operations/operations.h"
 #include "operations/run_end.h"
 
@@ -114,7 +115,7 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecor
         }
         panel.detail(std::string("== ") + CommandName(command.kind) +
                      (command.file.empty() ? "" : " " + command.file));
-        session.port.noteCommand(CommandName(command.kind));
+        CommandBegins(session, CommandName(command.kind));
         const ExitCode code = RunCommand(command, checkedRecords, session, panel, dumpOut);
         if (code != ExitCode::Success) {
             panel.endProgress();

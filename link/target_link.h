@@ -5,10 +5,12 @@
 // runs it (operations/, for a run) words for the operator.
 
 #include <functional>
+#include <vector>
 
 #include "image/program_state.h"
 #include "link/com_port.h"
 #include "link/event_pump.h"
+#include "link/line_observer.h"
 #include "link/line_timing.h"
 
 namespace tarvo {
@@ -35,6 +37,8 @@ struct TargetLink {
     // a byte per echo. Off by default: the monitor phase is one byte at a time either way.
     bool routineBursts = false;
     LinkHooks hooks{};
+    // Who watches the conversation beside the port (line_observer.h); none but for a trace.
+    std::vector<LineObserver*> observers{};
 };
 
 }  // namespace tarvo

@@ -77,6 +77,7 @@ protected:
               target_.port(), trace_,
               [this] { return std::chrono::duration<double, std::milli>(target_.now()).count(); }),
           session_{state_, port_, target_.pump(), panel_} {
+        session_.observers.push_back(&port_);
         target_.chip().setSecurityBytes(kCode);
         StartUp(session_);
         SelectComportChange(session_, kComDevices[0]);
@@ -221,6 +222,7 @@ FaultedRun RunTraced(TracedOperation operation, const SecurityBytes& code,
     });
     ProgramState state;
     Session session{state, port, target.pump(), panel};
+    session.observers.push_back(&port);
     target.chip().setSecurityBytes(code);
     for (const std::string& fault : faults) {
         std::string why;
