@@ -146,7 +146,7 @@ bool ReadByte(TargetLink& link, std::uint8_t& value, int timeoutMs) {
     link.timerExpired = false;
     link.pump.stopTimer();
     link.line.lastReceived = link.pump.now();
-    HoldLineUntil(link, link.line.lastReceived + IdleAfterReceived(link.line.listener));
+    HoldLineUntil(link, link.line.lastReceived + IdleAfterReceived(ListenerOf(link.target)));
     return true;
 }
 

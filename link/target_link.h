@@ -12,6 +12,7 @@
 #include "link/event_pump.h"
 #include "link/line_observer.h"
 #include "link/line_timing.h"
+#include "link/target_state.h"
 
 namespace tarvo {
 
@@ -28,7 +29,9 @@ struct TargetLink {
     ProgramState& state;
     ComPort& port;
     EventPump& pump;
-    // Who listens on the line and how long it must stay idle before the next byte.
+    // The target's state, from which follows who listens on the line.
+    TargetState target{};
+    // How long the line must stay idle before the next byte.
     LineTiming line{};
     // The wait timer's one-shot run has expired (set from the pump's expiry, cleared by each
     // start of the timer).

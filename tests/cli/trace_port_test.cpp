@@ -14,6 +14,7 @@
 #include "operations/run_frame.h"
 #include "operations/security_select.h"
 #include "operations/start_up.h"
+#include "resident/resident_host.h"
 #include "simlink/simulated_target.h"
 #include "tests/operations/s19_files.h"
 #include "tests/support/temp_folder.h"
@@ -175,7 +176,7 @@ TEST_F(TraceOfASecuredChip, TheCodeIsMaskedInTheExchangeAndWhereverItTravelsAsDa
 }
 
 TEST_F(TraceOfASecuredChip, AJobInOnePowerCycleShowsNoByteOfTheCodeEither) {
-    session_.resident.enabled = true;
+    session_.host = MakeResidentHost();
     ASSERT_EQ(ReadDeviceClick(session_), RunResult::Success);
     ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);
     ASSERT_EQ(EraseDeviceClick(session_), RunResult::Success);
