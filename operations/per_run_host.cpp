@@ -29,8 +29,7 @@ std::optional<RunResult> PerRunHost::open(Session& session, const Opening& openi
     }
     switch (opening.task) {
         case Task::Erase:
-            return LoadAndStartRoutine(session, opening.name, EraseRoutineImage,
-                                       RamRoutine::Erase);
+            return LoadAndStartRoutine(session, opening.name, EraseRoutineImage, RamRoutine::Erase);
         case Task::Program:
             return LoadAndStartRoutine(session, opening.name, ProgramRoutineImage,
                                        RamRoutine::Program);

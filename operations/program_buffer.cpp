@@ -19,11 +19,10 @@ RunResult ProgramBuffer(Session& session) {
     const auto& bytes = session.state.image.bytes();
     session.panel.setStatus("Programming : " + RangesText(device));
     for (const DeviceBlock& block : DeviceBlocks(device)) {
-        const ProgramReply reply =
-            session.host->programBlock(session, block.start,
-                                       std::span<const std::uint8_t>(
-                                           bytes.data() + block.start,
-                                           static_cast<std::size_t>(block.size)));
+        const ProgramReply reply = session.host->programBlock(
+            session, block.start,
+            std::span<const std::uint8_t>(bytes.data() + block.start,
+                                          static_cast<std::size_t>(block.size)));
         if (reply.exchange != Exchange::Ok) {
             return EndWithExchangeFailure(session, reply.exchange);
         }

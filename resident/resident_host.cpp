@@ -94,8 +94,7 @@ private:
         const std::size_t size = size_;
         size_ = 0;
         if (kind_ == Gathered::Blank) {
-            return BlankCheckOnChip(session, first_,
-                                    static_cast<std::uint16_t>(first_ + size - 1));
+            return BlankCheckOnChip(session, first_, static_cast<std::uint16_t>(first_ + size - 1));
         }
         const std::vector<std::uint8_t> expected = std::move(gathered_);
         gathered_.clear();
