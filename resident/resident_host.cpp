@@ -29,6 +29,8 @@ ResidentOverlay OverlayFor(Task task) {
 class ResidentHost final : public RoutineHost {
 public:
     std::optional<RunResult> open(Session& session, const Opening& opening) override {
+        // Whatever an earlier run left gathered is no part of this one.
+        size_ = 0;
         gathered_.clear();
         return OpenResident(session, opening.code, opening.refusedText, opening.name,
                             OverlayFor(opening.task));
