@@ -133,6 +133,11 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     StopOnSignalPump pump(connection->pump(), &StopSignal::raised);
     Session session{*state, *port, pump, panel};
+    for (TracePort* trace : {reportPort.get(), tracePort.get()}) {
+        if (trace != nullptr) {
+            session.observers.push_back(trace);
+        }
+    }
     pump.attach(session);
 
     if (IsDiagnoseJob(options)) {

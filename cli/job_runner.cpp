@@ -11,6 +11,7 @@
 #include "image/hex_dump.h"
 #include "image/s19_reader.h"
 #include "image/s19_writer.h"
+#include "link/byte_link.h"
 #include "operations/operations.h"
 #include "operations/run_end.h"
 
@@ -125,7 +126,7 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecor
         }
         panel.detail(std::string("== ") + CommandName(command.kind) +
                      (command.file.empty() ? "" : " " + command.file));
-        session.port.noteCommand(CommandName(command.kind));
+        CommandBegins(session, CommandName(command.kind));
         // What a read of this job wrote is read as it is now, whatever the check kept under
         // the same name before the read.
         static const CheckedRecords kNothingKept;

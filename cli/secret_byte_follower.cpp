@@ -4,6 +4,8 @@
 
 #include "image/clear_buffer.h"
 #include "link/monitor_commands.h"
+#include "link/resident_images.h"
+#include "link/routine_images.h"
 #include "link/security_exchange.h"
 
 namespace tarvo {
@@ -13,14 +15,15 @@ namespace {
 constexpr int kSecurityCodeLength = static_cast<int>(std::tuple_size_v<SecurityBytes>);
 // A running read routine takes five header bytes starting with $00; the program routine's
 // first header byte is its data count, never 0.
-constexpr std::uint8_t kRangeRequest = 0x00;
+constexpr std::uint8_t kRangeRequest = hc908_monitor::kReadCommand;
+constexpr int kRoutineRequestLength = hc908_monitor::kRequestSize;
 // The resident routine's commands besides $00, which runs the overlay in RAM.
-constexpr std::uint8_t kResidentLoad = 0x80;  // + the count of code bytes
-constexpr std::uint8_t kResidentAcknowledge = 0x06;
+constexpr std::uint8_t kResidentLoad = resident_map::kLoadCommand;  // + the count of code bytes
+constexpr std::uint8_t kResidentAcknowledge = resident_map::kAck;
 // The resident routine's reply lengths besides a range read's.
 constexpr int kBlankCheckReply = 3;  // the address (high, low) and their sum
 constexpr int kCrcReply = 2;         // high byte, low byte
-constexpr int kRequestLength = 5;
+constexpr int kRequestLength = resident_map::kRequestSize;
 
 // Whether first..first + count - 1 (wrapping within 16 bits) touches the code's addresses.
 bool CoversSecret(std::uint16_t first, int count) {
@@ -156,7 +159,7 @@ bool SecretByteFollower::sentToRoutine(std::uint8_t value) {
     }
     expect(1, false, value);
     header_[headerBytes_++] = value;
-    if (headerBytes_ < 5) {
+    if (headerBytes_ < kRoutineRequestLength) {
         return false;
     }
     headerBytes_ = 0;

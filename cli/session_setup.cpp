@@ -4,6 +4,7 @@
 #include "image/device_choice.h"
 #include "operations/security_select.h"
 #include "operations/start_up.h"
+#include "resident/resident_host.h"
 
 namespace tarvo {
 
@@ -25,7 +26,9 @@ bool SetUpSession(const CliOptions& options, const CheckedJobFiles& files, Sessi
     }
     SelectSecurityClick(session, options.securityOption);
     session.routineBursts = options.pipeline;
-    session.resident.enabled = options.session;
+    if (options.session) {
+        session.host = MakeResidentHost();
+    }
     return true;
 }
 

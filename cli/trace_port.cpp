@@ -78,16 +78,14 @@ void TracePort::setStopBits(StopBits stopBits) {
     }
 }
 
-void TracePort::noteWait(std::chrono::nanoseconds span) {
+void TracePort::idleBeforeByte(std::chrono::nanoseconds span) {
     char text[48];
     std::snprintf(text, sizeof text, "idle %.0f us", span.count() / 1000.0);
     entry(text);
-    inner_.noteWait(span);
 }
 
-void TracePort::noteCommand(const std::string& name) {
+void TracePort::commandBegins(const std::string& name) {
     entry("command " + name);
-    inner_.noteCommand(name);
 }
 
 void TracePort::flushInput() {

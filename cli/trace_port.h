@@ -13,10 +13,13 @@
 
 #include "cli/secret_byte_follower.h"
 #include "link/com_port.h"
+#include "link/line_observer.h"
 
 namespace tarvo {
 
-class TracePort : public ComPort {
+// Beside the port it is, a trace observes the link (LineObserver): a session that should write
+// its idle spans and commands down lists it among its observers.
+class TracePort : public ComPort, public LineObserver {
 public:
     // `clockMs` gives the time of each entry in milliseconds: the simulated chip's own clock,
     // or the wall clock since start for a real port.
@@ -43,8 +46,9 @@ public:
     void setStopBits(StopBits stopBits) override;
     void flushInput() override;
     void flushOutput() override;
-    void noteWait(std::chrono::nanoseconds span) override;
-    void noteCommand(const std::string& name) override;
+
+    void idleBeforeByte(std::chrono::nanoseconds span) override;
+    void commandBegins(const std::string& name) override;
 
 private:
     void entry(const std::string& what);

@@ -39,7 +39,9 @@ bool WaitForIdleLine(TargetLink& link) {
     if (left <= std::chrono::nanoseconds::zero()) {
         return true;
     }
-    link.port.noteWait(left);
+    for (LineObserver* observer : link.observers) {
+        observer->idleBeforeByte(left);
+    }
     StartFineWaitTimer(link, left);
     for (;;) {
         if (StopConfirmed(link)) {
@@ -149,12 +151,18 @@ bool ReadByte(TargetLink& link, std::uint8_t& value, int timeoutMs) {
     link.timerExpired = false;
     link.pump.stopTimer();
     link.line.lastReceived = link.pump.now();
-    HoldLineUntil(link, link.line.lastReceived + IdleAfterReceived(link.line.listener));
+    HoldLineUntil(link, link.line.lastReceived + IdleAfterReceived(ListenerOf(link.target)));
     return true;
 }
 
 void CommandEnded(TargetLink& link) {
     HoldLineUntil(link, link.line.lastReceived + kIdleAfterCommand);
+}
+
+void CommandBegins(TargetLink& link, const std::string& name) {
+    for (LineObserver* observer : link.observers) {
+        observer->commandBegins(name);
+    }
 }
 
 void WaitWithDtr(TargetLink& link, bool dtrOn, int milliseconds) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "link/target_link.h"
 
@@ -39,6 +40,9 @@ bool ReadByte(TargetLink& link, std::uint8_t& value, int timeoutMs);
 // The echo of a monitor command's last byte is in: the next byte waits out the monitor's
 // cancel window.
 void CommandEnded(TargetLink& link);
+
+// A job's next command begins: the observers are told `name`.
+void CommandBegins(TargetLink& link, const std::string& name);
 
 // Sets DTR (target power), then waits `milliseconds`. A stop request ends the wait early and
 // stays raised, so it ends the next such wait at once too.

@@ -2,7 +2,6 @@
 // The serial port seam: exactly the operations the link needs of a port. One implementation
 // drives a real port through Qt SerialPort; another drives the simulated line.
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -60,12 +59,6 @@ public:
     virtual void setStopBits(StopBits stopBits) = 0;
     virtual void flushInput() = 0;
     virtual void flushOutput() = 0;
-
-    // The link is about to hold the line idle for `span` before its next byte, as the chip's
-    // timing asks. Nothing for the port to do; a port that keeps a trace writes it down.
-    virtual void noteWait(std::chrono::nanoseconds /*span*/) {}
-    // A job's next command (erase, verify, ...) begins; likewise only for a trace.
-    virtual void noteCommand(const std::string& /*name*/) {}
 };
 
 }  // namespace tarvo

@@ -36,12 +36,12 @@ inline constexpr std::chrono::nanoseconds kIdleBeforeRoutineByte{25'000};
 inline constexpr std::chrono::nanoseconds kIdleBeforeResidentByte{35'000};
 
 // Who takes the host's next byte: the monitor (until RUN), a running RAM routine, or the
-// resident routine, which needs the longer idle line.
+// resident routine, which needs the longer idle line. It follows from the target's state
+// (target_state.h).
 enum class LineListener { Monitor, Routine, ResidentRoutine };
 
 // The link's view of the line's timing during a run.
 struct LineTiming {
-    LineListener listener = LineListener::Monitor;
     // On the event pump's clock: when the last byte was received, and the moment before which
     // the host sends nothing.
     std::chrono::nanoseconds lastReceived{0};

@@ -66,8 +66,6 @@ Exchange MonitorRun(TargetLink& link) {
     if (Exchange result = SendCommandBytes(link, {monitor::kRun}); result != Exchange::Ok) {
         return result;
     }
-    // From here the routine the frame names takes the host's bytes, through GETBYTE.
-    link.line.listener = LineListener::Routine;
     return Exchange::Ok;
 }
 

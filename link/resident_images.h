@@ -8,27 +8,30 @@
 #include <cstdint>
 #include <span>
 
+#include "routines/hc908_monitor.h"
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
 #include "routines/resident_erase_image.h"
+#include "routines/resident_map.h"
 #include "routines/resident_program_image.h"
 #include "routines/resident_read_image.h"
 #include "routines/resident_routine_image.h"
 
 namespace tarvo {
 
-// The resident routine's RAM map (routines/resident_map.inc).
-inline constexpr std::uint16_t kResidentImageAddress = 0x0081;    // the routine's download
-inline constexpr std::uint16_t kResidentOverlayAddress = 0x008C;  // where overlays run
-inline constexpr std::uint16_t kResidentProgramOverlayAddress = 0x00AC;
-inline constexpr std::uint16_t kResidentDataAddress = 0x008C;  // a program block's bytes
-inline constexpr int kResidentDataSize = 32;
-inline constexpr std::uint16_t kResidentPartAddress = 0x00C2;  // the part that stays
+// The resident routine's RAM map, as routines/resident_map.inc defines it for the listings.
+inline constexpr std::uint16_t kResidentImageAddress = hc908_monitor::kRoutineImage;  // download
+inline constexpr std::uint16_t kResidentOverlayAddress = resident_map::kOverlay;  // overlays run
+inline constexpr std::uint16_t kResidentProgramOverlayAddress = resident_map::kProgramOverlay;
+inline constexpr std::uint16_t kResidentDataAddress = resident_map::kData;  // a block's bytes
+inline constexpr int kResidentDataSize = resident_map::kProgramOverlay - resident_map::kData;
+inline constexpr std::uint16_t kResidentPartAddress = resident_map::kResident;  // what stays
 
-inline constexpr std::uint16_t kResidentEntry = 0x008C;
+// The start-up code runs where the overlays will.
+inline constexpr std::uint16_t kResidentEntry = resident_map::kOverlay;
 // The first address of an erase request: the erase overlay erases for no other
 // (routines/resident_erase.asm says why).
-inline constexpr std::uint16_t kResidentEraseKey = 0xA55A;
+inline constexpr std::uint16_t kResidentEraseKey = resident_map::kEraseKey;
 
 // What the overlay space holds. Loading one overwrites whichever was there: they share the RAM
 // below the resident part, and the program overlay's data row covers the others' code.
@@ -57,12 +60,12 @@ inline OverlayImage ImageOf(ResidentOverlay overlay) {
     return {0, {}};
 }
 
-static_assert(kResidentImageAddress + ResidentRoutineImage.size() == 0x00F0,
+static_assert(kResidentImageAddress + ResidentRoutineImage.size() == resident_map::kStackBottom,
               "the stack starts at $00F0");
 static_assert(kResidentOverlayAddress + ResidentCrcOverlay.size() <= kResidentPartAddress,
               "overlays end below the resident part");
 static_assert(kResidentProgramOverlayAddress + ResidentProgramOverlay.size() <=
               kResidentPartAddress);
-static_assert(kResidentDataAddress + kResidentDataSize == kResidentProgramOverlayAddress);
+static_assert(kResidentDataSize == 32, "one flash row");
 
 }  // namespace tarvo

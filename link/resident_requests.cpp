@@ -1,13 +1,13 @@
 #include "link/resident_requests.h"
 
-#include <vector>
+#include "link/routine_request.h"
 
 namespace tarvo {
 namespace {
 
-constexpr std::uint8_t kLoadCommand = 0x80;
-constexpr std::uint8_t kRunCommand = 0x00;
-constexpr std::uint8_t kLoaded = 0x06;
+using resident_map::kLoadCommand;
+using resident_map::kRunCommand;
+constexpr std::uint8_t kLoaded = resident_map::kAck;
 
 Exchange ReceiveWord(TargetLink& link, std::uint16_t& word) {
     std::uint8_t high = 0;
@@ -24,27 +24,6 @@ Exchange ReceiveWord(TargetLink& link, std::uint16_t& word) {
 
 }  // namespace
 
-Exchange SendResidentRequest(TargetLink& link, std::uint8_t command, std::uint16_t first,
-                             std::uint16_t last, std::span<const std::uint8_t> payload,
-                             GaugeStep step) {
-    std::vector<std::uint8_t> bytes{
-        command, static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
-        static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
-    const std::size_t header = bytes.size();
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    if (link.routineBursts) {
-        return SendBurstWithEchoes(link, bytes, step == GaugeStep::Yes ? header : bytes.size());
-    }
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const GaugeStep thisStep = i >= header ? step : GaugeStep::No;
-        if (Exchange result = SendWithEcho(link, bytes[i], Echoes::Routine, thisStep);
-            result != Exchange::Ok) {
-            return result;
-        }
-    }
-    return Exchange::Ok;
-}
-
 Exchange LoadOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay& loaded) {
     if (overlay == loaded) {
         return Exchange::Ok;
@@ -54,7 +33,7 @@ Exchange LoadOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay&
     loaded = ResidentOverlay::None;
     const auto command = static_cast<std::uint8_t>(kLoadCommand + image.bytes.size());
     if (Exchange result =
-            SendResidentRequest(link, command, image.origin, 0, image.bytes, GaugeStep::Yes);
+            SendRoutineRequest(link, command, image.origin, 0, image.bytes, GaugeStep::Yes);
         result != Exchange::Ok) {
         return result;
     }
@@ -66,7 +45,7 @@ Exchange LoadOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay&
 }
 
 Exchange RunOverlay(TargetLink& link, std::uint16_t first, std::uint16_t last) {
-    return SendResidentRequest(link, kRunCommand, first, last);
+    return SendRoutineRequest(link, kRunCommand, first, last);
 }
 
 Exchange ReceiveCrc(TargetLink& link, std::uint16_t& crc) {

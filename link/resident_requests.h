@@ -1,9 +1,8 @@
 #pragma once
-// Requests to the running resident routine (routines/resident_routine.asm). Each is five
-// bytes, coming back once as the line's echo: a command, the first address and the last
-// address, high byte first. A command of $80 + N loads N bytes of code, $01..$20 programs that
-// many data bytes through the program overlay, and $00 runs the overlay loaded last over the
-// range.
+// Requests to the running resident routine (routines/resident_routine.asm), each sent as every
+// routine request is (routine_request.h). A command of $80 + N loads N bytes of code, $01..$20
+// programs that many data bytes through the program overlay, and $00 runs the overlay loaded
+// last over the range.
 
 #include <cstdint>
 #include <span>
@@ -13,12 +12,6 @@
 #include "link/target_link.h"
 
 namespace tarvo {
-
-// The header, then `payload` (each byte echoed once; with link.routineBursts all in one burst).
-// Payload bytes step the gauge when `step` says so.
-Exchange SendResidentRequest(TargetLink& link, std::uint8_t command, std::uint16_t first,
-                             std::uint16_t last, std::span<const std::uint8_t> payload = {},
-                             GaugeStep step = GaugeStep::No);
 
 // Loads `overlay` unless `loaded` says it is there already; the routine answers $06. `loaded`
 // says what the overlay space holds afterwards: nothing known after a failure.

@@ -7,13 +7,15 @@
 #include <cstdint>
 
 #include "routines/erase_routine_image.h"
+#include "routines/hc908_monitor.h"
 #include "routines/program_routine_image.h"
 #include "routines/read_routine_image.h"
 
 namespace tarvo {
 
-inline constexpr std::uint16_t kRoutineLoadAddress = 0x0080;  // the WRITE; the image follows
-inline constexpr std::uint16_t kRoutineEntry = 0x00AC;
+// As routines/hc908_monitor.inc defines them for the listings.
+inline constexpr std::uint16_t kRoutineLoadAddress = hc908_monitor::kRequest;  // the WRITE
+inline constexpr std::uint16_t kRoutineEntry = hc908_monitor::kRoutineEntry;
 
 // The images are assembled at build time from the listings in routines/ (erase_routine.asm,
 // read_routine.asm, program_routine.asm), which say what each byte does:
@@ -24,7 +26,7 @@ inline constexpr std::uint16_t kRoutineEntry = 0x00AC;
 //   and N data bytes (into $8C.., at most 32); programs them and answers $06.
 
 // The program routine's data array runs from $008C up to its own code at $00AC.
-inline constexpr int kProgramRoutineDataBytes = kRoutineEntry - 0x008C;
+inline constexpr int kProgramRoutineDataBytes = kRoutineEntry - hc908_monitor::kData;
 
 // Commands that load an image: the WRITE of $0080 and one IWRITE per image byte. Each loading
 // operation sets its gauge maximum to this number.

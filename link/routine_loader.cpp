@@ -1,6 +1,7 @@
 #include "link/routine_loader.h"
 
 #include "link/monitor_commands.h"
+#include "link/resident_images.h"
 #include "link/routine_images.h"
 
 namespace tarvo {
@@ -18,7 +19,8 @@ Exchange LoadRoutine(TargetLink& link, std::span<const std::uint8_t> image) {
     return Exchange::Ok;
 }
 
-Exchange StartRoutine(TargetLink& link, std::uint16_t entry) {
+Exchange StartRoutine(TargetLink& link, RamRoutine routine) {
+    const std::uint16_t entry = routine == RamRoutine::Resident ? kResidentEntry : kRoutineEntry;
     std::uint8_t stackHigh = 0;
     std::uint8_t stackLow = 0;
     if (Exchange result = MonitorReadSp(link, stackHigh, stackLow); result != Exchange::Ok) {
@@ -37,7 +39,15 @@ Exchange StartRoutine(TargetLink& link, std::uint16_t entry) {
         result != Exchange::Ok) {
         return result;
     }
-    return MonitorRun(link);
+    if (Exchange result = MonitorRun(link); result != Exchange::Ok) {
+        return result;
+    }
+    if (routine == RamRoutine::Resident) {
+        link.target = TargetRunsResident{};
+    } else {
+        link.target = TargetRunsRoutine{routine};
+    }
+    return Exchange::Ok;
 }
 
 }  // namespace tarvo

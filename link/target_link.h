@@ -5,11 +5,14 @@
 // runs it (operations/, for a run) words for the operator.
 
 #include <functional>
+#include <vector>
 
 #include "image/program_state.h"
 #include "link/com_port.h"
 #include "link/event_pump.h"
+#include "link/line_observer.h"
 #include "link/line_timing.h"
+#include "link/target_state.h"
 
 namespace tarvo {
 
@@ -26,7 +29,9 @@ struct TargetLink {
     ProgramState& state;
     ComPort& port;
     EventPump& pump;
-    // Who listens on the line and how long it must stay idle before the next byte.
+    // The target's state, from which follows who listens on the line.
+    TargetState target{};
+    // How long the line must stay idle before the next byte.
     LineTiming line{};
     // The wait timer's one-shot run has expired (set from the pump's expiry, cleared by each
     // start of the timer).
@@ -35,6 +40,8 @@ struct TargetLink {
     // a byte per echo. Off by default: the monitor phase is one byte at a time either way.
     bool routineBursts = false;
     LinkHooks hooks{};
+    // Who watches the conversation beside the port (line_observer.h); none but for a trace.
+    std::vector<LineObserver*> observers{};
 };
 
 }  // namespace tarvo

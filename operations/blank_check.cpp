@@ -1,4 +1,3 @@
-#include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/device_range_walk.h"
 #include "operations/device_ranges.h"
@@ -10,34 +9,20 @@
 #include "operations/security_code.h"
 
 namespace tarvo {
-namespace {
-
-constexpr std::uint8_t kErasedByte = 0xFF;
-
-}  // namespace
 
 RunResult RunBlank(Session& session) {
     session.panel.setCaptionColour(Button::Blank, CaptionColour::Red);
     // An erased chip's code is all $FF, so only the blank code can open a blank chip.
-    if (auto ended = OpenOperation(session, kBlankSecurityCode, kSecurityNotBlankText, "Blank",
-                                   ReadRoutineImage, ResidentOverlay::Blank)) {
+    if (auto ended = OpenOperation(
+            session, {Task::Blank, "Blank", kBlankSecurityCode, kSecurityNotBlankText})) {
         return *ended;
     }
     const CurrentDevice& device = session.state.device;
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Blank Check : " + RangesText(device));
     const RejectedByte notBlank{"Device Not Blank Address : $", RunResult::NotBlank};
-    if (session.resident.enabled) {
-        if (auto ended = ScanDeviceRangesOnChip(session, notBlank)) {
-            return *ended;
-        }
-    } else {
-        const auto isErased = [](std::uint16_t, std::uint8_t value) {
-            return value == kErasedByte;
-        };
-        if (auto ended = WalkDeviceRanges(session, isErased, notBlank)) {
-            return *ended;
-        }
+    if (auto ended = ScanDeviceBlocks(session, notBlank)) {
+        return *ended;
     }
     return EndWithSuccessAfterPowerOff(session, Button::Blank, "Device is....Blank");
 }

@@ -1,13 +1,17 @@
 #pragma once
-// The walk Blank check, Verify from the buffer and Read share: every block of the device's
-// flash and vector ranges asked for in turn, each byte handed to a judge as it arrives; and
-// the checks a session's resident routine makes over the same ranges on the chip.
+// The walks Blank check, Verify from the buffer and Read share: every block of the device's
+// flash and vector ranges in turn, through the session's routine host. Read asks for each
+// block's bytes and hands each to a judge as it arrives; Blank check and Verify ask the host
+// to check each block (which it may gather with the next ones and check at once).
 
 #include <optional>
 #include <string>
 
+#include "image/image_buffer.h"
+#include "operations/device_ranges.h"
 #include "operations/operations.h"
 #include "operations/range_request.h"
+#include "operations/routine_host.h"
 #include "operations/session.h"
 
 namespace tarvo {
@@ -25,10 +29,11 @@ struct RejectedByte {
 std::optional<RunResult> WalkDeviceRanges(Session& session, const ByteJudge& judge,
                                           const std::optional<RejectedByte>& rejected);
 
-// The same two ranges checked by the resident routine on the chip (on_chip_checks.h), in
-// pieces of at most 4096 bytes, ending as WalkDeviceRanges ends: each scanned for a byte that
-// is not $FF, or each compared with the buffer.
-std::optional<RunResult> ScanDeviceRangesOnChip(Session& session, const RejectedByte& rejected);
-std::optional<RunResult> CompareDeviceRangesOnChip(Session& session, const RejectedByte& rejected);
+// Every block checked by the session's host, then its finishChecks; each answer ends the run as
+// WalkDeviceRanges ends it, a failing byte as `rejected` says: scanned for a byte that is not
+// $FF, or compared with `image`.
+std::optional<RunResult> ScanDeviceBlocks(Session& session, const RejectedByte& rejected);
+std::optional<RunResult> CompareDeviceBlocks(Session& session, const ImageBuffer& image,
+                                             const RejectedByte& rejected);
 
 }  // namespace tarvo

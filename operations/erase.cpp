@@ -1,5 +1,4 @@
 #include "link/echo_exchange.h"
-#include "link/resident_requests.h"
 #include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/opening.h"
@@ -10,8 +9,7 @@
 namespace tarvo {
 namespace {
 
-constexpr std::uint8_t kEraseCommand = 0x02;
-constexpr std::uint8_t kErased = 0x06;
+constexpr std::uint8_t kErased = hc908_monitor::kAck;
 
 }  // namespace
 
@@ -19,15 +17,11 @@ RunResult RunErase(Session& session) {
     session.panel.setCaptionColour(Button::Erase, CaptionColour::Red);
     // The blank code whatever is selected, and no status check: a secured chip is erased too,
     // which is how it is recovered.
-    if (auto ended = OpenOperation(session, kBlankSecurityCode, nullptr, "Erase", EraseRoutineImage,
-                                   ResidentOverlay::Erase)) {
+    if (auto ended = OpenOperation(session, {Task::Erase, "Erase", kBlankSecurityCode, nullptr})) {
         return *ended;
     }
     session.panel.setStatus("Erase Device Waiting....");
-    const Exchange sent = session.resident.enabled
-                              ? RunOverlay(session, kResidentEraseKey, kResidentEraseKey)
-                              : SendWithEcho(session, kEraseCommand, Echoes::Routine);
-    if (sent != Exchange::Ok) {
+    if (Exchange sent = session.host->erase(session); sent != Exchange::Ok) {
         return EndWithExchangeFailure(session, sent);
     }
     if (Exchange result = ExpectByte(session, kErased); result != Exchange::Ok) {

@@ -3,7 +3,6 @@
 #include "link/routine_loader.h"
 #include "link/security_exchange.h"
 #include "operations/gauge.h"
-#include "operations/resident_opening.h"
 #include "operations/run_end.h"
 #include "operations/security_code.h"
 
@@ -28,7 +27,8 @@ std::optional<RunResult> PassSecurity(Session& session, const SecurityBytes& cod
 }
 
 std::optional<RunResult> LoadAndStartRoutine(Session& session, const std::string& name,
-                                             std::span<const std::uint8_t> image) {
+                                             std::span<const std::uint8_t> image,
+                                             RamRoutine routine) {
     SetGauge(session, 0, static_cast<int>(image.size()) + 1, 0);
     session.panel.setStatus(name + " Command Loading....");
     if (Exchange result = LoadRoutine(session, image); result != Exchange::Ok) {
@@ -36,23 +36,14 @@ std::optional<RunResult> LoadAndStartRoutine(Session& session, const std::string
     }
     session.panel.setStatus(name + " Command Loading....Complete");
     session.panel.setStatus(name + " Command Running....");
-    if (Exchange result = StartRoutine(session); result != Exchange::Ok) {
+    if (Exchange result = StartRoutine(session, routine); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
     return std::nullopt;
 }
 
-std::optional<RunResult> OpenOperation(Session& session, const SecurityBytes& code,
-                                       const char* refusedText, const std::string& name,
-                                       std::span<const std::uint8_t> routine,
-                                       ResidentOverlay overlay) {
-    if (session.resident.enabled) {
-        return OpenResident(session, code, refusedText, name, overlay);
-    }
-    if (auto ended = PassSecurity(session, code, refusedText)) {
-        return ended;
-    }
-    return LoadAndStartRoutine(session, name, routine);
+std::optional<RunResult> OpenOperation(Session& session, const Opening& opening) {
+    return session.host->open(session, opening);
 }
 
 }  // namespace tarvo

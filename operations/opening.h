@@ -2,6 +2,7 @@
 // The opening every operation shares after its run start: the security code with the break
 // byte and (except for Erase) the security status, then its RAM routine loaded and started.
 // Each returns nothing when the step passed, or how the run ended when it did not.
+// OpenOperation is what the operations call; the session's routine host decides what it sends.
 
 #include <cstdint>
 #include <optional>
@@ -9,8 +10,9 @@
 #include <string>
 
 #include "image/program_state.h"
-#include "link/resident_images.h"
+#include "link/target_state.h"
 #include "operations/operations.h"
+#include "operations/routine_host.h"
 #include "operations/session.h"
 
 namespace tarvo {
@@ -21,15 +23,13 @@ std::optional<RunResult> PassSecurity(Session& session, const SecurityBytes& cod
                                       const char* refusedText);
 
 // Gauge 0..(load commands), "<name> Command Loading....", the load, "...Complete",
-// "<name> Command Running....", then the start. From here on the routine echoes nothing.
+// "<name> Command Running....", then the start of `routine`, whose bytes `image` are. From here
+// on the routine echoes nothing.
 std::optional<RunResult> LoadAndStartRoutine(Session& session, const std::string& name,
-                                             std::span<const std::uint8_t> image);
+                                             std::span<const std::uint8_t> image,
+                                             RamRoutine routine);
 
-// PassSecurity and LoadAndStartRoutine with `routine`; in a session served by the resident
-// routine, OpenResident with `overlay` instead (resident_opening.h).
-std::optional<RunResult> OpenOperation(Session& session, const SecurityBytes& code,
-                                       const char* refusedText, const std::string& name,
-                                       std::span<const std::uint8_t> routine,
-                                       ResidentOverlay overlay);
+// The session's routine host opens for `opening` (RoutineHost::open).
+std::optional<RunResult> OpenOperation(Session& session, const Opening& opening);
 
 }  // namespace tarvo

@@ -4,6 +4,7 @@
 #include "operations/device_ranges.h"
 #include "operations/program_block.h"
 #include "operations/program_opening.h"
+#include "operations/routine_host.h"
 #include "operations/run_end.h"
 #include "operations/run_frame.h"
 #include "operations/run_operations.h"
@@ -18,10 +19,10 @@ RunResult ProgramBuffer(Session& session) {
     const auto& bytes = session.state.image.bytes();
     session.panel.setStatus("Programming : " + RangesText(device));
     for (const DeviceBlock& block : DeviceBlocks(device)) {
-        const ProgramReply reply =
-            SendProgramBlock(session, block.start,
-                             std::span<const std::uint8_t>(bytes.data() + block.start,
-                                                           static_cast<std::size_t>(block.size)));
+        const ProgramReply reply = session.host->programBlock(
+            session, block.start,
+            std::span<const std::uint8_t>(bytes.data() + block.start,
+                                          static_cast<std::size_t>(block.size)));
         if (reply.exchange != Exchange::Ok) {
             return EndWithExchangeFailure(session, reply.exchange);
         }

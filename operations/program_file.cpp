@@ -6,6 +6,7 @@
 #include "operations/program_block.h"
 #include "operations/program_file_blocks.h"
 #include "operations/program_opening.h"
+#include "operations/routine_host.h"
 #include "operations/run_end.h"
 #include "operations/run_frame.h"
 #include "operations/run_operations.h"
@@ -24,7 +25,7 @@ RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes
         }
         for (const ProgramBlock& block :
              ProgramBlocksOfRecord(*line, session.state.device, leftOut)) {
-            const ProgramReply reply = SendProgramBlock(session, block.start, block.data);
+            const ProgramReply reply = session.host->programBlock(session, block.start, block.data);
             if (reply.exchange != Exchange::Ok) {
                 return EndWithExchangeFailure(session, reply.exchange);
             }

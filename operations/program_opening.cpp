@@ -1,7 +1,6 @@
 #include "operations/program_opening.h"
 
 #include "image/s19_reader.h"
-#include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/device_ranges.h"
 #include "operations/gauge.h"
@@ -16,8 +15,8 @@ std::optional<RunResult> OpenProgram(Session& session, S19RecordSource* file) {
         LoadS19Records(session.state, session.panel, *file);
     }
     // Only an erased chip can be programmed, and its code is all $FF.
-    if (auto ended = OpenOperation(session, kBlankSecurityCode, kSecurityNotBlankText, "Program",
-                                   ProgramRoutineImage, ResidentOverlay::Program)) {
+    if (auto ended = OpenOperation(
+            session, {Task::Program, "Program", kBlankSecurityCode, kSecurityNotBlankText})) {
         return ended;
     }
     SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);

@@ -1,34 +1,17 @@
 #include "operations/range_request.h"
 
-#include <array>
-
+#include "link/routine_images.h"
+#include "link/routine_request.h"
 #include "operations/gauge.h"
 
 namespace tarvo {
-namespace {
-
-constexpr std::uint8_t kReadCommand = 0x00;
-
-}  // namespace
 
 RangeReply RequestRange(Session& session, std::uint16_t first, int count, const ByteJudge& judge) {
     RangeReply reply;
     const auto last = static_cast<std::uint16_t>(first + count - 1);
-    const std::array<std::uint8_t, 5> request{
-        kReadCommand, static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
-        static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
-    if (session.routineBursts) {
-        reply.exchange = SendBurstWithEchoes(session, request, request.size());
-        if (reply.exchange != Exchange::Ok) {
-            return reply;
-        }
-    } else {
-        for (std::uint8_t value : request) {
-            reply.exchange = SendWithEcho(session, value, Echoes::Routine);
-            if (reply.exchange != Exchange::Ok) {
-                return reply;
-            }
-        }
+    reply.exchange = SendRoutineRequest(session, hc908_monitor::kReadCommand, first, last);
+    if (reply.exchange != Exchange::Ok) {
+        return reply;
     }
     std::uint8_t sum = 0;
     for (int i = 0; i < count; ++i) {

@@ -1,5 +1,4 @@
 #include "image/clear_buffer.h"
-#include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/device_range_walk.h"
 #include "operations/device_ranges.h"
@@ -15,8 +14,8 @@ namespace tarvo {
 RunResult RunRead(Session& session) {
     ProgramState& state = session.state;
     session.panel.setCaptionColour(Button::Read, CaptionColour::Red);
-    if (auto ended = OpenOperation(session, state.SecurityCode, kSecurityNotCorrectText, "Read",
-                                   ReadRoutineImage, ResidentOverlay::Read)) {
+    if (auto ended = OpenOperation(
+            session, {Task::Read, "Read", state.SecurityCode, kSecurityNotCorrectText})) {
         return *ended;
     }
     // Only once the routine runs is the buffer given up for the chip's contents; a run that

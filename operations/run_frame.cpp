@@ -18,8 +18,7 @@ void PowerOffTarget(Session& session) {
     session.port.setRts(true);
     WarnIfNoModemLines(session);
     WarnIfDeviceLost(session);
-    session.resident.running = false;
-    session.resident.loaded = ResidentOverlay::None;
+    session.target = TargetUnpowered{};
 }
 
 void ClearRunFlags(Session& session) {
@@ -32,7 +31,7 @@ void ClearRunFlags(Session& session) {
 void BeforeRun(Session& session) {
     session.panel.lockForRun();
     SetGauge(session, 0, 8, 0);
-    if (session.resident.running) {
+    if (KeptBetweenRuns(session.target)) {
         session.state.StopRequested = false;
         session.state.UserAborted = false;
         return;
@@ -54,8 +53,7 @@ void PowerCycleIntoMonitor(Session& session) {
     session.port.flushOutput();
     // The chip has just come up in its monitor, and the line has been idle for a second.
     session.line = LineTiming{};
-    session.resident.running = false;
-    session.resident.loaded = ResidentOverlay::None;
+    session.target = TargetInMonitor{};
 }
 
 void AfterRun(Session& session) {
@@ -65,7 +63,7 @@ void AfterRun(Session& session) {
 }
 
 void AfterSuccessfulRun(Session& session) {
-    if (!session.resident.running) {
+    if (!KeptBetweenRuns(session.target)) {
         AfterRun(session);
         return;
     }
@@ -74,7 +72,7 @@ void AfterSuccessfulRun(Session& session) {
 }
 
 void EndResidentPowerCycle(Session& session) {
-    if (session.resident.running) {
+    if (KeptBetweenRuns(session.target)) {
         PowerOffTarget(session);
         // A click during that wait only shortened it, as at a run's end; it stops nothing.
         ClearRunFlags(session);

@@ -6,7 +6,8 @@
 // Building a session wires the link's hooks to the panel: the stop question, the closed port's
 // box and the gauge step are worded here, never in link/.
 
-#include "link/resident_images.h"
+#include <memory>
+
 #include "link/target_link.h"
 #include "operations/operator_panel.h"
 
@@ -22,19 +23,11 @@ struct GaugeState {
     int position = 0;
 };
 
-// A job served in one power cycle by the resident routine (tarvo-cli --session): what stays
-// true between its operations.
-struct ResidentState {
-    bool enabled = false;  // the operations run on the resident routine
-    bool running = false;  // the target is powered and the routine waits for a request
-    // This power-on's security check passed, so the CPU reads the real flash. A failed one
-    // (an erase opens with the blank code) holds until the next power-on.
-    bool securityPassed = false;
-    ResidentOverlay loaded = ResidentOverlay::None;
-};
+class RoutineHost;
 
 struct Session : TargetLink {
     Session(ProgramState& state, ComPort& port, EventPump& pump, OperatorPanel& panel);
+    ~Session();
     // The hooks point at this session's own panel and gauge.
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -43,7 +36,9 @@ struct Session : TargetLink {
     GaugeState gauge{};
     // Set once a port has reported that it cannot drive DTR/RTS, so the operator is told once.
     bool modemLinesWarned = false;
-    ResidentState resident{};
+    // How the operations talk to the target's routines (routine_host.h), chosen once when the
+    // session is set up: a routine of each run's own unless another host is set.
+    std::unique_ptr<RoutineHost> host;
 };
 
 }  // namespace tarvo

@@ -18,17 +18,8 @@ RunResult VerifyBuffer(Session& session) {
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Verifying : " + RangesText(device));
     const RejectedByte differs{"Verify Error Address : $", RunResult::VerifyMismatch};
-    if (session.resident.enabled) {
-        if (auto ended = CompareDeviceRangesOnChip(session, differs)) {
-            return *ended;
-        }
-    } else {
-        const auto matchesBuffer = [&image](std::uint16_t address, std::uint8_t value) {
-            return value == image[address];
-        };
-        if (auto ended = WalkDeviceRanges(session, matchesBuffer, differs)) {
-            return *ended;
-        }
+    if (auto ended = CompareDeviceBlocks(session, image, differs)) {
+        return *ended;
     }
     return EndWithSuccessAfterPowerOff(session, Button::Verify, kVerifyCompleteText);
 }

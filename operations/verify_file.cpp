@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <vector>
 
 #include "image/hex_text.h"
 #include "image/s19_line.h"
@@ -7,8 +6,7 @@
 #include "image/security_code_text.h"
 #include "operations/device_ranges.h"
 #include "operations/gauge.h"
-#include "operations/on_chip_checks.h"
-#include "operations/range_request.h"
+#include "operations/routine_host.h"
 #include "operations/run_end.h"
 #include "operations/run_frame.h"
 #include "operations/run_operations.h"
@@ -39,111 +37,41 @@ std::optional<RunResult> EachPieceOfRecord(const S19Line& line, Piece piece) {
     return std::nullopt;
 }
 
-// Exactly the addresses the file's S1 records name are compared, inside the device's ranges or
-// not; the buffer plays no part. Record by record, each byte read back.
-std::optional<RunResult> CompareRecords(Session& session, S19RecordSource& reader) {
-    while (auto line = reader.nextRecord()) {
-        if (IsS19FormatError(*line)) {
-            return EndWithFileError(session, kFormatS19Error);
-        }
-        auto ended = EachPieceOfRecord(
-            *line,
-            [&](std::uint16_t first,
-                std::span<const std::uint8_t> expected) -> std::optional<RunResult> {
-                const auto matches = [&](std::uint16_t address, std::uint8_t value) {
-                    return value == expected[static_cast<std::uint16_t>(address - first)];
-                };
-                const RangeReply reply =
-                    RequestRange(session, first, static_cast<int>(expected.size()), matches);
-                if (reply.complete()) {
-                    return std::nullopt;
-                }
-                if (reply.exchange != Exchange::Ok) {
-                    return EndWithExchangeFailure(session, reply.exchange);
-                }
-                // A wrong sum over bytes that all matched names the address past the request.
-                return VerifyErrorAt(
-                    session, reply.rejected ? *reply.rejected
-                                            : static_cast<std::uint16_t>(first + expected.size()));
-            });
-        if (ended) {
-            return ended;
-        }
+// How one compare's answer ends the run: a failed exchange as the link reports it, a differing
+// byte at its address, and a wrong sum over bytes that all matched at the address past them.
+std::optional<RunResult> EndOfCompare(Session& session, const RangeCheck& check) {
+    if (check.exchange != Exchange::Ok) {
+        return EndWithExchangeFailure(session, check.exchange);
+    }
+    if (check.firstFailing) {
+        return VerifyErrorAt(session, *check.firstFailing);
+    }
+    if (!check.checksumMatches) {
+        return VerifyErrorAt(session, check.sumPast);
     }
     return std::nullopt;
 }
 
-// The same addresses compared by the chip: runs of contiguous records (up to what one request
-// covers) each checked at once by CRC, in the file's order, so the first differing address is
-// the one the record walk would name.
-class RecordRunsOnChip {
-public:
-    explicit RecordRunsOnChip(Session& session) : session_(session) {}
-
-    std::optional<RunResult> add(std::uint16_t first, std::span<const std::uint8_t> bytes) {
-        while (!bytes.empty()) {
-            if (!bytes_.empty() && first_ + bytes_.size() != first) {
-                if (auto ended = flush()) {
-                    return ended;
-                }
-            }
-            if (bytes_.empty()) {
-                first_ = first;
-            }
-            const std::size_t room = kMostBytesPerChipRequest - bytes_.size();
-            const std::size_t taken = std::min(room, bytes.size());
-            bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + taken);
-            first = static_cast<std::uint16_t>(first + taken);
-            bytes = bytes.subspan(taken);
-            if (bytes_.size() == kMostBytesPerChipRequest) {
-                if (auto ended = flush()) {
-                    return ended;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::optional<RunResult> flush() {
-        if (bytes_.empty()) {
-            return std::nullopt;
-        }
-        const ChipCheck check = CompareOnChip(session_, first_, bytes_);
-        bytes_.clear();
-        if (check.exchange != Exchange::Ok) {
-            return EndWithExchangeFailure(session_, check.exchange);
-        }
-        if (check.firstFailing) {
-            return VerifyErrorAt(session_, *check.firstFailing);
-        }
-        if (!check.checksumMatches) {
-            return VerifyErrorAt(session_, check.sumPast);
-        }
-        return std::nullopt;
-    }
-
-private:
-    Session& session_;
-    std::uint16_t first_ = 0;
-    std::vector<std::uint8_t> bytes_;
-};
-
-std::optional<RunResult> CompareRecordsOnChip(Session& session, S19RecordSource& reader) {
-    RecordRunsOnChip runs(session);
+// Exactly the addresses the file's S1 records name are compared, inside the device's ranges or
+// not; the buffer plays no part. Record by record, in the file's order, so the first differing
+// address is named, whether the host compares each record as it comes or gathers runs of them.
+std::optional<RunResult> CompareRecords(Session& session, S19RecordSource& reader) {
+    RoutineHost& host = *session.host;
     while (auto line = reader.nextRecord()) {
         if (IsS19FormatError(*line)) {
-            // What came before the bad line is compared first, as the record walk has.
-            if (auto ended = runs.flush()) {
+            // What came before the bad line is compared first.
+            if (auto ended = EndOfCompare(session, host.finishChecks(session))) {
                 return ended;
             }
             return EndWithFileError(session, kFormatS19Error);
         }
-        if (auto ended = EachPieceOfRecord(
-                *line, [&](std::uint16_t first, auto bytes) { return runs.add(first, bytes); })) {
+        if (auto ended = EachPieceOfRecord(*line, [&](std::uint16_t first, auto expected) {
+                return EndOfCompare(session, host.compareRange(session, first, expected));
+            })) {
             return ended;
         }
     }
-    return runs.flush();
+    return EndOfCompare(session, host.finishChecks(session));
 }
 
 }  // namespace
@@ -159,10 +87,7 @@ RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
         return EndWithFileError(session, kOpenFileError);
     }
     const StartedRecords started(reader);
-    const std::optional<RunResult> ended = session.resident.enabled
-                                               ? CompareRecordsOnChip(session, reader)
-                                               : CompareRecords(session, reader);
-    if (ended) {
+    if (auto ended = CompareRecords(session, reader)) {
         return *ended;
     }
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, session.gauge.maximum);

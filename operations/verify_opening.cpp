@@ -1,7 +1,6 @@
 #include "operations/verify_opening.h"
 
 #include "image/s19_reader.h"
-#include "link/routine_images.h"
 #include "link/security_exchange.h"
 #include "operations/opening.h"
 #include "operations/security_code.h"
@@ -13,8 +12,8 @@ std::optional<RunResult> OpenVerify(Session& session, S19RecordSource* file) {
     if (file != nullptr) {
         LoadS19Records(session.state, session.panel, *file);
     }
-    return OpenOperation(session, session.state.SecurityCode, kSecurityNotCorrectText, "Verify",
-                         ReadRoutineImage, ResidentOverlay::Crc);
+    return OpenOperation(
+        session, {Task::Verify, "Verify", session.state.SecurityCode, kSecurityNotCorrectText});
 }
 
 }  // namespace tarvo

@@ -8,7 +8,6 @@
         .module erase_routine
         .include "hc908_monitor.inc"
 
-ERASE_COMMAND   = 0x02
 ; ERARNGE only needs an address inside the flash; with a mass erase any one will do.
 ANY_FLASH_ADDRESS = 0xFFFF
 

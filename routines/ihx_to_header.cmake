@@ -2,27 +2,101 @@
 #   cmake -DIMAGE=x.ihx -DHEADER=x.h -DNAME=XRoutineImage -DORIGIN=0x81 -DSOURCE=x.asm -P ihx_to_header.cmake
 # The bytes must run from ORIGIN without a gap or an overlap: the host downloads the image byte
 # after byte, so a hole left by .ds or a misplaced .org would shift everything after it.
+#
+# The same script turns a listing's file of definitions into a header of constexpr values, so
+# that the host uses the very numbers the routines are assembled with:
+#   cmake -DINC=x.inc -DHEADER=x.h -DNAMESPACE=x -P ihx_to_header.cmake
+# Each `NAME = value` line (a number, hex with 0x) becomes `kName` in namespace tarvo::NAMESPACE:
+# a std::uint8_t where the value fits a byte, else a std::uint16_t.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required IMAGE HEADER NAME ORIGIN SOURCE)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "ihx_to_header: ${required} is not set")
-    endif()
-endforeach()
+function(require)
+    foreach(required IN LISTS ARGN)
+        if(NOT DEFINED ${required})
+            message(FATAL_ERROR "ihx_to_header: ${required} is not set")
+        endif()
+    endforeach()
+endfunction()
+
+# The lines of `path` that hold something once what `comment` (a regex) finds to the line's end
+# is cut and white space stripped, into `out`. Each must match `pattern`, or the build stops
+# saying it is not `what`. Further arguments go to file(STRINGS).
+function(meaningful_lines path comment pattern what out)
+    file(STRINGS "${path}" lines ${ARGN})
+    set(kept "")
+    foreach(line IN LISTS lines)
+        if(NOT comment STREQUAL "")
+            string(REGEX REPLACE "${comment}.*$" "" line "${line}")
+        endif()
+        string(STRIP "${line}" line)
+        if(line STREQUAL "")
+            continue()
+        endif()
+        if(NOT line MATCHES "${pattern}")
+            message(FATAL_ERROR "${path}: not ${what}: ${line}")
+        endif()
+        list(APPEND kept "${line}")
+    endforeach()
+    set(${out} "${kept}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED INC)
+    require(HEADER NAMESPACE)
+    set(definition "^([A-Z][A-Z0-9_]*)[ \t]*=[ \t]*(0[xX][0-9A-Fa-f]+|[0-9]+)$")
+    meaningful_lines("${INC}" ";" "${definition}" "a definition of a number" lines)
+    set(symbols "")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "${definition}" line "${line}")
+        set(symbol "${CMAKE_MATCH_1}")
+        math(EXPR value "${CMAKE_MATCH_2}")
+        if(value GREATER 65535)
+            message(FATAL_ERROR "${INC}: ${symbol} does not fit 16 bits")
+        endif()
+        # REQUEST_SIZE -> kRequestSize
+        string(TOLOWER "${symbol}" lower)
+        string(REPLACE "_" ";" words "${lower}")
+        set(name "k")
+        foreach(word IN LISTS words)
+            string(SUBSTRING "${word}" 0 1 initial)
+            string(TOUPPER "${initial}" initial)
+            string(SUBSTRING "${word}" 1 -1 rest)
+            string(APPEND name "${initial}${rest}")
+        endforeach()
+        set(type "std::uint8_t")
+        if(value GREATER 255)
+            set(type "std::uint16_t")
+        endif()
+        math(EXPR shown "${value}" OUTPUT_FORMAT HEXADECIMAL)
+        string(SUBSTRING "${shown}" 2 -1 digits)
+        string(TOUPPER "${digits}" digits)
+        set(shown "0x${digits}")
+        string(APPEND symbols "inline constexpr ${type} ${name} = ${shown};  // ${symbol}\n")
+    endforeach()
+    get_filename_component(inc_name "${INC}" NAME)
+    file(CONFIGURE OUTPUT "${HEADER}" @ONLY CONTENT
+"#pragma once
+// Generated at build time from routines/@inc_name@, the definitions the routines are
+// assembled with: edit that file, not this one.
+
+#include <cstdint>
+
+namespace tarvo::@NAMESPACE@ {
+
+@symbols@
+}  // namespace tarvo::@NAMESPACE@
+")
+    return()
+endif()
+
+require(IMAGE HEADER NAME ORIGIN SOURCE)
 
 math(EXPR next "${ORIGIN}")
 set(bytes "")
 set(count 0)
 # NO_HEX_CONVERSION: file(STRINGS) would otherwise turn the records into binary by itself.
-file(STRINGS "${IMAGE}" records NO_HEX_CONVERSION)
+meaningful_lines("${IMAGE}" "" "^:([0-9A-Fa-f][0-9A-Fa-f])+$" "an Intel HEX record" records
+                 NO_HEX_CONVERSION)
 foreach(record IN LISTS records)
-    string(STRIP "${record}" record)
-    if(record STREQUAL "")
-        continue()
-    endif()
-    if(NOT record MATCHES "^:([0-9A-Fa-f][0-9A-Fa-f])+$")
-        message(FATAL_ERROR "${IMAGE}: not an Intel HEX record: ${record}")
-    endif()
     string(SUBSTRING "${record}" 1 2 length_hex)
     string(SUBSTRING "${record}" 3 4 address_hex)
     string(SUBSTRING "${record}" 7 2 type_hex)

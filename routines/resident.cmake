@@ -3,6 +3,7 @@
 # Included from routines/CMakeLists.txt, which defines tarvo_assemble_routine.
 
 set(resident_headers)
+tarvo_routine_symbols(resident_map resident_headers)
 # name, array name, origin
 set(resident_parts
     "routine\;ResidentRoutineImage\;0x0081"

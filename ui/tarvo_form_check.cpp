@@ -29,6 +29,7 @@ void TarvoForm::onCheckConnection() {
         return std::chrono::duration<double, std::milli>(pump_.now() - start).count();
     });
     Session check(state_, traced, pump_, panel_);
+    check.observers.push_back(&traced);
     check.gauge = session_.gauge;
     check.modemLinesWarned = session_.modemLinesWarned;
     const std::optional<Diagnosis> diagnosis = CheckConnection(check, facts);

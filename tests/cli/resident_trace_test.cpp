@@ -14,6 +14,7 @@
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
 #include "routines/resident_erase_image.h"
+#include "routines/resident_map.h"
 #include "routines/resident_program_image.h"
 #include "routines/resident_read_image.h"
 #include "routines/resident_routine_image.h"
@@ -22,9 +23,9 @@ namespace tarvo {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kCode{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18};
-constexpr std::uint16_t kOverlay = 0x008C;
-constexpr std::uint16_t kProgramOverlay = 0x00AC;
-constexpr std::uint8_t kAck = 0x06;
+constexpr std::uint16_t kOverlay = resident_map::kOverlay;
+constexpr std::uint16_t kProgramOverlay = resident_map::kProgramOverlay;
+constexpr std::uint8_t kAck = resident_map::kAck;
 
 struct LineByte {
     bool fromHost = false;

@@ -14,6 +14,7 @@
 #include "operations/run_frame.h"
 #include "operations/security_select.h"
 #include "operations/start_up.h"
+#include "resident/resident_host.h"
 #include "simlink/simulated_target.h"
 #include "tests/operations/s19_files.h"
 #include "tests/support/temp_folder.h"
@@ -77,6 +78,7 @@ protected:
               target_.port(), trace_,
               [this] { return std::chrono::duration<double, std::milli>(target_.now()).count(); }),
           session_{state_, port_, target_.pump(), panel_} {
+        session_.observers.push_back(&port_);
         target_.chip().setSecurityBytes(kCode);
         StartUp(session_);
         SelectComportChange(session_, kComDevices[0]);
@@ -174,7 +176,7 @@ TEST_F(TraceOfASecuredChip, TheCodeIsMaskedInTheExchangeAndWhereverItTravelsAsDa
 }
 
 TEST_F(TraceOfASecuredChip, AJobInOnePowerCycleShowsNoByteOfTheCodeEither) {
-    session_.resident.enabled = true;
+    session_.host = MakeResidentHost();
     ASSERT_EQ(ReadDeviceClick(session_), RunResult::Success);
     ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);
     ASSERT_EQ(EraseDeviceClick(session_), RunResult::Success);
@@ -221,6 +223,7 @@ FaultedRun RunTraced(TracedOperation operation, const SecurityBytes& code,
     });
     ProgramState state;
     Session session{state, port, target.pump(), panel};
+    session.observers.push_back(&port);
     target.chip().setSecurityBytes(code);
     for (const std::string& fault : faults) {
         std::string why;

@@ -124,7 +124,7 @@ TEST_F(MonitorTest, LoadWritesTheImageToRamAndStartRunsIt) {
         sim::bytesSent(bench.target.trace(), sim::Direction::HostToChip).size();
     EXPECT_EQ(hostBytes, 8u + 4u + 2u * ReadRoutineImage.size());
 
-    ASSERT_EQ(StartRoutine(session), Exchange::Ok);
+    ASSERT_EQ(StartRoutine(session, RamRoutine::Read), Exchange::Ok);
     runThroughCancelWindow();
     EXPECT_EQ(chip.mode(), sim::ChipMode::Running);
     EXPECT_EQ(session.gauge.position, 74) << "starting the routine does not step the gauge";

@@ -8,6 +8,7 @@
 #include "image/clear_buffer.h"
 #include "operations/run_frame.h"
 #include "operations/security_select.h"
+#include "resident/resident_host.h"
 #include "tests/operations/operation_bench.h"
 
 namespace tarvo {
@@ -34,7 +35,9 @@ class CodeAfterReadTest : public ::testing::TestWithParam<Case> {};
 TEST_P(CodeAfterReadTest, TheRunAfterAReadSendsTheCodeItRead) {
     const Case& c = GetParam();
     OperationBench bench;
-    bench.session.resident.enabled = c.session;
+    if (c.session) {
+        bench.session.host = MakeResidentHost();
+    }
     bench.programChipWithPattern();
     bench.target.chip().setSecurityBytes(kChipCode);
     // The buffer holds the chip's code, and the code comes from the buffer.

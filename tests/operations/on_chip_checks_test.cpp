@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "operations/run_frame.h"
+#include "resident/resident_host.h"
 #include "tests/operations/operation_bench.h"
 #include "tests/operations/run_shown.h"
 
@@ -55,7 +56,9 @@ void PrintTo(const Scenario& s, std::ostream* out) {
 struct OneRun {
     OneRun(const Scenario& scenario, bool resident, const TempFolder& folder)
         : bench(scenario.device) {
-        bench.session.resident.enabled = resident;
+        if (resident) {
+            bench.session.host = MakeResidentHost();
+        }
         sim::Chip& chip = bench.target.chip();
         if (scenario.check != Check::Blank) {
             bench.programChipWithPattern();
@@ -112,7 +115,7 @@ struct OneRun {
         const RunResult result = check == Check::Blank ? BlankDeviceClick(bench.session)
                                                        : VerifyDeviceClick(bench.session);
         RunShown shown = Shown(bench.panel, result);
-        routineRanOn = bench.session.resident.running;
+        routineRanOn = KeptBetweenRuns(bench.session.target);
         EndResidentPowerCycle(bench.session);
         EXPECT_TRUE(bench.leftIdleAndUnpowered());
         return shown;

@@ -12,6 +12,7 @@
 
 #include "operations/run_frame.h"
 #include "operations/security_select.h"
+#include "resident/resident_host.h"
 #include "tests/operations/operation_bench.h"
 #include "tests/operations/run_shown.h"
 
@@ -100,7 +101,9 @@ void PrintTo(const Job& job, std::ostream* out) {
 
 struct JobRun {
     JobRun(const Job& job, bool resident) : bench(sim::DeviceKind::JK3) {
-        bench.session.resident.enabled = resident;
+        if (resident) {
+            bench.session.host = MakeResidentHost();
+        }
         if (job.chip != ChipBefore::Blank) {
             bench.programChipWithPattern();
             if (job.chip == ChipBefore::ProgrammedSecured) {

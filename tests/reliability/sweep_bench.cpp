@@ -5,6 +5,7 @@
 #include "image/s19_line.h"
 #include "operations/run_frame.h"
 #include "operations/security_select.h"
+#include "resident/resident_host.h"
 
 namespace tarvo::reliability {
 namespace {
@@ -120,7 +121,9 @@ std::vector<std::pair<std::uint16_t, std::uint8_t>> SweepFileBytes(sim::DeviceKi
 SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder& folder)
     : config(sweepConfig), bench(sweepConfig.device) {
     bench.session.routineBursts = config.routineBursts;
-    bench.session.resident.enabled = config.session;
+    if (config.session) {
+        bench.session.host = MakeResidentHost();
+    }
     ProgramState& state = bench.state;
     sim::Chip& chip = bench.target.chip();
     const CurrentDevice& device = state.device;

@@ -16,6 +16,7 @@
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
 #include "routines/resident_erase_image.h"
+#include "routines/resident_map.h"
 #include "routines/resident_program_image.h"
 #include "routines/resident_read_image.h"
 #include "routines/resident_routine_image.h"
@@ -26,13 +27,14 @@ namespace {
 using namespace std::chrono_literals;
 using simtest::ChipBench;
 
-constexpr std::uint8_t kStartEntry = 0x8C;
-constexpr std::uint16_t kOverlay = 0x008C;
-constexpr std::uint16_t kProgramOverlay = 0x00AC;
-constexpr std::uint8_t kRun = 0x00;
-constexpr std::uint8_t kLoad = 0x80;
-constexpr std::uint8_t kAck = 0x06;
-constexpr std::uint16_t kEraseKey = tarvo::kResidentEraseKey;
+namespace map = tarvo::resident_map;
+constexpr std::uint8_t kStartEntry = map::kOverlay;
+constexpr std::uint16_t kOverlay = map::kOverlay;
+constexpr std::uint16_t kProgramOverlay = map::kProgramOverlay;
+constexpr std::uint8_t kRun = map::kRunCommand;
+constexpr std::uint8_t kLoad = map::kLoadCommand;
+constexpr std::uint8_t kAck = map::kAck;
+constexpr std::uint16_t kEraseKey = map::kEraseKey;
 
 // The host's side of the checksum overlay.
 std::uint16_t Crc16CcittFalse(const std::vector<std::uint8_t>& bytes) {

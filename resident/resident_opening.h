@@ -25,4 +25,7 @@ std::optional<RunResult> OpenResident(Session& session, const SecurityBytes& cod
                                       const char* refusedText, const std::string& name,
                                       ResidentOverlay overlay);
 
+// What the running resident routine's overlay space holds, as the target's state keeps it.
+ResidentOverlay& LoadedOverlay(Session& session);
+
 }  // namespace tarvo

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "link/echo_exchange.h"
+#include "operations/routine_host.h"
 #include "operations/session.h"
 
 namespace tarvo {
@@ -15,14 +16,9 @@ namespace tarvo {
 // bytes answer within about 100 ms, well inside the byte time-out.
 inline constexpr int kMostBytesPerChipRequest = 4096;
 
-struct ChipCheck {
-    Exchange exchange = Exchange::Ok;
-    std::optional<std::uint16_t> firstFailing;  // not $FF, or not what was expected
-    // A range read (the narrowing's last step) whose 8-bit sum disagreed; `sumPast` is the
-    // address after the bytes it covered.
-    bool checksumMatches = true;
-    std::uint16_t sumPast = 0;
-};
+// A check's first failing byte is one that is not $FF, or not what was expected; a wrong sum
+// comes from a range read (the narrowing's last step).
+using ChipCheck = RangeCheck;
 
 // first..last (at most kMostBytesPerChipRequest bytes) scanned by the chip; the gauge moves by
 // the range's size once it is blank.

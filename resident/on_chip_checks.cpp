@@ -1,9 +1,10 @@
-#include "operations/on_chip_checks.h"
+#include "resident/on_chip_checks.h"
 
 #include "image/crc16_ccitt.h"
 #include "link/resident_requests.h"
 #include "operations/gauge.h"
 #include "operations/range_request.h"
+#include "resident/resident_opening.h"
 
 namespace tarvo {
 namespace {
@@ -27,7 +28,7 @@ ChipCheck Failed(Exchange exchange) {
 }
 
 Exchange UseOverlay(Session& session, ResidentOverlay overlay) {
-    return LoadOverlay(session, overlay, session.resident.loaded);
+    return LoadOverlay(session, overlay, LoadedOverlay(session));
 }
 
 // Whether the chip's CRC of first.. equals the host's of `expected`.

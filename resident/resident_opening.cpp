@@ -1,4 +1,4 @@
-#include "operations/resident_opening.h"
+#include "resident/resident_opening.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ int OverlaySize(ResidentOverlay overlay) {
 // The overlay loaded, then the texts that end a routine's loading.
 std::optional<RunResult> FinishLoading(Session& session, const std::string& name,
                                        ResidentOverlay overlay) {
-    if (Exchange result = LoadOverlay(session, overlay, session.resident.loaded);
+    if (Exchange result = LoadOverlay(session, overlay, LoadedOverlay(session));
         result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
@@ -32,36 +32,33 @@ std::optional<RunResult> FinishLoading(Session& session, const std::string& name
 }
 
 // The power-on's part: code, break, status; the refusal a run of its own would end with.
+// `passed` says whether this power-on's check passed.
 std::optional<RunResult> PassSecurityOnce(Session& session, const SecurityBytes& code,
-                                          const char* refusedText) {
+                                          const char* refusedText, bool& passed) {
     if (auto ended = PassSecurity(session, code, nullptr)) {
         return ended;
     }
-    bool passed = false;
     if (Exchange result = ReadSecurityStatus(session, passed); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
     if (!passed && refusedText != nullptr) {
         return EndWithMessage(session, refusedText, RunResult::SecurityRefused);
     }
-    session.resident.securityPassed = passed;
     return std::nullopt;
 }
 
 // The resident routine written into RAM and started, then the overlay, on one gauge.
 std::optional<RunResult> StartResident(Session& session, const std::string& name,
-                                       ResidentOverlay overlay) {
+                                       ResidentOverlay overlay, bool securityPassed) {
     SetGauge(session, 0, LoadCommandCount(ResidentRoutineImage) + OverlaySize(overlay), 0);
     session.panel.setStatus(name + " Command Loading....");
     if (Exchange result = LoadRoutine(session, ResidentRoutineImage); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
-    if (Exchange result = StartRoutine(session, kResidentEntry); result != Exchange::Ok) {
+    if (Exchange result = StartRoutine(session, RamRoutine::Resident); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
-    session.line.listener = LineListener::ResidentRoutine;
-    session.resident.running = true;
-    session.resident.loaded = ResidentOverlay::None;
+    std::get<TargetRunsResident>(session.target).securityPassed = securityPassed;
     return FinishLoading(session, name, overlay);
 }
 
@@ -69,7 +66,7 @@ std::optional<RunResult> StartResident(Session& session, const std::string& name
 // gauge is the security code's, eight steps.
 std::optional<RunResult> CheckCodeOnChip(Session& session, const SecurityBytes& code,
                                          const char* refusedText) {
-    if (Exchange result = LoadOverlay(session, ResidentOverlay::Read, session.resident.loaded);
+    if (Exchange result = LoadOverlay(session, ResidentOverlay::Read, LoadedOverlay(session));
         result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
@@ -105,17 +102,18 @@ std::optional<RunResult> LoadOverlayOf(Session& session, const std::string& name
 std::optional<RunResult> OpenResident(Session& session, const SecurityBytes& code,
                                       const char* refusedText, const std::string& name,
                                       ResidentOverlay overlay) {
-    ResidentState& resident = session.resident;
-    if (resident.running && refusedText != nullptr && !resident.securityPassed) {
+    const auto* running = std::get_if<TargetRunsResident>(&session.target);
+    if (running != nullptr && refusedText != nullptr && !running->securityPassed) {
         // The CPU reads no real flash until the next power-on; a run of its own would start
         // with one, and so does this operation.
         PowerCycleIntoMonitor(session);
     }
-    if (!resident.running) {
-        if (auto ended = PassSecurityOnce(session, code, refusedText)) {
+    if (!KeptBetweenRuns(session.target)) {
+        bool passed = false;
+        if (auto ended = PassSecurityOnce(session, code, refusedText, passed)) {
             return ended;
         }
-        return StartResident(session, name, overlay);
+        return StartResident(session, name, overlay, passed);
     }
     if (refusedText != nullptr) {
         if (auto ended = CheckCodeOnChip(session, code, refusedText)) {
@@ -123,6 +121,10 @@ std::optional<RunResult> OpenResident(Session& session, const SecurityBytes& cod
         }
     }
     return LoadOverlayOf(session, name, overlay);
+}
+
+ResidentOverlay& LoadedOverlay(Session& session) {
+    return std::get<TargetRunsResident>(session.target).loaded;
 }
 
 }  // namespace tarvo
