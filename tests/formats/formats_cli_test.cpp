@@ -106,7 +106,8 @@ TEST(FormatsCliTest, AMalformedIntelHexLineStopsTheJobWithTheLibrarysReason) {
     const std::string file = folder.writeText("bad.ihx", ":02EC000001020F\n:02EC0200ZZ0100\n");
     const CliResult result = RunCli(OnJK3({"erase", "program", file}));
     EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
-    EXPECT_NE(result.err.find("program: Format S19 File....Error " + file + ": 2: "),
+    // The error names the file's own format, never S19's.
+    EXPECT_NE(result.err.find("program: " + file + " is not a readable Intel HEX file: 2: "),
               std::string::npos)
         << result.err;
     // Files are checked first: the erase before the program never ran.
