@@ -116,6 +116,10 @@ std::optional<std::string> UnreadableLoadAddress(const std::string& name) {
     }
     const std::string path = name.substr(0, at);
     const std::string address = name.substr(at + 1);
+    // "mail@home.s19" is a name with an "@" in it, not a binary file with its address.
+    if (!IsBinaryName(path) && !std::filesystem::exists(path, error)) {
+        return std::nullopt;
+    }
     const bool hexDigits = !address.empty() && address.size() <= 4 &&
                            address.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
     const std::string example = hexDigits ? address : "EC00";

@@ -28,7 +28,8 @@ std::optional<std::string> NotBlankHint(const std::string& notBlankStatus,
 std::string PortText(const PortChoice& port);
 
 // For a name such as "blink.bin@EC00" that does not exist: the load address after "@" could
-// not be read, and the forms it takes. Nothing for any other name.
+// not be read, and the forms it takes. Nothing for any other name, nor where what stands
+// before the "@" is neither a binary file's name nor a file.
 std::optional<std::string> UnreadableLoadAddress(const std::string& name);
 
 }  // namespace tarvo
