@@ -74,7 +74,9 @@ std::vector<std::string> WholeJobArguments(const WholeJobSetup& setup, const std
     if (setup.pipeline) {
         words.push_back("--pipeline");
     }
-    words.insert(words.end(), {"erase", "blank", "program", file});
+    // The job's own verify is the one measured: the program's verify is left out, so the
+    // figures stay those of the commands as given.
+    words.insert(words.end(), {"--no-verify", "erase", "blank", "program", file});
     if (setup.finalVerify) {
         words.insert(words.end(), {"verify", file});
     }

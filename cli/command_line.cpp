@@ -137,6 +137,8 @@ private:
                 return options_.pipeline;
             case OptionId::Session:
                 return options_.session;
+            case OptionId::NoVerify:
+                return options_.noVerify;
             default:
                 // Only the entries above are flags in the table.
                 return notAFlag_;
@@ -185,6 +187,13 @@ private:
                 break;
             case OptionId::Report:
                 options_.reportPath = v;
+                break;
+            case OptionId::Outside:
+                if (v == "refuse" || v == "skip") {
+                    options_.skipBytesOutside = v == "skip";
+                } else {
+                    error_ = "--outside: expected refuse or skip";
+                }
                 break;
             default:
                 break;
@@ -303,6 +312,9 @@ private:
         }
         options_.verbosity =
             quiet_ ? Verbosity::Quiet : (verbose_ ? Verbosity::Verbose : Verbosity::Normal);
+        for (JobCommand& command : options_.commands) {
+            command.verifyAfter = command.kind == CommandKind::Program && !options_.noVerify;
+        }
         if (!options_.securityFile.empty() && securityOptionsGiven_ > 0) {
             error_ = "--security and --security-file exclude each other";
             return;

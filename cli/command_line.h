@@ -15,6 +15,8 @@ enum class CommandKind { Erase, Blank, Program, Verify, Read, Dump, Diagnose };
 struct JobCommand {
     CommandKind kind = CommandKind::Erase;
     std::string file;  // program, verify and read only; empty: work with the image
+    // Program only: verified once it has programmed (all but --no-verify).
+    bool verifyAfter = false;
 };
 
 enum class PortKind {
@@ -49,6 +51,8 @@ struct CliOptions {
     bool realtime = false;                     // --realtime
     bool pipeline = false;                     // --pipeline: routine requests in bursts
     bool session = false;                      // --session: the whole job in one power cycle
+    bool noVerify = false;                     // --no-verify: program without its verify
+    bool skipBytesOutside = false;             // --outside skip: program the rest of the file
 
     std::string tracePath;
     std::string reportPath;  // --report, with diagnose

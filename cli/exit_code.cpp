@@ -8,15 +8,17 @@ const std::vector<ExitCodeMeaning>& ExitCodeTable() {
         {ExitCode::Internal, "internal error: a fault in tarvo-cli itself (please report it)"},
         {ExitCode::Usage, "usage error: bad or missing arguments, nothing was run"},
         {ExitCode::File,
-         "file error: a file could not be opened, read, parsed or written, or an output could "
-         "not be written"},
+         "file error: a file could not be opened, read, parsed or written, does not fit the "
+         "device, there is nothing to program, or an output could not be written"},
         {ExitCode::Port, "the serial port could not be opened"},
         {ExitCode::NoResponse, "no response from the target"},
         {ExitCode::CommunicationError, "communication error: a wrong byte or checksum"},
         {ExitCode::SecurityRefused, "the target refused the security code"},
         {ExitCode::NotBlank, "the target is not blank"},
         {ExitCode::VerifyMismatch, "verify mismatch"},
-        {ExitCode::ProgramError, "program error: a block was not programmed"},
+        {ExitCode::ProgramError,
+         "program error: a block was not programmed, or the verify after program found a "
+         "byte that differs"},
         {ExitCode::Stopped, "stopped by the user (Ctrl-C, SIGTERM or SIGHUP)"},
     };
     return table;

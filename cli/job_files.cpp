@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/failure_hints.h"
 #include "cli/file_content_check.h"
 #include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
@@ -71,13 +72,23 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
     }
     const S19FileCheck& check = file.walk;
     if (!check.opened) {
+        if (const std::optional<std::string> why = UnreadableLoadAddress(path)) {
+            panel.error(what + ": " + kOpenFileError + " " + name + ": " + *why);
+            return false;
+        }
         panel.error(
             what + ": " + kOpenFileError + " " + name + ": " +
             (file.problem.empty() ? WhyNotReadable(ParseImageFileName(path).path) : file.problem));
         return false;
     }
     if (check.formatErrorLine && !file.problem.empty()) {
-        panel.error(what + ": " + kFormatS19Error + " " + name + ": " + file.problem);
+        // The S19 reader's text is for S19 files: another format's error names its own.
+        const ImageFormat format = FormatOfFile(ParseImageFileName(path).path);
+        const std::string heading =
+            format == ImageFormat::S19
+                ? std::string(kFormatS19Error) + " " + name
+                : name + " is not a readable " + ImageFormatName(format) + " file";
+        panel.error(what + ": " + heading + ": " + file.problem);
         return false;
     }
     if (check.formatErrorLine) {
@@ -261,8 +272,14 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
     // be; its program or verify reads it when it runs.
     std::map<std::string, LeftOutBytes> leftOut;
     std::map<std::string, LeftOutBytes> overlapping;
+    bool imageRead = false;  // a read before a program of the image gives it its data
     for (std::size_t index = 0; index < options.commands.size(); ++index) {
         const JobCommand& command = options.commands[index];
+        imageRead = imageRead || command.kind == CommandKind::Read;
+        if (command.kind == CommandKind::Program && command.file.empty() && !imageRead) {
+            panel.error(NothingToProgramText(device));
+            return std::nullopt;
+        }
         if (command.file.empty()) {
             continue;
         }
@@ -287,6 +304,8 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
                                     leftOut[command.file], overlapping[command.file]);
                 checked.records.emplace(command.file, std::move(records));
             }
+            ok = ok && CheckBytesOutside(command.kind, command.file, leftOut[command.file], device,
+                                         options.skipBytesOutside, panel);
             if (ok) {
                 NameBytesLeftOut(command.kind, command.file, device, leftOut[command.file], panel);
                 NameOverlappingAddresses(command.kind, command.file, overlapping[command.file],

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/failure_hints.h"
+#include "cli/file_content_check.h"
 #include "cli/job_files.h"
+#include "cli/programmed_records.h"
 #include "formats/image_file.h"
 #include "image/dump_character.h"
 #include "image/hex_dump.h"
@@ -67,6 +70,49 @@ ExitCode ReadCommand(Session& session, TextPanel& panel, const std::string& file
     return ExitCode::Success;
 }
 
+// The verify of what a program that succeeded has just programmed: the parts of the file's
+// records inside the device's ranges, or the image's ranges. What it finds different is the
+// program's failure: the chip did not take what was sent.
+ExitCode VerifyAfterProgram(const JobCommand& command, const CheckedRecords& checked,
+                            Session& session, TextPanel& panel) {
+    panel.detail("== verify of what program programmed");
+    CommandBegins(session, "verify after program");
+    const auto records = command.file.empty() ? checked.end() : checked.find(command.file);
+    RunResult result = RunResult::Ignored;
+    if (records != checked.end()) {
+        ProgrammedRecords programmed(*records->second, session.state.device);
+        result = VerifyDeviceClick(session, programmed);
+    } else {
+        result = VerifyDeviceClick(session);
+    }
+    if (result != RunResult::VerifyMismatch) {
+        return ExitCodeFor(result);
+    }
+    const std::optional<std::string> text = ProgramErrorForVerifyError(panel.lastStatus());
+    if (!text) {
+        return ExitCode::VerifyMismatch;  // never: a mismatch always ends with its address
+    }
+    panel.setStatus(*text);
+    panel.error(*text + " (the verify after program: the chip does not hold what was sent)");
+    return ExitCode::ProgramError;
+}
+
+ExitCode ProgramCommand(const JobCommand& command, const CheckedRecords& checked, Session& session,
+                        TextPanel& panel) {
+    // An image that holds nothing (all $FF in the ranges) would "program" an erased chip.
+    if (command.file.empty() && !ImageHoldsData(session.state)) {
+        panel.error(NothingToProgramText(session.state.device));
+        return ExitCode::File;
+    }
+    const ExitCode programmed =
+        FileCommand(session, panel, command.file, checked,
+                    [](Session& s, auto&... records) { return ProgramDeviceClick(s, records...); });
+    if (programmed != ExitCode::Success || !command.verifyAfter) {
+        return programmed;
+    }
+    return VerifyAfterProgram(command, checked, session, panel);
+}
+
 ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Session& session,
                     TextPanel& panel, std::ostream& dumpOut) {
     switch (command.kind) {
@@ -75,9 +121,7 @@ ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Se
         case CommandKind::Blank:
             return ExitCodeFor(BlankDeviceClick(session));
         case CommandKind::Program:
-            return FileCommand(
-                session, panel, command.file, checked,
-                [](Session& s, auto&... records) { return ProgramDeviceClick(s, records...); });
+            return ProgramCommand(command, checked, session, panel);
         case CommandKind::Verify:
             return FileCommand(
                 session, panel, command.file, checked,

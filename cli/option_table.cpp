@@ -9,7 +9,7 @@ namespace {
 
 constexpr HelpLayout kHelpLayout{24, true, true};
 
-constexpr std::array<OptionSpec, 23> kOptions{{
+constexpr std::array<OptionSpec, 25> kOptions{{
     {OptionId::Port, "", "--port", "PORT",
      "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
      "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
@@ -58,6 +58,14 @@ constexpr std::array<OptionSpec, 23> kOptions{{
      "routine: blank check and verify are computed on the chip\n"
      "(a scan and a CRC-16), so the flash is not sent back; off\n"
      "by default, when each command is a run of its own\n"},
+    {OptionId::NoVerify, "", "--no-verify", "",
+     "program without the verify that follows it (by default\n"
+     "each program is verified: a difference ends the job with\n"
+     "\"Program Error Address : $....\" and exit code 10)\n"},
+    {OptionId::Outside, "", "--outside", "refuse|skip",
+     "a program file with bytes outside the device's flash and\n"
+     "vector ranges is refused before the target is powered\n"
+     "(refuse, the default), or programmed without them (skip)\n"},
     {OptionId::Quiet, "-q", "--quiet", "", "print errors and warnings only\n"},
     {OptionId::Verbose, "-v", "--verbose", "",
      "also print answered questions, the run frame and details\n"},

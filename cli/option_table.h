@@ -26,6 +26,8 @@ enum class OptionId {
     Realtime,
     Pipeline,
     Session,
+    NoVerify,
+    Outside,
     Quiet,
     Verbose,
     Help,

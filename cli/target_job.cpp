@@ -1,12 +1,32 @@
 #include "cli/target_job.h"
 
+#include "cli/failure_hints.h"
 #include "cli/session_setup.h"
 #include "cli/stop_signal.h"
 #include "image/device_choice.h"
 #include "operations/leave_unpowered.h"
+#include "operations/run_end.h"
 #include "operations/run_frame.h"
 
 namespace tarvo {
+
+namespace {
+
+// The line that says what to do next, after the failure's own text.
+void AddFailureHint(const CliOptions& options, ExitCode code, const Session& session,
+                    TextPanel& panel) {
+    if (code == ExitCode::NoResponse && panel.lastStatus() == kDeviceNotResponseText) {
+        panel.error(
+            NoResponseHint(panel.statusBeforeLast(), PortText(options.port), session.state.device));
+    } else if (code == ExitCode::NotBlank) {
+        if (const std::optional<std::string> hint =
+                NotBlankHint(panel.lastStatus(), session.state.device)) {
+            panel.error(*hint);
+        }
+    }
+}
+
+}  // namespace
 
 TextPanelSettings JobPanelSettings(const CliOptions& options, bool progressBar) {
     TextPanelSettings settings;
@@ -49,6 +69,7 @@ std::optional<ExitCode> RunJobOnTarget(const TargetJob& job, Session& session,
     }
     const ExitCode code = RunCommands(job.options.commands, job.records, session, panel, dumpOut,
                                       &StopSignal::raised, job.outputFailure, job.beforeCommand);
+    AddFailureHint(job.options, code, session, panel);
     // A session's resident routine runs on after the job's last operation.
     EndResidentPowerCycle(session);
     // Every operation ends with its run end, but a stop that comes before the first one (while

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 #include "image/s19_writer.h"
 #include "operations/session.h"
@@ -79,6 +80,8 @@ void TextPanel::line(std::ostream& stream, const std::string& text) {
 }
 
 void TextPanel::setStatus(const std::string& text) {
+    statusBeforeLast_ = std::move(lastStatus_);
+    lastStatus_ = text;
     if (settings_.verbosity != Verbosity::Quiet) {
         line(out_, text);
     }

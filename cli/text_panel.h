@@ -47,6 +47,11 @@ public:
     // Takes the bar off the terminal line, so what follows starts on a clean line.
     void endProgress();
 
+    // The latest status text and the one before it, shown or not (--quiet): what a failed
+    // run ended with and the step it was at, for the job's own word on the failure.
+    const std::string& lastStatus() const { return lastStatus_; }
+    const std::string& statusBeforeLast() const { return statusBeforeLast_; }
+
     // Why standard output could not be written (a full disk, a closed pipe), once a status
     // line failed; nothing while every line went out.
     const std::optional<std::string>& outputFailure() const { return outputFailure_; }
@@ -66,6 +71,8 @@ private:
     double drawnAt_ = 0;
     int loggedQuarter_ = 0;
     std::optional<std::string> outputFailure_;
+    std::string lastStatus_;
+    std::string statusBeforeLast_;
 };
 
 }  // namespace tarvo

@@ -206,6 +206,12 @@ TEST_F(CliJob, EachFailureEndsTheJobWithItsTextAndItsOwnExitCode) {
          10,
          "Program Error Address : $EC20"},
         {{"--sim-fault", "no-program=EC10", "program", blink_, "verify", blink_},
+         10,
+         "Program Error Address : $EC10",
+         "Verify Command Loading....\nVerify Command Loading....Complete\nVerify Command "
+         "Running....\nVerifying Device From File \"blink.s19\"\nVerify Error Address : $EC10\n"
+         "Program Error Address : $EC10\nInitial"},
+        {{"--sim-fault", "no-program=EC10", "--no-verify", "program", blink_, "verify", blink_},
          9,
          "Verify Error Address : $EC10"},
         {{"--sim-fault", "checksum=EC40", "read"}, 6, "Communication Error!"},

@@ -114,12 +114,12 @@ TEST_F(CliFiles, AnExistingReadFileIsKeptWithoutForceAndBytesOutsideTheRangesAre
         << run.err;
     expectNothingRan(run);
 
-    // RAM and monitor ROM bytes cannot be programmed: they are named before the run, and the
-    // run goes on without them.
+    // RAM and monitor ROM bytes cannot be programmed: they are named before the run, and with
+    // --outside skip the run goes on without them.
     const std::string file =
         folder_.writeText("wide.s19", S1Record(0x0080, {1, 2, 3, 4}) + S1Record(0xEC00, {5, 6}) +
                                           S1Record(0xFC00, {7}));
-    run = RunCli({"--port", "sim", "--device", "JK3", "program", file});
+    run = RunCli({"--port", "sim", "--device", "JK3", "--outside", "skip", "program", file});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::size_t named = run.err.find(
         "program: 5 bytes of " + file +
@@ -156,8 +156,9 @@ TEST_F(CliFiles, OverlappingRecordsAreNamedBeforeTheRun) {
     const std::string path = folder_.writeText(
         "overlap.s19", S1Record(0xEC00, first) + S1Record(0xEC08, {0xF0, 0xF0, 0xF0, 0xF0}) +
                            S1Record(0xEC20, {1}) + S1Record(0xEC20, {1}));
-    const CliResult run =
-        RunCli({"--port", "sim", "--device", "JK3", "program", path, "verify", path});
+    // Without the program's own verify, which would find the same byte as a program error.
+    const CliResult run = RunCli(
+        {"--port", "sim", "--device", "JK3", "--no-verify", "program", path, "verify", path});
     EXPECT_NE(run.err.find("tarvo-cli: program: 5 addresses of " + path +
                            " given by more than one record"),
               std::string::npos)

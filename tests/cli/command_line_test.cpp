@@ -44,7 +44,14 @@ TEST(CommandLine, CommandsKeepTheirOrderAndTakeAFileOnlyWhereOneBelongs) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(options.commands[i].kind, expected[i].first) << i;
         EXPECT_EQ(options.commands[i].file, expected[i].second) << i;
+        // Each program, and nothing else, is verified once it has programmed.
+        EXPECT_EQ(options.commands[i].verifyAfter, expected[i].first == CommandKind::Program) << i;
     }
+    const CliOptions told = Parsed("--port sim --device JK3 program a.s19 --no-verify program");
+    EXPECT_FALSE(told.commands[0].verifyAfter);
+    EXPECT_FALSE(told.commands[1].verifyAfter);
+    EXPECT_FALSE(told.skipBytesOutside);
+    EXPECT_TRUE(Parsed("--port sim --device JK3 --outside=skip program a.s19").skipBytesOutside);
 }
 
 TEST(CommandLine, ACommandWordAfterProgramIsTheNextCommandNotItsFile) {
@@ -142,6 +149,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {"--port com1 --realtime --device JK3 erase", "need --port sim"},
         {"--port sim --device JK3 --security 0011 read", "--security: expected"},
         {"--port sim --sim-security xyz --device JK3 read", "--sim-security: expected"},
+        {"--port sim --device JK3 --outside keep program a.s19", "--outside: expected refuse or skip"},
+        {"--port sim --device JK3 --no-verify=yes program a.s19", "--no-verify takes no value"},
     };
     for (const auto& [line, message] : cases) {
         const ParseOutcome outcome = ParseCommandLine(Words(line));

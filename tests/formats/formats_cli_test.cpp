@@ -122,7 +122,8 @@ TEST(FormatsCliTest, AMalformedIntelHexLineStopsTheJobWithTheLibrarysReason) {
     const std::string file = folder.writeText("bad.ihx", ":02EC000001020F\n:02EC0200ZZ0100\n");
     const CliResult result = RunCli(OnJK3({"erase", "program", file}));
     EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
-    EXPECT_NE(result.err.find("program: Format S19 File....Error " + file + ": 2: "),
+    // The error names the file's own format, never S19's.
+    EXPECT_NE(result.err.find("program: " + file + " is not a readable Intel HEX file: 2: "),
               std::string::npos)
         << result.err;
     // Files are checked first: the erase before the program never ran.
@@ -136,9 +137,11 @@ TEST(FormatsCliTest, ACutIntelHexFileStopsTheJobAndTheLibrarysWarningsAreShown) 
     for (const std::string command : {"program", "verify"}) {
         const CliResult result = RunCli(OnJK3({"erase", command, cut}));
         EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
-        EXPECT_NE(result.err.find(command + ": Format S19 File....Error " + cut +
-                                  ": 3: no end-of-file record: the file ends before its last "
-                                  "record and may be cut short; give the whole file"),
+        // Refused as a malformed Intel HEX file is, in its own format's name.
+        EXPECT_NE(result.err.find(command + ": " + cut +
+                                  " is not a readable Intel HEX file: 3: no end-of-file record: "
+                                  "the file ends before its last record and may be cut short; "
+                                  "give the whole file"),
                   std::string::npos)
             << result.err;
         EXPECT_EQ(result.out.find("Erase"), std::string::npos) << result.out;

@@ -1,0 +1,30 @@
+#pragma once
+// The records a program from a file sent to the chip: each record of the file cut to the
+// device's flash and vector ranges, as the program's walk cuts it. The verify that follows a
+// program compares these, so that bytes `--outside skip` left out are not blamed on the chip.
+
+#include <optional>
+
+#include "image/device_table.h"
+#include "image/s19_record_source.h"
+
+namespace tarvo {
+
+class ProgrammedRecords : public S19RecordSource {
+public:
+    ProgrammedRecords(S19RecordSource& file, const CurrentDevice& device)
+        : file_(file), device_(device) {}
+
+    bool start() override { return file_.start(); }
+    // The next run of contiguous programmed bytes, one record's part at a time; a format error
+    // comes through as it is.
+    std::optional<S19Line> nextRecord() override;
+    void stop() override { file_.stop(); }
+
+private:
+    S19RecordSource& file_;
+    CurrentDevice device_;
+    std::vector<S19Line> pending_;  // the parts of the current record not yet given, last first
+};
+
+}  // namespace tarvo
