@@ -28,6 +28,7 @@ enum class OptionId {
     Session,
     Quiet,
     Verbose,
+    Json,
     Help,
     Version,
     // The production line's: after every one-port option, in the order its help lists them.
