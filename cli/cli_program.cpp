@@ -17,6 +17,7 @@
 #include "cli/job_files.h"
 #include "cli/job_record.h"
 #include "cli/job_runner.h"
+#include "cli/option_table.h"
 #include "cli/port_listing.h"
 #include "cli/serial_port_choice.h"
 #include "cli/session_setup.h"
@@ -61,14 +62,16 @@ std::optional<std::string> TraceFailure(std::ofstream& trace, const std::string&
            (why != 0 ? std::strerror(why) : "the write failed");
 }
 
-// Known before the parse, so that a usage error ends in a result line too.
+// Known before the parse, so that a usage error ends in a result line too; "--json" as the
+// value of an option ("--trace --json") asks for nothing.
 bool AsksForJson(const std::vector<std::string>& args) {
-    for (const std::string& arg : args) {
-        if (arg == "--") {
-            return false;
-        }
-        if (arg == "--json") {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        const OptionSpec* option = FindCliOption(args[i]);
+        if (option != nullptr && option->id == OptionId::Json) {
             return true;
+        }
+        if (option != nullptr && option->takesValue()) {
+            ++i;
         }
     }
     return false;
