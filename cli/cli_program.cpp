@@ -10,10 +10,14 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/automatic_port.h"
 #include "cli/diagnose_job.h"
 #include "cli/exit_code.h"
+#include "cli/image_output_format.h"
 #include "cli/job_files.h"
+#include "cli/job_record.h"
 #include "cli/job_runner.h"
+#include "cli/option_table.h"
 #include "cli/port_listing.h"
 #include "cli/serial_port_choice.h"
 #include "cli/session_setup.h"
@@ -58,10 +62,50 @@ std::optional<std::string> TraceFailure(std::ofstream& trace, const std::string&
            (why != 0 ? std::strerror(why) : "the write failed");
 }
 
-int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const PortEnumerator& ports) {
+// Known before the parse, so that a usage error ends in a result line too; "--json" as the
+// value of an option ("--trace --json") asks for nothing.
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        const OptionSpec* option = FindCliOption(args[i]);
+        if (option != nullptr && option->id == OptionId::Json) {
+            return true;
+        }
+        if (option != nullptr && option->takesValue()) {
+            ++i;
+        }
+    }
+    return false;
+}
+
+bool ReadsToStandardOutput(const CliOptions& options) {
+    return std::any_of(
+        options.commands.begin(), options.commands.end(), [](const JobCommand& command) {
+            return command.kind == CommandKind::Read && command.file == kStandardStreamName;
+        });
+}
+
+std::string LineSpeedText(const CliOptions& options) {
+    if (options.port.kind != PortKind::Simulated) {
+        return "9600 baud 8N1";
+    }
+    return options.realtime ? "9600 baud 8N1, simulated in real time"
+                            : "simulated, unpaced (as fast as it runs)";
+}
+
+// The job's clock goes with its connection.
+struct RecordClock {
+    JobRecord& record;
+    ~RecordClock() { record.setClock({}); }
+};
+
+// `out` is standard output: with --json it holds the record's lines only, and with read -
+// the image only; the text goes to `err` then.
+int RunJob(const std::vector<std::string>& args, std::ostream& standardOutput, std::ostream& err,
+           const PortEnumerator& ports, bool json, JobRecord& record) {
+    std::ostream& out = json ? err : standardOutput;
     const ParseOutcome parsed = ParseCommandLine(args);
     if (!parsed.options) {
+        record.message("error", parsed.error);
         return UsageError(err, parsed.error);
     }
     const CliOptions& options = *parsed.options;
@@ -79,7 +123,10 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     StopSignal::install();
-    TextPanel panel(out, err, JobPanelSettings(options, ::isatty(STDERR_FILENO) == 1));
+    TextPanelSettings settings = JobPanelSettings(options, ::isatty(STDERR_FILENO) == 1);
+    settings.record = &record;
+    std::ostream& textOut = ReadsToStandardOutput(options) ? err : out;
+    TextPanel panel(textOut, err, settings);
 
     auto state = std::make_unique<ProgramState>();
     ExitCode filesFailure = ExitCode::File;
@@ -100,20 +147,39 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     std::unique_ptr<TargetConnection> connection;
     PortFacts portFacts{"simulated chip", {}, {}, {}, {}, {}, {}};
+    JobPlace place{{}, {}, state->device.DeviceName, LineSpeedText(options)};
     if (!JobNeedsTarget(options)) {
         connection = MakeOfflineConnection();
     } else if (options.port.kind == PortKind::Simulated) {
         connection = MakeSimulatedConnection(options, files->simImage, panel);
+        place.port = "sim";
     } else {
-        const PortResolution device = SerialPortPath(options.port, ports);
+        PortResolution device;
+        if (options.port.kind == PortKind::None) {
+            const AutomaticPort chosen = ChooseAutomaticPort(ports.listPorts());
+            device = {chosen.path, chosen.error};
+            place.portWhy = chosen.why;
+        } else {
+            device = SerialPortPath(options.port, ports);
+        }
         if (!device.error.empty()) {
             panel.error(device.error);
             return ToInt(ExitCode::Port);
         }
         connection = MakeSerialConnection(device.path);
+        place.port = device.path;
         if (IsDiagnoseJob(options)) {
             portFacts = ReadPortFacts(device.path, ports);
         }
+    }
+    const RecordClock clock{record};
+    record.setClock([&connection] { return connection->clockMs() / 1000.0; });
+    record.job(place, options.commands);
+    if (!place.port.empty()) {
+        panel.detail("Port: " + place.port +
+                     (place.portWhy.empty() ? "" : " (" + place.portWhy + ")") + ", " +
+                     place.lineSpeed);
+        panel.detail("Device: " + place.device);
     }
 
     std::unique_ptr<TracePort> tracePort;
@@ -143,7 +209,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (IsDiagnoseJob(options)) {
         // A port that does not open is the check's first verdict.
         SetUpSession(options, *files, session, *connection);
-        const int code = RunDiagnoseJob(options, session, panel, out, portFacts,
+        const int code = RunDiagnoseJob(options, session, panel, textOut, portFacts,
                                         [&reportTrace] { return reportTrace.str(); });
         LeaveTargetUnpowered(session);
         return code;
@@ -154,8 +220,9 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return TraceFailure(traceFile, options.tracePath);
     };
-    const std::optional<ExitCode> ran = RunJobOnTarget(
-        {options, *files, files->records, outputFailure, {}}, session, *connection, panel, out);
+    const std::optional<ExitCode> ran =
+        RunJobOnTarget({options, *files, files->records, outputFailure, {}}, session, *connection,
+                       panel, standardOutput);
     if (!ran) {
         return ToInt(ExitCode::Port);
     }
@@ -180,7 +247,12 @@ int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::
 
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const PortEnumerator& ports) {
-    return ExitCodeCatchingInternalErrors(err, [&] { return RunJob(args, out, err, ports); });
+    const bool json = AsksForJson(args);
+    JobRecord record(json ? &out : nullptr);
+    const int code = ExitCodeCatchingInternalErrors(
+        err, [&] { return RunJob(args, out, err, ports, json, record); });
+    record.result(code);
+    return code;
 }
 
 }  // namespace tarvo

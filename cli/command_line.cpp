@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "cli/image_output_format.h"
 #include "cli/option_table.h"
 #include "cli/security_code_text.h"
 #include "image/device_name.h"
@@ -129,6 +130,8 @@ private:
                 return quiet_;
             case OptionId::Verbose:
                 return verbose_;
+            case OptionId::Json:
+                return options_.json;
             case OptionId::Force:
                 return options_.force;
             case OptionId::Realtime:
@@ -244,9 +247,10 @@ private:
     }
 
     // Options that take one value may be given once: a second --device would otherwise win
-    // in silence over the first. --sim-fault adds one fault each time.
+    // in silence over the first. --sim-fault adds one fault each time. -p and --port are one
+    // option.
     bool firstTime(const std::string& name, const OptionSpec& known) {
-        if (valuedOptionsGiven_.firstTime(name, known)) {
+        if (valuedOptionsGiven_.firstTime(known.longName, known)) {
             return true;
         }
         error_ = name + " is given more than once";
@@ -294,8 +298,9 @@ private:
         }
         if (entry->takesFile && next_ < args_.size()) {
             const std::string& candidate = args_[next_];
-            const bool isOption =
-                !optionsEnded_ && candidate.size() > 1 && candidate.front() == '-';
+            // "-" is standard input or output, "-@0xEC00" standard input as raw binary.
+            const bool isOption = !optionsEnded_ && candidate.size() > 1 &&
+                                  candidate.front() == '-' && !candidate.starts_with("-@");
             if (!isOption && candidate != "--" && FindCommandWord(candidate) == nullptr &&
                 !candidate.empty()) {
                 job.file = candidate;
@@ -307,7 +312,9 @@ private:
 
     void checkConsistency() {
         if (quiet_ && verbose_) {
-            error_ = "--quiet and --verbose exclude each other";
+            error_ =
+                "--quiet and --verbose exclude each other: neither wins over the other, so give "
+                "one (--quiet prints errors and warnings only, --verbose every detail)";
             return;
         }
         options_.verbosity =
@@ -340,16 +347,49 @@ private:
             error_ = "--report needs diagnose";
             return;
         }
+        if (!checkStandardStreams()) {
+            return;
+        }
+        // Without --port the job takes the only port there is when it runs.
         const bool needsTarget =
             std::any_of(options_.commands.begin(), options_.commands.end(),
                         [](const JobCommand& c) { return NeedsTarget(c.kind); });
-        if (needsTarget && options_.port.kind == PortKind::None) {
-            error_ =
-                "--port is needed: com1..com4, a port name such as ttyUSB0 (see --list-ports), "
-                "a device path, serial:SERIALNUMBER, or sim";
-        } else if (needsTarget && !options_.deviceIndex) {
+        if (needsTarget && !options_.deviceIndex) {
             error_ = "--device is needed: " + DeviceShortNamesText();
         }
+    }
+
+    // Standard input and output each have one user: read - shares standard output with neither dump
+    // nor --json, and program - and verify - share standard input only with each other (they read
+    // it once).
+    bool checkStandardStreams() {
+        bool readsStdin = false;
+        bool writesStdout = false;
+        bool dumps = false;
+        for (const JobCommand& c : options_.commands) {
+            // A read file's format is checked with the file (job_files.h), after its kind.
+            if (c.kind == CommandKind::Read && c.file == kStandardStreamName) {
+                writesStdout = true;
+            }
+            if ((c.kind == CommandKind::Program || c.kind == CommandKind::Verify) &&
+                IsStandardInputName(c.file)) {
+                readsStdin = true;
+            }
+            dumps = dumps || c.kind == CommandKind::Dump;
+        }
+        if (readsStdin && options_.securityFile == kStandardStreamName) {
+            error_ =
+                "--security-file - and a file named - both read standard input: name one "
+                "of them as a file";
+        } else if (writesStdout && (dumps || options_.json)) {
+            error_ = std::string("read - writes the image to standard output, where ") +
+                     (dumps ? "dump" : "--json") + " writes too: give read a file name";
+        } else if (dumps && options_.json) {
+            error_ =
+                "dump writes text to standard output, where --json writes its lines: give "
+                "dump without --json";
+        }
+        return error_.empty();
     }
 
     const std::vector<std::string>& args_;

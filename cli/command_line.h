@@ -27,6 +27,8 @@ enum class PortKind {
     Simulated,   // the built-in simulated chip
 };
 
+// None: no --port given; a job that needs a target then takes the only port there is
+// (automatic_port.h).
 struct PortChoice {
     PortKind kind = PortKind::None;
     int number = 0;    // 1..4 for ComNumber
@@ -58,6 +60,7 @@ struct CliOptions {
     std::string reportPath;  // --report, with diagnose
     bool force = false;
     Verbosity verbosity = Verbosity::Normal;
+    bool json = false;  // --json: JSON lines on standard output, the text on standard error
     bool help = false;
     bool version = false;
     bool listPorts = false;  // --list-ports

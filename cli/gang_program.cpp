@@ -478,6 +478,12 @@ int RunGangProgram(const std::vector<std::string>& args, std::ostream& out, std:
         (plain.options->help || plain.options->version || plain.options->listPorts)) {
         return RunCliProgram(parsed.arguments->targetArgs, out, err, ports);
     }
+    // A production line's record is --log, one JSON line a board.
+    if (plain.options && plain.options->json) {
+        return UsageError(err,
+                          "--json records a one-port job; a production line records each "
+                          "board with --log FILE (one JSON line a board)");
+    }
     int code = 0;
     std::optional<GangJob> job = ParseGangJob(*parsed.arguments, err, code);
     if (!job) {

@@ -10,11 +10,13 @@
 
 #include "cli/failure_hints.h"
 #include "cli/file_content_check.h"
+#include "cli/image_output_format.h"
 #include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
 #include "cli/serial_state_file.h"
 #include "cli/sim_image_file.h"
 #include "cli/stop_signal.h"
+#include "cli/temporary_image_file.h"
 #include "formats/image_file_name.h"
 #include "image/hex_text.h"
 #include "image/s19_line.h"
@@ -63,10 +65,38 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
                     TextPanel& panel, KeptS19Records& records, LeftOutBytes& leftOut,
                     LeftOutBytes& overlapping) {
     const std::string what = CommandName(kind);
-    const std::string name = ShownFileName(path);
-    ImageFileCheck file = CheckImageFile(path, device, &records);
+    std::string name = ShownFileName(path);
+    // Standard input is read whole and checked as a file of its own; a raw binary is checked
+    // without its padding (temporary_image_file.h).
+    std::string readerName = path;
+    ReadOutcome outcome = ReadOutcome::Failed;
+    std::string error;
+    const std::optional<TemporaryImageFile> input =
+        IsStandardInputName(path)
+            ? TemporaryImageFile::FromStandardInput(path, StopSignal::wakeFd(), outcome, error)
+            : std::nullopt;
+    if (IsStandardInputName(path)) {
+        name = "standard input";
+        if (!input) {
+            panel.error(what + ": " + kOpenFileError + " " + name + ": " +
+                        (outcome == ReadOutcome::Stopped ? "stopped" : error));
+            return false;
+        }
+        readerName = input->readerName();
+    }
+    const std::optional<TemporaryImageFile> unpadded =
+        TemporaryImageFile::BinaryWithoutPadding(readerName, device, error);
+    if (!error.empty()) {
+        panel.error(what + ": " + kOpenFileError + " " + name + ": " + error);
+        return false;
+    }
+    const std::string binaryName = readerName;
+    if (unpadded) {
+        readerName = unpadded->readerName();
+    }
+    ImageFileCheck file = CheckImageFile(readerName, device, &records);
     // The library's reasons begin with the file's path; the message names it as shown.
-    const std::string pathPrefix = ParseImageFileName(path).path + ": ";
+    const std::string pathPrefix = ParseImageFileName(readerName).path + ": ";
     if (file.problem.starts_with(pathPrefix)) {
         file.problem.erase(0, pathPrefix.size());
     }
@@ -76,9 +106,9 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
             panel.error(what + ": " + kOpenFileError + " " + name + ": " + *why);
             return false;
         }
-        panel.error(
-            what + ": " + kOpenFileError + " " + name + ": " +
-            (file.problem.empty() ? WhyNotReadable(ParseImageFileName(path).path) : file.problem));
+        panel.error(what + ": " + kOpenFileError + " " + name + ": " +
+                    (file.problem.empty() ? WhyNotReadable(ParseImageFileName(binaryName).path)
+                                          : file.problem));
         return false;
     }
     if (check.formatErrorLine && !file.problem.empty()) {
@@ -113,7 +143,7 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
         panel.notice(what + ": " + std::to_string(file.bytesAboveAddressSpace) + " bytes of " +
                      name + " lie above $FFFF and are left out");
     }
-    if (!CheckFileContent(kind, path, check, device, panel)) {
+    if (!CheckFileContent(kind, input ? name : path, check, device, panel)) {
         return false;
     }
     leftOut = check.leftOut;
@@ -292,8 +322,14 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
                     panel.error("read: " + ShownFileName(command.file) +
                                 " is written twice in this job; give --force to allow it");
                 }
-            } else {
+            } else if (command.file != kStandardStreamName) {
                 ok = CheckOutputFile(command.file, options.force, panel);
+            }
+            // What read writes is told by its file's name, never guessed.
+            if (ok && !ImageOutputFormatOfName(command.file)) {
+                panel.error(UnclearImageOutputFormatText(command.file));
+                failure = ExitCode::Usage;
+                return std::nullopt;
             }
         } else if (!writtenEarlier) {
             // A file named twice (program FILE verify FILE) is read once: both run what was
@@ -313,6 +349,8 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
             }
         }
         if (!ok) {
+            // Ctrl-C while standard input was read stops the job as it would a run.
+            failure = StopSignal::raised() ? ExitCode::Stopped : ExitCode::File;
             return std::nullopt;
         }
     }
@@ -341,7 +379,9 @@ bool CheckProductionLineFiles(const std::string& logPath, const std::string& ser
 
 bool WrittenByEarlierRead(const std::vector<JobCommand>& commands, std::size_t index) {
     const JobCommand& command = commands[index];
-    if (command.file.empty()) {
+    // "-" is standard output for a read and standard input for a program or verify: never a
+    // file that one writes and the other reads.
+    if (command.file.empty() || IsStandardInputName(command.file)) {
         return false;
     }
     // A read writes the name as given; program and verify read the path before a load address.

@@ -31,8 +31,9 @@ struct CheckedJobFiles {
 // Checks the security file and the simulated chip's image (each a regular file of bounded
 // size), the program and verify files whole (format errors and short lines fail the job;
 // bytes outside the device's ranges are named as notices), that each read file may be written
-// (an existing one only with --force, and only a regular file), and the trace file (never one
-// of the job's files; an existing one only with --force).
+// (an existing one only with --force, and only a regular file) and that its name says its
+// format (ExitCode::Usage when not), and the trace file (never one of the job's files; an
+// existing one only with --force). "-" is standard input or output, never a file.
 // Every problem is reported on the panel; nothing comes back when there was one, and `failure`
 // says how the job ends: ExitCode::File, or ExitCode::Stopped for Ctrl-C while the security
 // code was being read from standard input.

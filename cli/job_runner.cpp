@@ -7,8 +7,11 @@
 
 #include "cli/failure_hints.h"
 #include "cli/file_content_check.h"
+#include "cli/image_output_format.h"
 #include "cli/job_files.h"
+#include "cli/job_record.h"
 #include "cli/programmed_records.h"
+#include "cli/read_output.h"
 #include "formats/image_file.h"
 #include "image/dump_character.h"
 #include "image/hex_dump.h"
@@ -52,12 +55,21 @@ ExitCode FileCommand(Session& session, TextPanel& panel, const std::string& file
     return ExitCodeFor(click(session));
 }
 
-ExitCode ReadCommand(Session& session, TextPanel& panel, const std::string& file) {
+ExitCode ReadCommand(Session& session, TextPanel& panel, const std::string& file,
+                     std::ostream& standardOutput) {
     const ExitCode code = ExitCodeFor(ReadDeviceClick(session));
     if (code != ExitCode::Success || file.empty()) {
         return code;
     }
-    if (!SaveImageFile(session.state, panel, file)) {
+    if (file == kStandardStreamName) {
+        if (!WriteReadImage(session.state, panel, file, standardOutput)) {
+            panel.error(std::string("read: standard output cannot be written: ") +
+                        std::strerror(errno));
+            return ExitCode::File;
+        }
+        return ExitCode::Success;
+    }
+    if (!WriteReadImage(session.state, panel, file, standardOutput)) {
         // The save's own box gives the system's reason; a file that turned up since the check
         // is kept without one.
         std::error_code error;
@@ -127,7 +139,7 @@ ExitCode RunCommand(const JobCommand& command, const CheckedRecords& checked, Se
                 session, panel, command.file, checked,
                 [](Session& s, auto&... records) { return VerifyDeviceClick(s, records...); });
         case CommandKind::Read:
-            return ReadCommand(session, panel, command.file);
+            return ReadCommand(session, panel, command.file, dumpOut);
         case CommandKind::Dump:
             panel.endProgress();
             for (const std::string& line : HexDumpLines(session.state)) {
@@ -171,12 +183,14 @@ ExitCode RunCommands(const std::vector<JobCommand>& commands, const CheckedRecor
         panel.detail(std::string("== ") + CommandName(command.kind) +
                      (command.file.empty() ? "" : " " + command.file));
         CommandBegins(session, CommandName(command.kind));
+        NoteStepStart(panel, command);
         // What a read of this job wrote is read as it is now, whatever the check kept under
         // the same name before the read.
         static const CheckedRecords kNothingKept;
         const ExitCode code = RunCommand(
             command, WrittenByEarlierRead(commands, index) ? kNothingKept : checkedRecords, session,
             panel, dumpOut);
+        NoteStepEnd(panel, command, ToInt(code));
         if (code != ExitCode::Success) {
             panel.endProgress();
             return code;

@@ -9,16 +9,17 @@ namespace {
 
 constexpr HelpLayout kHelpLayout{24, true, true};
 
-constexpr std::array<OptionSpec, 25> kOptions{{
-    {OptionId::Port, "", "--port", "PORT",
+constexpr std::array<OptionSpec, 26> kOptions{{
+    {OptionId::Port, "-p", "--port", "PORT",
      "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
      "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
      "serial:SN for the USB adapter with serial number SN, or\n"
-     "sim for a built-in simulated chip\n"},
+     "sim for a built-in simulated chip; without it, the only\n"
+     "USB serial adapter there is, or with none the only port\n"},
     {OptionId::ListPorts, "", "--list-ports", "",
      "print the serial ports with their description,\n"
      "manufacturer, USB serial number and VID:PID, and exit\n"},
-    {OptionId::Device, "", "--device", "DEVICE", "JK1, JK3 or JL3\n"},
+    {OptionId::Device, "-d", "--device", "DEVICE", "JK1, JK3 or JL3\n"},
     {OptionId::Security, "", "--security", "CODE",
      "the code that verify and read send: blank ($FF x 8), clear\n"
      "($00 x 8), buffer (the image's bytes $FFF6..$FFFD, the\n"
@@ -68,7 +69,14 @@ constexpr std::array<OptionSpec, 25> kOptions{{
      "(refuse, the default), or programmed without them (skip)\n"},
     {OptionId::Quiet, "-q", "--quiet", "", "print errors and warnings only\n"},
     {OptionId::Verbose, "-v", "--verbose", "",
-     "also print answered questions, the run frame and details\n"},
+     "also print the port, the chip, the line speed, each\n"
+     "step's time and bytes per second, answered questions, the\n"
+     "run frame and details\n"},
+    {OptionId::Json, "", "--json", "",
+     "print the job as JSON lines on standard output, one object\n"
+     "a line: the job, each step, its progress, the messages and\n"
+     "the result with the exit code (the text goes to standard\n"
+     "error; the security code is never in it)\n"},
     {OptionId::Help, "-h", "--help", "", "print this help and exit\n"},
     {OptionId::Version, "", "--version", "", "print the version and exit\n"},
     // Listed with --port given again (kPortAgainHelp).

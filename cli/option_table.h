@@ -30,6 +30,7 @@ enum class OptionId {
     Outside,
     Quiet,
     Verbose,
+    Json,
     Help,
     Version,
     // The production line's: after every one-port option, in the order its help lists them.

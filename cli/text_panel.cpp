@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/job_record.h"
 #include "image/s19_writer.h"
 #include "operations/session.h"
 
@@ -82,6 +83,9 @@ void TextPanel::line(std::ostream& stream, const std::string& text) {
 void TextPanel::setStatus(const std::string& text) {
     statusBeforeLast_ = std::move(lastStatus_);
     lastStatus_ = text;
+    if (settings_.record != nullptr) {
+        settings_.record->status(text);
+    }
     if (settings_.verbosity != Verbosity::Quiet) {
         line(out_, text);
     }
@@ -96,6 +100,9 @@ void TextPanel::setGauge(int minimum, int maximum, int position) {
         loggedQuarter_ = 0;
     }
     gauge_ = GaugeReading{minimum, maximum, position, now() - gaugeStart_};
+    if (settings_.record != nullptr) {
+        settings_.record->gauge(minimum, maximum, position);
+    }
     if (settings_.verbosity == Verbosity::Quiet || position == minimum) {
         return;
     }
@@ -146,6 +153,9 @@ void TextPanel::setFileNameBox(const std::string& text) {
 void TextPanel::notice(const std::string& text) {
     // Notices warn (bytes a file holds that will not be programmed, a port that cannot switch
     // the target's power): --quiet keeps them.
+    if (settings_.record != nullptr) {
+        settings_.record->message("warning", text);
+    }
     line(err_, kPrefix + text);
 }
 
@@ -173,6 +183,9 @@ void TextPanel::showSecurityBoxes(const SecurityBytes&, bool enabled) {
 }
 
 void TextPanel::info(const std::string& text) {
+    if (settings_.record != nullptr) {
+        settings_.record->message("info", text);
+    }
     if (settings_.verbosity != Verbosity::Quiet) {
         line(out_, text);
     }
@@ -185,6 +198,9 @@ void TextPanel::detail(const std::string& text) {
 }
 
 void TextPanel::error(const std::string& text) {
+    if (settings_.record != nullptr) {
+        settings_.record->message("error", text);
+    }
     line(err_, kPrefix + text);
 }
 

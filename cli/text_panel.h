@@ -15,12 +15,15 @@
 
 namespace tarvo {
 
+class JobRecord;
+
 struct TextPanelSettings {
     Verbosity verbosity = Verbosity::Normal;
     bool progressBar = false;     // standard error is a terminal
     bool overwriteFiles = false;  // --force
     std::function<bool()> stopPressed = [] { return false; };
     std::function<double()> clockSeconds;  // monotonic; steady_clock when empty
+    JobRecord* record = nullptr;           // told every status, gauge step and message
 };
 
 class TextPanel : public OperatorPanel {
@@ -55,6 +58,9 @@ public:
     // Why standard output could not be written (a full disk, a closed pipe), once a status
     // line failed; nothing while every line went out.
     const std::optional<std::string>& outputFailure() const { return outputFailure_; }
+
+    // The job's record (--json, --verbose's step figures), if it keeps one.
+    JobRecord* record() const { return settings_.record; }
 
 private:
     void line(std::ostream& stream, const std::string& text);

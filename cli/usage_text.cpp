@@ -24,8 +24,9 @@ std::string UsageText() {
         "  blank             check that the flash and vector ranges are blank\n"
         "  program [FILE]    program the records of FILE, or without FILE the image\n"
         "  verify [FILE]     compare the chip with FILE, or without FILE with the image\n"
-        "  read [FILE]       read the chip into the image and, with FILE, save it (Intel\n"
-        "                    HEX for FILE.hex or FILE.ihx, else S19)\n"
+        "  read [FILE]       read the chip into the image and, with FILE, save it as its\n"
+        "                    name says: raw binary for FILE.bin, Intel HEX for FILE.hex\n"
+        "                    or FILE.ihx, S19 for FILE.s19, .s, .srec or .mot\n"
         "  dump              print the image as hex dump lines\n"
         "  diagnose          check the connection step by step and say what is wrong:\n"
         "                    the port, the line's and the monitor's echo, the adapter's\n"
@@ -35,6 +36,8 @@ std::string UsageText() {
         "verify FILE load their file into it, and it starts erased ($FF).\n"
         "FILE is S19 (.s19 .s1 .mot .srec), Intel HEX (.hex .ihx), raw binary with its load\n"
         "address (FILE.bin@0xEC00), or Tektronix, MOS Technology or TI-TXT by content.\n"
+        "FILE - is standard input for program and verify (S19 or Intel HEX by content,\n"
+        "-@0xEC00 for raw binary) and standard output for read (S19).\n"
         "\n"
         "Options:\n" +
         OptionsHelpText() +

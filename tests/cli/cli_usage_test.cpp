@@ -17,7 +17,8 @@ TEST(CliUsage, BadArgumentsGiveTheMessageTheHintAndTheUsageCode) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{}, "no command given"},
         {{"--port", "sim", "--device", "JK3", "burn"}, "unknown command burn"},
-        {{"--device", "JK3", "erase"}, "--port is needed"},
+        {{"--port", "sim:a", "--port", "sim:b", "--device", "JK3", "--json", "erase"},
+         "--json records a one-port job"},
         {{"--port", "sim", "erase"}, "--device is needed"},
         {{"--port", "com9", "--device", "JK3", "erase"}, "--port: expected"},
         {{"--port", "sim", "--device", "JK3", "--sim-fault", "melt", "erase"},

@@ -129,11 +129,28 @@ TEST(CommandLine, FlagsAndTheSimulatedChipsOptions) {
     EXPECT_TRUE(Parsed("--list-ports").listPorts);
 }
 
+TEST(CommandLine, ShortNamesNoPortAndTheStandardStreams) {
+    const CliOptions shortNames = Parsed("-p /dev/ttyUSB1 -d JL3 --json erase");
+    EXPECT_EQ(shortNames.port.kind, PortKind::DevicePath);
+    EXPECT_EQ(shortNames.port.path, "/dev/ttyUSB1");
+    EXPECT_EQ(shortNames.deviceIndex, Parsed("--port sim --device JL3 erase").deviceIndex);
+    EXPECT_TRUE(shortNames.json);
+
+    // No --port: the job takes the only port there is when it runs.
+    EXPECT_EQ(Parsed("-d JK3 erase").port.kind, PortKind::None);
+
+    // "-" is a file name, standard input or output, also as raw binary with its address.
+    const CliOptions streams = Parsed("-p sim -d JK3 program - verify -@0xEC00 read -");
+    ASSERT_EQ(streams.commands.size(), 3u);
+    EXPECT_EQ(streams.commands[0].file, "-");
+    EXPECT_EQ(streams.commands[1].file, "-@0xEC00");
+    EXPECT_EQ(streams.commands[2].file, "-");
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"", "no command"},
         {"--port sim --device JK3", "no command"},
-        {"--device JK3 erase", "--port is needed"},
         {"--port sim erase", "--device is needed"},
         {"--port com5 --device JK3 erase", "--port: expected"},
         {"--port serial: --device JK3 erase", "--port: expected"},
@@ -143,7 +160,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {"--port sim --device JK3 erase --port", "--port needs a value"},
         {"--port= --device JK3 erase", "--port needs a value"},
         {"--quiet=yes --port sim --device JK3 erase", "--quiet takes no value"},
-        {"-q -v --port sim --device JK3 erase", "exclude each other"},
+        {"-q -v --port sim --device JK3 erase", "exclude each other: neither wins"},
+        {"--port sim --device JK3 read - dump", "read - writes the image to standard output"},
+        {"--json --port sim --device JK3 read -", "where --json writes too"},
+        {"--json dump", "give dump without --json"},
+        {"--security-file - --port sim --device JK3 program -", "both read standard input"},
+        {"--security-file - --port sim --device JK3 verify -@0xEC00", "both read standard input"},
         {"--security blank --security-file f --port sim --device JK3 read", "exclude each other"},
         {"--port com1 --sim-image a.s19 --device JK3 erase", "need --port sim"},
         {"--port com1 --realtime --device JK3 erase", "need --port sim"},
@@ -168,6 +190,9 @@ TEST(CommandLine, ARepeatedOptionAndAnEmptyArgumentAreNamed) {
          "--device is given more than once"},
         {{"--port", "sim", "--port=com1", "--device", "JK3", "erase"},
          "--port is given more than once"},
+        {{"-p", "sim", "--port", "com1", "-d", "JK3", "erase"}, "--port is given more than once"},
+        {{"-d", "JK1", "--device=JK3", "--port", "sim", "erase"},
+         "--device is given more than once"},
         {{"--port", "sim", "--device", "JK3", "--security", "blank", "--security", "clear", "read"},
          "--security is given more than once"},
         {{"--port", "sim", "--device", "JK3", "--trace", "a", "--trace", "b", "erase"},

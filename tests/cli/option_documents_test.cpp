@@ -78,7 +78,15 @@ TEST(OptionDocuments, TheManPageAndTheCompletionNameEveryOptionOfTheTable) {
                 << name << " takes a value: the completion must not offer options after it";
         }
         if (!option.shortName.empty()) {
-            EXPECT_TRUE(HasWord(options, Roff(option.shortName))) << option.shortName;
+            const std::string shortName(option.shortName);
+            EXPECT_TRUE(HasWord(options, Roff(shortName))) << shortName;
+            EXPECT_TRUE(HasWord(offered, shortName))
+                << shortName << " is missing from the completion's options";
+            if (option.takesValue()) {
+                EXPECT_TRUE(HasWord(valueCases, shortName))
+                    << shortName << " takes a value: the completion must complete it as " << name
+                    << "'s";
+            }
         }
     }
 }

@@ -85,3 +85,66 @@ TEST(PortOptions, ASerialNumberLeadsToItsAdaptersDeviceAndTheJobRunsThere) {
 
 }  // namespace
 }  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+using testing::FakePortEnumerator;
+using testing::FtdiAdapter;
+using testing::PlainPort;
+
+// No --port: the only USB adapter, or with none the only port; the job runs there.
+TEST(PortOptions, WithoutAPortTheOnlyAdapterOrElseTheOnlyPortIsTaken) {
+    PtySimOptions options;
+    options.fast = true;
+    PtySimServer chip(options);
+    const std::string terminal = chip.start();
+    SerialPortDescription plainOnTerminal = PlainPort("ttyS4");
+    plainOnTerminal.path = terminal;
+    const struct {
+        std::vector<SerialPortDescription> ports;
+        std::string chosen;
+    } cases[]{
+        // A motherboard's UART beside it does not count against the adapter.
+        {{PlainPort("ttyS0"), FtdiAdapter("ttyUSB3", "A50285BI", terminal)},
+         "ttyUSB3, the only USB serial adapter"},
+        {{plainOnTerminal}, "ttyS4, the only serial port"},
+    };
+    for (const auto& c : cases) {
+        FakePortEnumerator ports;
+        ports.ports = c.ports;
+        const JobRun run = RunWith(ports, {"-d", "JK3", "-v", "blank"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("Port: " + terminal + " (" + c.chosen + "), 9600 baud 8N1"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("Device is....Blank"), std::string::npos) << run.out;
+    }
+}
+
+TEST(PortOptions, WithoutAPortNoneOrSeveralIsAPortErrorThatListsThem) {
+    const struct {
+        std::vector<SerialPortDescription> ports;
+        std::vector<std::string> said;
+    } cases[]{
+        {{}, {"no --port given, and no serial port is found"}},
+        {{PlainPort("ttyS0"), FtdiAdapter("ttyUSB0", "A1"), FtdiAdapter("ttyUSB1", "B2")},
+         {"no --port given, and 2 USB serial adapters are found: choose one with --port",
+          "NAME     DEVICE", "ttyUSB0  /dev/ttyUSB0", "ttyUSB1  /dev/ttyUSB1"}},
+        {{PlainPort("ttyS0"), PlainPort("ttyS1")},
+         {"2 serial ports are found: choose one with --port", "ttyS0", "ttyS1"}},
+    };
+    for (const auto& c : cases) {
+        FakePortEnumerator ports;
+        ports.ports = c.ports;
+        const JobRun run = RunWith(ports, {"--device", "JK3", "erase"});
+        EXPECT_EQ(run.exitCode, ToInt(ExitCode::Port)) << run.err;
+        for (const std::string& text : c.said) {
+            EXPECT_NE(run.err.find(text), std::string::npos) << text << " in:\n" << run.err;
+        }
+        EXPECT_EQ(run.out.find("Erase"), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
