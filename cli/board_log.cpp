@@ -1,17 +1,17 @@
 #include "cli/board_log.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_calls.h"
+
 namespace tarvo {
 
 std::optional<std::string> BoardLog::open(const std::string& path) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd = OpenToAppend(path);
     if (fd < 0) {
         return "--log: cannot open " + path + ": " + std::strerror(errno);
     }
@@ -39,7 +39,7 @@ bool BoardLog::append(const std::string& line, std::string& error) {
     do {
         written = ::write(fd_, text.data(), text.size());
     } while (written < 0 && errno == EINTR);
-    if (written != static_cast<ssize_t>(text.size()) || ::fsync(fd_) != 0) {
+    if (written != static_cast<ssize_t>(text.size()) || !SyncFile(fd_)) {
         error = "--log: cannot write " + path_ + ": " +
                 (written >= 0 && written != static_cast<ssize_t>(text.size())
                      ? std::string("the disk is full")

@@ -24,9 +24,9 @@
 #include "cli/usage_text.h"
 #include "diagnose/port_facts.h"
 #include "image/device_choice.h"
-#include "link/qt_port_enumerator.h"
 #include "link/stop_on_signal_pump.h"
 #include "operations/run_frame.h"
+#include "platform/terminal.h"
 
 namespace tarvo {
 
@@ -91,7 +91,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
     StopSignal::install();
     TextPanelSettings settings;
     settings.verbosity = options.verbosity;
-    settings.progressBar = ::isatty(STDERR_FILENO) == 1;
+    settings.progressBar = IsTerminal(StandardStream::Error);
     settings.overwriteFiles = options.force;
     settings.stopPressed = &StopSignal::raised;
     TextPanel panel(out, err, settings);
@@ -191,7 +191,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }  // namespace
 
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return RunCliProgram(args, out, err, QtPortEnumerator());
+    return RunCliProgram(args, out, err, *MakeSystemPortEnumerator());
 }
 
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -12,6 +12,7 @@
 #include "image/hex_text.h"
 #include "link/stop_on_signal_pump.h"
 #include "operations/run_frame.h"
+#include "platform/terminal.h"
 
 namespace tarvo {
 
@@ -114,7 +115,7 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
     settings.overwriteFiles = options.force;
     settings.stopPressed = &StopSignal::raised;
     TextPanel text(out, err, settings);
-    const bool board = ::isatty(STDERR_FILENO) == 1 && options.verbosity != Verbosity::Quiet;
+    const bool board = IsTerminal(StandardStream::Error) && options.verbosity != Verbosity::Quiet;
     GangTargetPanel panel(text, console, target.index, board);
 
     auto state = std::make_unique<ProgramState>();
