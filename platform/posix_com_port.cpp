@@ -83,15 +83,15 @@ bool PosixComPort::open() {
     }
     const LockOutcome lock = LockExclusively(fd);
     if (lock != LockOutcome::Locked) {
-        openError_ = DescribeOpenFailure(lock == LockOutcome::HeldElsewhere ? EWOULDBLOCK : errno,
-                                         path_);
+        openError_ =
+            DescribeOpenFailure(lock == LockOutcome::HeldElsewhere ? EWOULDBLOCK : errno, path_);
         ::close(fd);
         return false;
     }
     stopBits_ = StopBits::One;
     if (!SetLine(fd, stopBits_)) {
-        openError_ = "the device " + path_ + " does not take 9600 baud, 8N1 (" +
-                     std::strerror(errno) + ")";
+        openError_ =
+            "the device " + path_ + " does not take 9600 baud, 8N1 (" + std::strerror(errno) + ")";
         ::close(fd);
         return false;
     }

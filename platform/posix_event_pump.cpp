@@ -75,8 +75,7 @@ void PosixEventPump::startTimer(int milliseconds, std::function<void()> onExpiry
     startFineTimer(std::chrono::milliseconds(std::max(milliseconds, 0)), std::move(onExpiry));
 }
 
-void PosixEventPump::startFineTimer(std::chrono::nanoseconds span,
-                                    std::function<void()> onExpiry) {
+void PosixEventPump::startFineTimer(std::chrono::nanoseconds span, std::function<void()> onExpiry) {
     onExpiry_ = std::move(onExpiry);
     // A zero it_value would disarm the timer: the shortest span is one nanosecond.
     const auto ns = std::max<std::int64_t>(span.count(), 1);

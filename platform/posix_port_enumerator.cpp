@@ -61,8 +61,7 @@ bool ComesFirst(const SerialPortDescription& a, const SerialPortDescription& b) 
 std::vector<SerialPortDescription> PosixPortEnumerator::listPorts() const {
     std::vector<SerialPortDescription> ports;
     std::error_code error;
-    for (const fs::directory_entry& tty :
-         fs::directory_iterator(sysfsRoot_ / "class/tty", error)) {
+    for (const fs::directory_entry& tty : fs::directory_iterator(sysfsRoot_ / "class/tty", error)) {
         const fs::path device = tty.path() / "device";
         if (!fs::exists(device, error)) {
             continue;  // a virtual terminal, not a port

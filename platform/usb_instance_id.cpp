@@ -40,7 +40,8 @@ void ReadUsbIdentity(const std::string& instanceId, SerialPortDescription& port)
     if (id.starts_with("FTDIBUS\\") && pid < id.size() && id[pid] == '+') {
         // FTDI's own driver: "+SERIAL" and the port's letter (A, B, ...) before the "\".
         const std::size_t end = id.find('\\', pid);
-        std::string serial = instanceId.substr(pid + 1, end == std::string::npos ? end : end - pid - 1);
+        std::string serial =
+            instanceId.substr(pid + 1, end == std::string::npos ? end : end - pid - 1);
         if (serial.size() > 1) {
             serial.pop_back();
         }

@@ -32,7 +32,7 @@ WaitOutcome SleepOrStop(std::chrono::nanoseconds span, int stopFd) {
                            static_cast<long>(ns % 1'000'000'000)};
     pollfd wake{stopFd, POLLIN, 0};
     return ::ppoll(&wake, stopFd >= 0 ? 1 : 0, &timeout, nullptr) > 0 ? WaitOutcome::Stopped
-                                                                        : WaitOutcome::Ready;
+                                                                      : WaitOutcome::Ready;
 }
 
 }  // namespace tarvo

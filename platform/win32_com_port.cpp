@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32_error_text.h"
+#include "platform/win32_port_enumerator.h"
 
 namespace tarvo {
 
@@ -115,6 +116,7 @@ Win32ComPort::~Win32ComPort() {
 bool Win32ComPort::open() {
     close();
     openError_.clear();
+    adapterNotice_.clear();
     deviceLost_ = false;
     if (path_.empty()) {
         openError_ = "no port has been chosen";
@@ -146,6 +148,12 @@ bool Win32ComPort::open() {
         return false;
     }
     PurgeComm(handle_, PURGE_RXCLEAR | PURGE_TXCLEAR);
+    // Windows has no low-latency request; FTDI's driver keeps its latency timer in the
+    // device's registry key, which only an administrator may change.
+    if (const std::optional<unsigned> latency = AdapterLatencyTimer(path_);
+        latency && *latency > 1 && toldLatency_.insert(path_).second) {
+        adapterNotice_ = LatencyTimerNotice(path_, *latency);
+    }
     startRead();
     return isOpen();
 }
@@ -185,6 +193,10 @@ void Win32ComPort::lose() {
 
 bool Win32ComPort::takeDeviceLost() {
     return std::exchange(deviceLost_, false);
+}
+
+std::string Win32ComPort::takeAdapterNotice() {
+    return std::exchange(adapterNotice_, {});
 }
 
 std::vector<HANDLE> Win32ComPort::waitHandles() const {

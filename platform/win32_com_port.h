@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     void setRts(bool on) override;
     bool canDriveModemLines() const override { return modemLinesWork_; }
     bool takeDeviceLost() override;
+    std::string takeAdapterNotice() override;
 
     bool byteWaiting() override;
     std::uint8_t readByte() override;
@@ -74,6 +76,9 @@ private:
     StopBits stopBits_ = StopBits::One;
     bool modemLinesWork_ = true;
     bool deviceLost_ = false;
+    std::string adapterNotice_;
+    // The adapters already told of their latency timer: once per device, as on Linux.
+    std::set<std::string> toldLatency_;
 };
 
 }  // namespace tarvo

@@ -23,10 +23,27 @@ HANDLE CreateFineTimer() {
     return timer;
 }
 
+// Stops the timer and takes back an expiry nobody waited for: Wine keeps a timer signalled
+// through the next SetWaitableTimer, so that expiry would end the next span at once.
+void DisarmTimer(HANDLE timer) {
+    CancelWaitableTimer(timer);
+    WaitForSingleObject(timer, 0);
+}
+
+// Spans shorter than this sleep in NtDelayExecution under Wine; longer ones (the time-outs)
+// wait on the timer with the port and the stop.
+constexpr auto kPreciseSleepBelow = std::chrono::milliseconds(2);
+
 }  // namespace
 
 Win32EventPump::Win32EventPump(Win32ComPort& port, HANDLE stopEvent)
-    : port_(port), stopEvent_(stopEvent), timer_(CreateFineTimer()) {}
+    : port_(port), stopEvent_(stopEvent), timer_(CreateFineTimer()) {
+    if (const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+        preciseSleep_ = reinterpret_cast<PreciseSleep>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
+    }
+}
 
 Win32EventPump::~Win32EventPump() {
     CloseHandle(timer_);
@@ -58,12 +75,7 @@ bool Win32EventPump::waitAndHandle(DWORD milliseconds) {
     if (index < portHandles) {
         port_.service();
     } else if (watchTimer && index == portHandles) {
-        timerArmed_ = false;
-        // The callback may start the timer again and so replace itself; run a copy.
-        std::function<void()> expiry = onExpiry_;
-        if (expiry) {
-            expiry();
-        }
+        fireTimer();
     } else {
         // The stop itself is read by the stop pump around this one (StopOnSignalPump).
         stopSeen_ = true;
@@ -71,7 +83,34 @@ bool Win32EventPump::waitAndHandle(DWORD milliseconds) {
     return true;
 }
 
+void Win32EventPump::fireTimer() {
+    timerArmed_ = false;
+    // The callback may start the timer again and so replace itself; run a copy.
+    std::function<void()> expiry = onExpiry_;
+    if (expiry) {
+        expiry();
+    }
+}
+
 void Win32EventPump::pumpOnce() {
+    if (preciseSleep_ != nullptr && timerArmed_) {
+        const auto left = due_ - std::chrono::steady_clock::now();
+        // What is there already comes first; only a short idle span of the line sleeps, and
+        // the pending read keeps what arrives meanwhile.
+        if (left < kPreciseSleepBelow && !waitAndHandle(0)) {
+            if (left > std::chrono::steady_clock::duration::zero()) {
+                LARGE_INTEGER span;
+                span.QuadPart = -std::max<std::int64_t>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100, 1);
+                preciseSleep_(FALSE, &span);
+            }
+            DisarmTimer(timer_);
+            fireTimer();
+        }
+        if (left < kPreciseSleepBelow) {
+            return;
+        }
+    }
     waitAndHandle(INFINITE);
 }
 
@@ -85,18 +124,18 @@ void Win32EventPump::startTimer(int milliseconds, std::function<void()> onExpiry
     startFineTimer(std::chrono::milliseconds(std::max(milliseconds, 0)), std::move(onExpiry));
 }
 
-void Win32EventPump::startFineTimer(std::chrono::nanoseconds span,
-                                    std::function<void()> onExpiry) {
+void Win32EventPump::startFineTimer(std::chrono::nanoseconds span, std::function<void()> onExpiry) {
     onExpiry_ = std::move(onExpiry);
     // Negative: relative to now, in 100 ns steps; at least one step, as zero would be "now".
     const std::int64_t steps = std::max<std::int64_t>((span.count() + 99) / 100, 1);
     LARGE_INTEGER due;
     due.QuadPart = -steps;
+    due_ = std::chrono::steady_clock::now() + span;
     timerArmed_ = SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) != 0;
 }
 
 void Win32EventPump::stopTimer() {
-    CancelWaitableTimer(timer_);
+    DisarmTimer(timer_);
     timerArmed_ = false;
 }
 

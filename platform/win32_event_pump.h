@@ -33,6 +33,14 @@ public:
 private:
     // Waits up to `milliseconds` for one event and handles it; false when none came.
     bool waitAndHandle(DWORD milliseconds);
+    void fireTimer();
+
+    // NtDelayExecution, under Wine only: Wine's waitable timers wake on whole milliseconds (its
+    // server waits in milliseconds), so a span of a fraction of one would last up to a whole
+    // one. Wine sleeps NtDelayExecution's 100 ns steps with the system's own fine sleep.
+    using PreciseSleep = LONG(WINAPI*)(BOOLEAN alertable, const LARGE_INTEGER* span);
+    PreciseSleep preciseSleep_ = nullptr;
+    std::chrono::steady_clock::time_point due_;
 
     Win32ComPort& port_;
     HANDLE stopEvent_;

@@ -127,6 +127,48 @@ bool ComesFirst(const SerialPortDescription& a, const SerialPortDescription& b) 
 
 }  // namespace
 
+std::optional<unsigned> AdapterLatencyTimer(const std::string& portName) {
+    HDEVINFO devices = SetupDiGetClassDevsW(&kComPortInterface, nullptr, nullptr,
+                                            DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    if (devices == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<unsigned> latency;
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    for (DWORD index = 0; SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
+        if (Upper(PortNameOf(devices, device)) != Upper(portName)) {
+            continue;
+        }
+        HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+        if (key != INVALID_HANDLE_VALUE) {
+            DWORD value = 0;
+            DWORD size = sizeof value;
+            DWORD type = 0;
+            if (RegQueryValueExW(key, L"LatencyTimer", nullptr, &type,
+                                 reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+                type == REG_DWORD) {
+                latency = value;
+            }
+            RegCloseKey(key);
+        }
+        break;
+    }
+    SetupDiDestroyDeviceInfoList(devices);
+    return latency;
+}
+
+std::string LatencyTimerNotice(const std::string& portName, unsigned milliseconds) {
+    return "The USB serial adapter " + portName + " holds each byte it receives for " +
+           std::to_string(milliseconds) +
+           " ms (its latency timer). Every echo of the chip waits that long: a 68HC908JK3 "
+           "Program from the buffer takes about 92 s at the FTDI default of 16 ms instead of "
+           "about 10 s. To fix it for good, set Device Manager > Ports (COM & LPT) > " +
+           portName +
+           " > Properties > Port Settings > Advanced > Latency Timer (msec) to 1, then plug "
+           "the adapter in again.";
+}
+
 std::vector<SerialPortDescription> Win32PortEnumerator::listPorts() const {
     std::vector<SerialPortDescription> ports;
     AddSetupApiPorts(ports);
