@@ -9,12 +9,22 @@ namespace {
 
 constexpr std::size_t kHelpColumn = 24;
 
+// Windows names its ports COMn, from COM1 to COM256.
+#ifdef _WIN32
+constexpr const char* kPortHelp =
+    "a port's name as --list-ports shows it (COM3, COM12),\n"
+    "serial:SN for the USB adapter with serial number SN, or\n"
+    "sim for a built-in simulated chip\n";
+#else
+constexpr const char* kPortHelp =
+    "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
+    "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
+    "serial:SN for the USB adapter with serial number SN, or\n"
+    "sim for a built-in simulated chip\n";
+#endif
+
 constexpr std::array<OptionSpec, 18> kOptions{{
-    {OptionId::Port, "", "--port", "PORT",
-     "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
-     "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
-     "serial:SN for the USB adapter with serial number SN, or\n"
-     "sim for a built-in simulated chip\n"},
+    {OptionId::Port, "", "--port", "PORT", kPortHelp},
     {OptionId::ListPorts, "", "--list-ports", "",
      "print the serial ports with their description,\n"
      "manufacturer, USB serial number and VID:PID, and exit\n"},
