@@ -44,12 +44,12 @@ std::string DescribeOpenFailure(DWORD error, const std::string& device) {
     }
 }
 
-// Errors of a handle whose device went away (a USB adapter unplugged).
+// A read or write that failed for anything but our own cancelling: the device went away (a
+// USB adapter unplugged gives ERROR_ACCESS_DENIED or ERROR_DEVICE_REMOVED on Windows, a
+// terminal whose other end closed ERROR_BROKEN_PIPE under Wine). Going on would only have the
+// next read fail at once, over and over: a spin, not a wait.
 bool IsDeviceGone(DWORD error) {
-    return error == ERROR_DEVICE_REMOVED || error == ERROR_BAD_COMMAND ||
-           error == ERROR_ACCESS_DENIED || error == ERROR_OPERATION_ABORTED ||
-           error == ERROR_INVALID_HANDLE || error == ERROR_DEV_NOT_EXIST ||
-           error == ERROR_GEN_FAILURE;
+    return error != ERROR_OPERATION_ABORTED;
 }
 
 // The port's lock, beside the system's own: Windows opens a COM port for one program at a time,
@@ -247,14 +247,10 @@ void Win32ComPort::startRead() {
 void Win32ComPort::finishRead() {
     DWORD got = 0;
     reading_ = false;
-    if (!GetOverlappedResult(handle_, &readOverlapped_, &got, FALSE)) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_OPERATION_ABORTED || isOpen()) {
-            if (IsDeviceGone(error)) {
-                lose();
-                return;
-            }
-        }
+    if (!GetOverlappedResult(handle_, &readOverlapped_, &got, FALSE) &&
+        IsDeviceGone(GetLastError())) {
+        lose();
+        return;
     }
     received_.insert(received_.end(), readBuffer_.begin(), readBuffer_.begin() + got);
     startRead();
