@@ -1,16 +1,18 @@
 #include "cli/board_log.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
 #include "cli/stop_signal.h"
+
+#include "platform/file_calls.h"
+#include "platform/port_lock.h"
+#include "platform/waits.h"
 
 namespace tarvo {
 
@@ -28,21 +30,21 @@ class FileLock {
 public:
     explicit FileLock(int fd) : fd_(fd) {
         for (int waited = 0;; waited += kLockStepMs) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            const LockOutcome outcome = LockExclusively(fd_);
+            if (outcome == LockOutcome::Locked) {
                 held_ = true;
                 return;
             }
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockPatienceMs ||
+            if (outcome == LockOutcome::Failed || waited >= kLockPatienceMs ||
                 StopSignal::raised()) {
                 return;
             }
-            pollfd stop{StopSignal::wakeFd(), POLLIN, 0};
-            ::poll(&stop, stop.fd >= 0 ? 1 : 0, kLockStepMs);
+            SleepOrStop(std::chrono::milliseconds(kLockStepMs), StopSignal::wakeFd());
         }
     }
     ~FileLock() {
         if (held_) {
-            ::flock(fd_, LOCK_UN);
+            Unlock(fd_);
         }
     }
     FileLock(const FileLock&) = delete;
@@ -77,7 +79,7 @@ bool WriteAll(int fd, std::string_view text) {
 
 std::optional<std::string> BoardLog::open(const std::string& path) {
     // Read as well as written: the last byte says whether the file ends with a whole line.
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd = OpenToAppend(path);
     if (fd < 0) {
         return "--log: cannot open " + path + ": " + std::strerror(errno);
     }
@@ -113,8 +115,9 @@ bool BoardLog::append(const std::string& line, std::string& error) {
     // A line left without its end (a crash or a full disk before this job) is ended first, so
     // the new record is a line of its own.
     char last = '\n';
-    const bool unended =
-        before.st_size > 0 && ::pread(fd_, &last, 1, before.st_size - 1) == 1 && last != '\n';
+    const bool unended = before.st_size > 0 &&
+                         ::lseek(fd_, before.st_size - 1, SEEK_SET) == before.st_size - 1 &&
+                         ::read(fd_, &last, 1) == 1 && last != '\n';
     std::string text;
     text.reserve(line.size() + 2);
     if (unended) {
@@ -132,7 +135,7 @@ bool BoardLog::append(const std::string& line, std::string& error) {
                          : "; the log ends with part of this board's record");
         return false;
     }
-    if (::fsync(fd_) != 0) {
+    if (!SyncFile(fd_)) {
         error = "--log: cannot write " + path_ + ": " + std::strerror(errno) +
                 "; the board's record may not have reached the disk";
         return false;

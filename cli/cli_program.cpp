@@ -29,9 +29,9 @@
 #include "cli/usage_text.h"
 #include "diagnose/port_facts.h"
 #include "image/device_choice.h"
-#include "link/qt_port_enumerator.h"
 #include "link/stop_on_signal_pump.h"
 #include "operations/leave_unpowered.h"
+#include "platform/terminal.h"
 
 namespace tarvo {
 
@@ -123,7 +123,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& standardOutput, s
     }
 
     StopSignal::install();
-    TextPanelSettings settings = JobPanelSettings(options, ::isatty(STDERR_FILENO) == 1);
+    TextPanelSettings settings = JobPanelSettings(options, IsTerminal(StandardStream::Error));
     settings.record = &record;
     std::ostream& textOut = ReadsToStandardOutput(options) ? err : out;
     TextPanel panel(textOut, err, settings);
@@ -242,7 +242,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& standardOutput, s
 }  // namespace
 
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return RunCliProgram(args, out, err, QtPortEnumerator());
+    return RunCliProgram(args, out, err, *MakeSystemPortEnumerator());
 }
 
 int RunCliProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

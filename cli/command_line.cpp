@@ -56,11 +56,14 @@ std::optional<PortChoice> ParsePort(std::string_view value) {
     if (lower.size() == 4 && lower.starts_with("com") && lower[3] >= '1' && lower[3] <= '4') {
         return PortChoice{PortKind::ComNumber, lower[3] - '0', {}};
     }
-    // com5 and up would be a Com entry there is not, rather than a device's name.
+    // com5 and up would be a Com entry there is not, rather than a device's name; on Windows
+    // they are the ports' own names (COM12), resolved as such.
+#ifndef _WIN32
     if (lower.size() > 3 && lower.starts_with("com") &&
         lower.find_first_not_of("0123456789", 3) == std::string::npos) {
         return std::nullopt;
     }
+#endif
     if (value.find('/') != std::string_view::npos) {
         return PortChoice{PortKind::DevicePath, 0, std::string(value)};
     }

@@ -1,7 +1,5 @@
 #include "cli/gang_console.h"
-
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "platform/terminal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,14 +16,6 @@ constexpr int kBarWidth = 20;
 double NowSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::size_t TerminalColumns() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return 80;
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include <QAbstractEventDispatcher>
-#include <QEventLoop>
-#include <QSocketNotifier>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -26,6 +22,7 @@
 #include "cli/serial_number.h"
 #include "cli/serial_port_choice.h"
 #include "cli/serial_state_file.h"
+#include "cli/side_by_side.h"
 #include "cli/stop_signal.h"
 #include "cli/target_job.h"
 #include "cli/text_panel.h"
@@ -33,6 +30,7 @@
 #include "image/device_choice.h"
 #include "image/hex_text.h"
 #include "image/s19_reader.h"
+#include "platform/terminal.h"
 
 namespace tarvo {
 
@@ -157,49 +155,6 @@ std::string AdapterSerial(const std::string& devicePath,
     return {};
 }
 
-// Runs every target on a thread of its own and waits, in the Qt event loop, until all have
-// ended. A stop signal wakes every target's event loop, so each one's wait sees it at once.
-void RunTargetsSideBySide(std::vector<std::function<void()>> work) {
-    std::vector<std::unique_ptr<QThread>> threads;
-    QEventLoop loop;
-    std::size_t running = work.size();
-    for (std::function<void()>& job : work) {
-        threads.emplace_back(QThread::create(std::move(job)));
-        QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
-            if (--running == 0) {
-                loop.quit();
-            }
-        });
-    }
-    const auto wakeAll = [&threads] {
-        for (const auto& thread : threads) {
-            if (QAbstractEventDispatcher* dispatcher =
-                    QAbstractEventDispatcher::instance(thread.get())) {
-                dispatcher->wakeUp();
-            }
-        }
-    };
-    std::unique_ptr<QSocketNotifier> stopNotifier;
-    if (StopSignal::wakeFd() >= 0) {
-        stopNotifier =
-            std::make_unique<QSocketNotifier>(StopSignal::wakeFd(), QSocketNotifier::Read);
-        QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, &loop, [&] {
-            // The targets' own notifiers empty the pipe; this one only passes the word on.
-            stopNotifier->setEnabled(false);
-            wakeAll();
-        });
-    }
-    for (const auto& thread : threads) {
-        thread->start();
-    }
-    if (running > 0) {
-        loop.exec();
-    }
-    for (const auto& thread : threads) {
-        thread->wait();
-    }
-}
-
 class GangRun {
 public:
     GangRun(GangJob job, std::ostream& out, std::ostream& err, const PortEnumerator& ports)
@@ -207,7 +162,7 @@ public:
 
     int run() {
         StopSignal::install();
-        const bool errTerminal = ::isatty(STDERR_FILENO) == 1;
+        const bool errTerminal = IsTerminal(StandardStream::Error);
         const CliOptions& options = job_.options;
         TextPanel panel(out_, err_, JobPanelSettings(options, errTerminal));
 
@@ -255,8 +210,8 @@ public:
         }
         console_ = std::make_unique<GangConsole>(
             out_, err_, labels, errTerminal && options.verbosity != Verbosity::Quiet,
-            ::isatty(STDOUT_FILENO) == 1);
-        const bool inputTerminal = ::isatty(STDIN_FILENO) == 1;
+            IsTerminal(StandardStream::Output));
+        const bool inputTerminal = IsTerminal(StandardStream::Input);
         std::optional<ExitCode> firstFailure;
         bool stopped = false;
         int boards = 0;

@@ -9,6 +9,7 @@
 #include "cli/text_panel.h"
 #include "image/hex_text.h"
 #include "link/stop_on_signal_pump.h"
+#include "platform/terminal.h"
 
 namespace tarvo {
 
@@ -86,7 +87,7 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
     std::ostream& err = console.targetErr(target.index);
 
     TextPanel text(out, err, JobPanelSettings(options, false));
-    const bool board = ::isatty(STDERR_FILENO) == 1 && options.verbosity != Verbosity::Quiet;
+    const bool board = IsTerminal(StandardStream::Error) && options.verbosity != Verbosity::Quiet;
     GangTargetPanel panel(text, console, target.index, board);
 
     auto state = std::make_unique<ProgramState>();

@@ -1,7 +1,5 @@
 #include "cli/job_file_rules.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <system_error>
 
 #include "cli/security_code_text.h"
+#include "platform/file_calls.h"
+#include "platform/waits.h"
 
 namespace tarvo {
 namespace {
@@ -28,7 +28,7 @@ std::string KindOf(mode_t mode) {
     if (S_ISFIFO(mode)) {
         return "a named pipe";
     }
-    if (S_ISSOCK(mode)) {
+    if (IsSocketMode(mode)) {
         return "a socket";
     }
     return "not a regular file";
@@ -58,18 +58,19 @@ std::string TooLarge(std::size_t cap) {
 
 std::optional<std::string> WhyNotReplaceable(const std::string& path) {
     struct stat own {};
-    if (::lstat(path.c_str(), &own) != 0) {
+    if (LinkStatus(path, own) != 0) {
         return std::nullopt;  // absent: made new
     }
     struct stat target {};
-    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) != 0) {
+    const bool link = IsSymbolicLinkMode(own.st_mode);
+    if (link && ::stat(path.c_str(), &target) != 0) {
         return std::string("it is a symbolic link to a missing file");
     }
-    const mode_t mode = S_ISLNK(own.st_mode) ? target.st_mode : own.st_mode;
+    const auto mode = link ? target.st_mode : own.st_mode;
     if (S_ISREG(mode)) {
         return std::nullopt;
     }
-    return "it is " + KindOf(mode) + (S_ISLNK(own.st_mode) ? " (through a symbolic link)" : "") +
+    return "it is " + KindOf(mode) + (link ? " (through a symbolic link)" : "") +
            ", not a regular file";
 }
 
@@ -104,7 +105,7 @@ ReadOutcome ReadRegularFile(const std::string& path, std::size_t cap, std::strin
     }
     // Without blocking: should a pipe have taken the file's place since, opening it must not
     // wait for a writer.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(OpenToReadWithoutWaiting(path));
     struct stat opened {};
     if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) {
         error = std::strerror(errno);
@@ -140,20 +141,13 @@ ReadOutcome ReadStream(int fd, std::size_t cap, int stopFd, std::string& text, s
     text.clear();
     char buffer[4096];
     for (;;) {
-        pollfd watched[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        const int ready = ::poll(watched, stopFd >= 0 ? 2 : 1, -1);
-        if (ready < 0 && errno == EINTR) {
-            continue;  // the stop pipe says whether it was a stop
-        }
-        if (ready < 0) {
+        const WaitOutcome ready = WaitToRead(fd, stopFd);
+        if (ready == WaitOutcome::Failed) {
             error = std::strerror(errno);
             return ReadOutcome::Failed;
         }
-        if (stopFd >= 0 && (watched[1].revents & POLLIN) != 0) {
+        if (ready == WaitOutcome::Stopped) {
             return ReadOutcome::Stopped;
-        }
-        if (watched[0].revents == 0) {
-            continue;
         }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {

@@ -183,7 +183,7 @@ bool CheckOutputFile(const std::string& path, bool force, TextPanel& panel) {
                     " does not exist");
         return false;
     }
-    if (::access(folder.c_str(), W_OK) != 0) {
+    if (::access(folder.string().c_str(), W_OK) != 0) {
         panel.error("read: cannot write " + name + ": " + std::strerror(errno));
         return false;
     }

@@ -1,6 +1,5 @@
 #include "cli/next_board_prompt.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "cli/stop_signal.h"
+#include "platform/waits.h"
 
 namespace tarvo {
 
@@ -20,15 +20,11 @@ NextBoard AskForNextBoard(std::ostream& err, bool terminal) {
         if (StopSignal::raised()) {
             return NextBoard::Stopped;
         }
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {StopSignal::wakeFd(), POLLIN, 0}};
-        const int ready = ::poll(waits, StopSignal::wakeFd() >= 0 ? 2 : 1, -1);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready < 0) {
+        const WaitOutcome ready = WaitToRead(STDIN_FILENO, StopSignal::wakeFd());
+        if (ready == WaitOutcome::Failed) {
             return NextBoard::Quit;
         }
-        if (waits[1].revents != 0) {
+        if (ready == WaitOutcome::Stopped) {
             StopSignal::drainWakeFd();
             continue;
         }

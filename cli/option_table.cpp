@@ -9,13 +9,24 @@ namespace {
 
 constexpr HelpLayout kHelpLayout{24, true, true};
 
+// Windows names its ports COMn, from COM1 to COM256.
+#ifdef _WIN32
+constexpr const char* kPortHelp =
+    "a port's name as --list-ports shows it (COM3, COM12),\n"
+    "serial:SN for the USB adapter with serial number SN, or\n"
+    "sim for a built-in simulated chip; without it, the only\n"
+    "USB serial adapter there is, or with none the only port\n";
+#else
+constexpr const char* kPortHelp =
+    "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
+    "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
+    "serial:SN for the USB adapter with serial number SN, or\n"
+    "sim for a built-in simulated chip; without it, the only\n"
+    "USB serial adapter there is, or with none the only port\n";
+#endif
+
 constexpr std::array<OptionSpec, 26> kOptions{{
-    {OptionId::Port, "-p", "--port", "PORT",
-     "com1..com4 (/dev/ttyS0..3), a port's name as --list-ports\n"
-     "shows it (ttyUSB0), a device path such as /dev/ttyUSB0,\n"
-     "serial:SN for the USB adapter with serial number SN, or\n"
-     "sim for a built-in simulated chip; without it, the only\n"
-     "USB serial adapter there is, or with none the only port\n"},
+    {OptionId::Port, "-p", "--port", "PORT", kPortHelp},
     {OptionId::ListPorts, "", "--list-ports", "",
      "print the serial ports with their description,\n"
      "manufacturer, USB serial number and VID:PID, and exit\n"},

@@ -1,10 +1,9 @@
 #include "cli/paced_pump.h"
 
-#include <poll.h>
-
 #include <stdexcept>
 
 #include "cli/stop_signal.h"
+#include "platform/waits.h"
 
 namespace tarvo {
 
@@ -31,11 +30,10 @@ bool PacedPump::waitUntil(sim::Time when) {
         if (left <= std::chrono::steady_clock::duration::zero()) {
             return true;
         }
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
-                               static_cast<long>(ns % 1'000'000'000)};
-        pollfd wake{wakeFd_, POLLIN, 0};
-        if (::ppoll(&wake, wakeFd_ >= 0 ? 1 : 0, &timeout, nullptr) > 0) {
+        // On Windows the sleep does not end for a stop: the pump's caller sees it after the
+        // chip's next event.
+        if (SleepOrStop(std::chrono::duration_cast<std::chrono::nanoseconds>(left), wakeFd_) ==
+            WaitOutcome::Stopped) {
             StopSignal::drainWakeFd();
             return false;
         }

@@ -7,6 +7,7 @@
 #include "cli/target_connection.h"
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
+#include "link/qt_port_enumerator.h"
 #include "operations/port_choice.h"
 
 namespace tarvo {
@@ -44,6 +45,10 @@ private:
 
 std::unique_ptr<TargetConnection> MakeSerialConnection(const std::string& devicePath) {
     return std::make_unique<SerialConnection>(devicePath);
+}
+
+std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator() {
+    return std::make_unique<QtPortEnumerator>();
 }
 
 }  // namespace tarvo

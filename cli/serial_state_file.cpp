@@ -1,7 +1,5 @@
 #include "cli/serial_state_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+
+#include "platform/file_calls.h"
+#include "platform/port_lock.h"
 
 namespace tarvo {
 
@@ -43,17 +44,17 @@ std::string FolderOf(const std::string& path) {
 std::optional<SerialStateFile> SerialStateFile::open(const std::string& path, std::uint64_t start,
                                                      std::string& error) {
     const std::string lockPath = lockPathOf(path);
-    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int lockFd = OpenLockFile(lockPath);
     if (lockFd < 0) {
         error = Reason(lockPath, "open");
         return std::nullopt;
     }
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (LockExclusively(lockFd) != LockOutcome::Locked) {
         error = "--serial-state: " + path + " is in use by another job";
         ::close(lockFd);
         return std::nullopt;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = OpenToReadNoLink(path);
     if (fd < 0 && errno == ENOENT) {
         return SerialStateFile(path, lockFd, start);
     }
@@ -97,12 +98,12 @@ SerialStateFile::~SerialStateFile() {
 
 bool SerialStateFile::store(std::uint64_t next, std::string& error) {
     const std::string temporary = path_ + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = CreateToWrite(temporary, false);
     if (fd < 0) {
         error = Reason(temporary, "write");
         return false;
     }
-    const bool written = WriteAll(fd, std::to_string(next) + "\n") && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, std::to_string(next) + "\n") && SyncFile(fd);
     const int writeErrno = errno;
     ::close(fd);
     if (!written) {
@@ -111,17 +112,14 @@ bool SerialStateFile::store(std::uint64_t next, std::string& error) {
         ::unlink(temporary.c_str());
         return false;
     }
-    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+    if (const int failure = ReplaceByRenaming(temporary, path_); failure != 0) {
+        errno = failure;
         error = Reason(path_, "replace");
         ::unlink(temporary.c_str());
         return false;
     }
     // The rename itself must reach the disk before a board gets the number.
-    const int folder = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolder(FolderOf(path_));
     next_ = next;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "link/com_port.h"
 #include "link/event_pump.h"
+#include "link/port_enumerator.h"
 #include "operations/operator_panel.h"
 #include "operations/session.h"
 #include "simlink/s19_flash_image.h"
@@ -30,9 +31,11 @@ public:
     virtual std::string finalReport() { return {}; }
 };
 
-// A serial device (see SerialPortPath), through QtComPort and QtEventPump. Needs a
-// QCoreApplication.
+// A serial device (see SerialPortPath), through QtComPort and QtEventPump (which need a
+// QCoreApplication), or in a build without Qt through the platform's own port and pump.
 std::unique_ptr<TargetConnection> MakeSerialConnection(const std::string& devicePath);
+// The system's serial ports, from the same side as MakeSerialConnection's port.
+std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator();
 
 // The built-in simulated chip of the chosen device (--port sim), its flash set up from
 // `simImage` (what --sim-image held, read with the job's files) and --sim-security; in virtual

@@ -1,10 +1,9 @@
 #include "diagnose/diagnosis_text.h"
 
-#include <sys/utsname.h>
-
 #include <fstream>
 
 #include "diagnose/port_facts.h"
+#include "platform/terminal.h"
 #include "tarvo_version.h"
 
 namespace tarvo {
@@ -94,12 +93,8 @@ std::string DiagnosisReport(const Diagnosis& diagnosis, const ReportContext& con
 }
 
 std::string OperatingSystemText() {
-    std::string text;
-    utsname names{};
-    if (uname(&names) == 0) {
-        // Never names.nodename: that is the user's machine.
-        text = std::string(names.sysname) + " " + names.release + " " + names.machine;
-    }
+    // Never the machine's own name: that is the user's.
+    std::string text = SystemRelease();
     if (const std::string distribution = DistributionName(); !distribution.empty()) {
         text += (text.empty() ? "" : ", ") + distribution;
     }

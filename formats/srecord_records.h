@@ -6,7 +6,9 @@
 // here is given a quit handler that throws instead, and what it throws ends the walk with a
 // format error whose reason is kept.
 
+#ifndef TARVO_WITHOUT_SRECORD
 #include <boost/shared_ptr.hpp>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -67,7 +69,9 @@ private:
     ImageFormat format_;
     std::optional<std::uint32_t> loadAddress_;
     std::unique_ptr<SrecordQuit> quit_;
+#ifndef TARVO_WITHOUT_SRECORD
     boost::shared_ptr<srecord::input> input_;
+#endif
     std::deque<S19Line> pending_;
     std::string problem_;
     std::vector<std::string> warnings_;

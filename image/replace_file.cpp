@@ -1,6 +1,5 @@
 #include "image/replace_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+
+#include "platform/file_calls.h"
 
 namespace tarvo {
 namespace {
@@ -43,7 +44,7 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
         name += suffix;
         name += ".tmp";
         temporary = target.parent_path() / name;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = CreateToWrite(temporary.string(), true);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -65,28 +66,20 @@ bool WriteAll(int fd, std::string_view contents) {
     return true;
 }
 
-// Makes the rename itself durable; a folder that cannot be synced does not undo the save.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Why what stands at `path` must not be replaced by a regular file: a device node, a named
 // pipe, a socket or a folder (the rename would delete a node or fail half-way), or a symbolic
 // link to nothing (the rename would replace the link, not make the file it names).
 std::optional<std::string> WhyNotARegularFile(const std::string& path) {
     struct stat own {};
-    if (::lstat(path.c_str(), &own) != 0) {
+    if (LinkStatus(path, own) != 0) {
         return std::nullopt;
     }
     struct stat target {};
-    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) != 0) {
+    const bool link = IsSymbolicLinkMode(own.st_mode);
+    if (link && ::stat(path.c_str(), &target) != 0) {
         return std::string("a symbolic link to a missing file");
     }
-    const mode_t mode = S_ISLNK(own.st_mode) ? target.st_mode : own.st_mode;
+    const auto mode = link ? target.st_mode : own.st_mode;
     if (S_ISREG(mode)) {
         return std::nullopt;
     }
@@ -112,26 +105,24 @@ std::optional<std::string> ReplaceFileContents(const std::string& path, std::str
     if (fd < 0) {
         return std::strerror(errno);
     }
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
-    }
+    CopyPermissions(fd, target.string());
 
-    bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, contents) && SyncFile(fd);
     int failure = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         failure = errno;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        failure = errno;
+    if (ok) {
+        failure = ReplaceByRenaming(temporary.string(), target.string());
+        ok = failure == 0;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.string().c_str());
         return std::strerror(failure);
     }
-    SyncFolder(target.parent_path());
+    // Makes the rename itself durable; a folder that cannot be synced does not undo the save.
+    SyncFolder(target.parent_path().string());
     return std::nullopt;
 }
 

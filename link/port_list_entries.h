@@ -10,9 +10,13 @@
 
 namespace tarvo {
 
-// The devices "Com1".."Com4" stand for.
+// The devices "Com1".."Com4" stand for: the first four serial ports, by the system's names.
+#ifdef _WIN32
+inline const std::array<std::string, 4> kComDevices{"COM1", "COM2", "COM3", "COM4"};
+#else
 inline const std::array<std::string, 4> kComDevices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
                                                     "/dev/ttyS3"};
+#endif
 
 struct PortListEntry {
     std::string label;  // "Com2", "ttyUSB0 - FT232R USB UART (A50285BI)"

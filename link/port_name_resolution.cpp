@@ -71,7 +71,7 @@ PortResolution ResolvePortName(const std::string& value,
     if (value.starts_with(kSerialPrefix)) {
         return BySerialNumber(value.substr(kSerialPrefix.size()), ports);
     }
-    if (value.find('/') != std::string::npos) {
+    if (value.find('/') != std::string::npos || value.starts_with("\\\\.\\")) {
         return {value, {}};
     }
     if (value.empty()) {
@@ -79,7 +79,13 @@ PortResolution ResolvePortName(const std::string& value,
     }
     const auto named = std::find_if(ports.begin(), ports.end(),
                                     [&value](const auto& port) { return port.name == value; });
+#ifdef _WIN32
+    // "COM12" is the port's own name, open or not; a name Windows has not opens as
+    // "does not exist", as a missing /dev/NAME does.
+    return {named != ports.end() ? named->path : value, {}};
+#else
     return {named != ports.end() ? named->path : "/dev/" + value, {}};
+#endif
 }
 
 }  // namespace tarvo

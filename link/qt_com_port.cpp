@@ -9,11 +9,7 @@
 #include <QFileInfo>
 
 #include "link/port_device.h"
-
-#ifdef __linux__
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#endif
+#include "platform/serial_low_latency.h"
 
 namespace tarvo {
 namespace {
@@ -271,24 +267,9 @@ std::string QtComPort::takeAdapterNotice() {
 }
 
 bool QtComPort::requestLowLatency() {
-#ifdef __linux__
-    // USB adapters otherwise hold every received byte for their latency timer, which the
-    // monitor's byte-by-byte echo pays for on every byte. Drivers that do not know the flag
-    // refuse it; the adapter's own latency timer is then the way (see LatencyTimerTuner).
-    serial_struct settings{};
-    const int fd = static_cast<int>(port_.handle());
-    if (fd < 0 || ioctl(fd, TIOCGSERIAL, &settings) != 0) {
-        return false;
-    }
-    settings.flags |= ASYNC_LOW_LATENCY;
-    if (ioctl(fd, TIOCSSERIAL, &settings) != 0) {
-        return false;
-    }
-    serial_struct taken{};
-    return ioctl(fd, TIOCGSERIAL, &taken) == 0 && (taken.flags & ASYNC_LOW_LATENCY) != 0;
-#else
-    return false;
-#endif
+    // Drivers that do not know the request refuse it; the adapter's own latency timer is then
+    // the way (see LatencyTimerTuner).
+    return RequestLowLatency(static_cast<int>(port_.handle()));
 }
 
 }  // namespace tarvo

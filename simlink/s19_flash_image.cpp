@@ -1,6 +1,6 @@
 #include "simlink/s19_flash_image.h"
+#include "platform/file_calls.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text) {
 // The whole file, when it is a regular one of at most the cap; opened without blocking, so a
 // named pipe put in its place is never waited on.
 std::optional<std::string> wholeRegularFile(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenToReadWithoutWaiting(path);
     if (fd < 0) {
         error = path + ": cannot be opened: " + std::strerror(errno);
         return std::nullopt;

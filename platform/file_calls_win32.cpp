@@ -1,0 +1,95 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+
+#include "platform/file_calls.h"
+
+namespace tarvo {
+
+namespace {
+
+// Names are UTF-8 inside the program; Windows's file calls take UTF-16.
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+// Binary, so that no "\n" becomes "\r\n", and not inherited by a child process.
+constexpr int kCommon = _O_BINARY | _O_NOINHERIT;
+
+}  // namespace
+
+int OpenToReadWithoutWaiting(const std::string& path) {
+    return ::_wopen(Wide(path).c_str(), _O_RDONLY | kCommon);
+}
+
+int OpenToReadNoLink(const std::string& path) {
+    return ::_wopen(Wide(path).c_str(), _O_RDONLY | kCommon);
+}
+
+int OpenToAppend(const std::string& path) {
+    return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_APPEND | _O_CREAT | kCommon,
+                    _S_IREAD | _S_IWRITE);
+}
+
+int OpenLockFile(const std::string& path) {
+    return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_CREAT | kCommon, _S_IREAD | _S_IWRITE);
+}
+
+int CreateToWrite(const std::string& path, bool exclusive) {
+    return ::_wopen(Wide(path).c_str(),
+                    _O_WRONLY | _O_CREAT | (exclusive ? _O_EXCL : _O_TRUNC) | kCommon,
+                    _S_IREAD | _S_IWRITE);
+}
+
+bool SyncFile(int fd) {
+    return ::_commit(fd) == 0;
+}
+
+void SyncFolder(const std::string&) {
+    // NTFS journals the rename itself; a folder has no handle to flush without backup rights.
+}
+
+void CopyPermissions(int, const std::string&) {}
+
+int ReplaceByRenaming(const std::string& from, const std::string& to) {
+    // rename() on Windows refuses an existing target; MoveFileExW replaces it in one step.
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+    }
+    switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_DISK_FULL:
+            return ENOSPC;
+        default:
+            return EIO;
+    }
+}
+
+int LinkStatus(const std::string& path, struct stat& status) {
+    return ::stat(path.c_str(), &status);
+}
+
+bool IsSymbolicLinkMode(unsigned) {
+    return false;
+}
+
+bool IsSocketMode(unsigned) {
+    return false;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,16 @@
+#pragma once
+// A Win32 error code in the system's own words, for the detail in brackets after our texts.
+
+#include <windows.h>
+
+#include <string>
+
+namespace tarvo {
+
+std::string Win32ErrorText(DWORD error);
+
+// A UTF-8 text as the UTF-16 that the W functions take, and back.
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);
+
+}  // namespace tarvo
