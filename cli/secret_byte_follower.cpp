@@ -19,7 +19,7 @@ constexpr std::uint8_t kResidentLoad = 0x80;  // + the count of code bytes
 constexpr std::uint8_t kResidentAcknowledge = 0x06;
 // The resident routine's reply lengths besides a range read's.
 constexpr int kBlankCheckReply = 3;  // the address (high, low) and their sum
-constexpr int kCrcReply = 2;         // high byte, low byte
+constexpr int kCrcReply = 4;         // the CRC-32, high byte first
 constexpr int kRequestLength = 5;
 
 // Whether first..first + count - 1 (wrapping within 16 bits) touches the code's addresses.

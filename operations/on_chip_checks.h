@@ -11,8 +11,8 @@
 
 namespace tarvo {
 
-// The longest range one request covers: the CRC overlay takes 61 bus cycles a byte, so 4096
-// bytes answer within about 100 ms, well inside the byte time-out.
+// The longest range one request covers: the CRC overlay takes about 200 bus cycles a byte, so
+// 4096 bytes answer within about 0.34 s, well inside the byte time-out.
 inline constexpr int kMostBytesPerChipRequest = 4096;
 
 struct ChipCheck {

@@ -215,6 +215,8 @@ void WalkResident(TraceWalk& walk, Operation operation) {
                 break;
             case ResidentOverlay::Crc:
                 walk.chip(Role::CrcHigh);
+                walk.chip(Role::CrcMiddle);
+                walk.chip(Role::CrcMiddle);
                 walk.chip(Role::CrcLow);
                 break;
             case ResidentOverlay::Read: {
@@ -239,7 +241,7 @@ const char* RoleName(Role role) {
     static const char* const kNames[] = {
         "HostByte",  "MonitorEcho", "Break",      "Status",   "StackHigh",     "StackLow",
         "RangeData", "RangeSum",    "ProgramAck", "EraseAck", "RequestHeader", "OverlayAck",
-        "BlankHigh", "BlankLow",    "BlankSum",   "CrcHigh",  "CrcLow"};
+        "BlankHigh", "BlankLow",    "BlankSum",   "CrcHigh",  "CrcLow",        "CrcMiddle"};
     return kNames[static_cast<int>(role)];
 }
 
@@ -373,6 +375,9 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
         case Role::CrcHigh:
             reply.high = value;
             reply.highDiffers = value != step.value;
+            return true;
+        case Role::CrcMiddle:
+            reply.highDiffers = reply.highDiffers || value != step.value;
             return true;
         case Role::BlankLow:
             reply.word = static_cast<std::uint16_t>(reply.high << 8 | value);
