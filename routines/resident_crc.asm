@@ -8,9 +8,11 @@
 ; every difference within one burst of up to 32 bits and every pair of flipped bits a range can
 ; hold changes it, and a random difference goes unseen once in 2^32. Its terms all lie in the
 ; low byte, so a bit costs one shift of the four bytes and at most one EOR into the low byte in
-; A: about 200 bus cycles a byte (0.34 s for 4 KiB) in 54 bytes, all the overlay space holds.
-; The common reflected CRC-32 ($EDB88320) XORs all four bytes for a bit: some 280 cycles a byte
-; and 70 bytes of code, which do not fit.
+; A. A byte takes 25 bus cycles around its bits and 21 a bit, 193 in all, and 2 more for each
+; bit that feeds the generator back: 201 on average (measured on the CPU core), 0.34 s for the
+; 4 KiB of a JK3, in 54 bytes, all the overlay space holds. The common reflected CRC-32
+; ($EDB88320) XORs all four bytes for a bit: some 280 cycles a byte and about 70 bytes of code,
+; which do not fit.
 ;
 ; The register lives in CRC_3..CRC_0 ($0085..$0088: the receive counter, RESULT and CTRLBYT,
 ; which the next request or overlay sets again before using them), its low byte in A while
