@@ -64,8 +64,8 @@ next_request:
         bsr     serve
         bra     next_request
 
-; Every way out of here returns to next_request: an overlay's last JMP PUTBYTE or RTS, the
-; acknowledgement's, or REFUSED. The overlays are entered by branch, so they find this return
+; Every way out of here but REFUSED returns to next_request: an overlay's last JMP PUTBYTE or
+; RTS, or the acknowledgement's. The overlays are entered by branch, so they find this return
 ; address on the stack as if called.
 serve:
         lda     *REQUEST
@@ -92,4 +92,3 @@ receive:
         incx
         dbnz    *COUNT, receive
         rts
-
