@@ -57,7 +57,7 @@ inline OverlayImage ImageOf(ResidentOverlay overlay) {
     return {0, {}};
 }
 
-static_assert(kResidentImageAddress + ResidentRoutineImage.size() <= 0x00F0,
+static_assert(kResidentImageAddress + ResidentRoutineImage.size() == 0x00F0,
               "the stack starts at $00F0");
 static_assert(kResidentOverlayAddress + ResidentCrcOverlay.size() <= kResidentPartAddress,
               "overlays end below the resident part");

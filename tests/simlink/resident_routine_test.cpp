@@ -151,7 +151,7 @@ std::vector<std::uint8_t> FlashBytes(ChipBench& bench, std::uint16_t first, std:
 
 TEST(ResidentRoutine, FitsTheRamBelowItsStack) {
     // Downloaded from $0081; the resident part must end below the 16 bytes kept for the stack.
-    EXPECT_LE(0x0081 + tarvo::ResidentRoutineImage.size(), 0x00F0u);
+    EXPECT_EQ(0x0081 + tarvo::ResidentRoutineImage.size(), 0x00F0u);
     // The overlays stay below the resident part at $00C2, the program overlay's code above the
     // 32-byte row of data it programs.
     for (std::size_t size :
