@@ -139,12 +139,10 @@ TEST(ChipFaultDetailTest, ACountByteTheRamCannotHoldIsRefusedAndTheRunFails) {
         std::uint8_t mask;  // the change on the line
     };
     const auto loadCount = static_cast<std::uint8_t>(0x80 + ResidentProgramOverlay.size());
-    const Change changes[] = {{loadCount, Fault::Corrupted, 0x16},
-                              {loadCount, Fault::Corrupted, 0x01},
-                              {loadCount, Fault::Corrupted, 0x69},
-                              {0x20, Fault::Corrupted, 0x01},
-                              {0x20, Fault::Corrupted, 0x5F},
-                              {0x20, Fault::Missing, 0}};
+    const Change changes[] = {
+        {loadCount, Fault::Corrupted, 0x16}, {loadCount, Fault::Corrupted, 0x01},
+        {loadCount, Fault::Corrupted, 0x69}, {0x20, Fault::Corrupted, 0x01},
+        {0x20, Fault::Corrupted, 0x5F},      {0x20, Fault::Missing, 0}};
     for (bool bursts : {false, true}) {
         const SweepConfig config{Operation::ProgramBuffer, K::JK3, bursts, true};
         const Conversation clean = CleanConversation(config, folder);
@@ -162,8 +160,8 @@ TEST(ChipFaultDetailTest, ACountByteTheRamCannotHoldIsRefusedAndTheRunFails) {
             if (change.fault == Fault::Missing) {
                 sweep.bench.target.faults().dropByte(sim::Direction::HostToChip, step->position);
             } else {
-                sweep.bench.target.faults().corruptByte(sim::Direction::HostToChip,
-                                                        step->position, change.mask);
+                sweep.bench.target.faults().corruptByte(sim::Direction::HostToChip, step->position,
+                                                        change.mask);
             }
             const RunResult result = sweep.run();
             EXPECT_NE(result, RunResult::Success);
