@@ -68,7 +68,7 @@ constexpr std::array<OptionSpec, 26> kOptions{{
     {OptionId::Session, "", "--session", "",
      "run the whole job in one power cycle with a resident\n"
      "routine: blank check and verify are computed on the chip\n"
-     "(a scan and a CRC-16), so the flash is not sent back; off\n"
+     "(a scan and a CRC-32), so the flash is not sent back; off\n"
      "by default, when each command is a run of its own\n"},
     {OptionId::NoVerify, "", "--no-verify", "",
      "program without the verify that follows it (by default\n"

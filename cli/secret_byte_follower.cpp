@@ -22,7 +22,7 @@ constexpr std::uint8_t kResidentLoad = resident_map::kLoadCommand;  // + the cou
 constexpr std::uint8_t kResidentAcknowledge = resident_map::kAck;
 // The resident routine's reply lengths besides a range read's.
 constexpr int kBlankCheckReply = 3;  // the address (high, low) and their sum
-constexpr int kCrcReply = 2;         // high byte, low byte
+constexpr int kCrcReply = 4;         // the CRC-32, high byte first
 constexpr int kRequestLength = resident_map::kRequestSize;
 
 // Whether first..first + count - 1 (wrapping within 16 bits) touches the code's addresses.

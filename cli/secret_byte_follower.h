@@ -19,7 +19,7 @@
 // followed by what they run (see RoutineRam): a load's bytes and its $06; a program block's
 // bytes and its $06, secret when the block covers the code; and for a run of the overlay in
 // RAM, the erase's $06, the range read's data and sum, the blank check's address and sum or the
-// CRC's two bytes, each secret in whole when the range covers the code. The echoes of such a
+// CRC's four bytes, each secret in whole when the range covers the code. The echoes of such a
 // request still awaited when its last byte goes out are masked too: had the line lost a byte,
 // the answer's first bytes would come in their places. The whole job runs in one power cycle,
 // so from RUN on any byte that does not fit is a disturbance; and a request that runs code the

@@ -14,8 +14,9 @@
 // needs up to 44 bus cycles (18 us, from the last header byte to the first data byte), the
 // read routine 29 and the erase routine 22 (measured on the CPU core by the routine-receive
 // test). The host keeps 25 us. The resident routine (routines/resident_routine.asm) needs up to
-// 57 cycles (23.6 us, from a program request's last byte through the program overlay to its
-// first data byte), too close to 25 us; a host serving it keeps 35 us.
+// 65 cycles (26.9 us, measured over a whole job by the resident routine's test: a request now
+// goes through a serving subroutine and its count is checked), too close to 25 us; a host
+// serving it keeps 35 us.
 //
 // A request sent to a routine as one burst cannot be timed byte by byte: once the port has the
 // bytes they go out back to back. Two stop bits give each frame one more bit time (104 us) of

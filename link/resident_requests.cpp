@@ -48,8 +48,17 @@ Exchange RunOverlay(TargetLink& link, std::uint16_t first, std::uint16_t last) {
     return SendRoutineRequest(link, kRunCommand, first, last);
 }
 
-Exchange ReceiveCrc(TargetLink& link, std::uint16_t& crc) {
-    return ReceiveWord(link, crc);
+Exchange ReceiveCrc(TargetLink& link, std::uint32_t& crc) {
+    std::uint16_t high = 0;
+    std::uint16_t low = 0;
+    if (Exchange result = ReceiveWord(link, high); result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = ReceiveWord(link, low); result != Exchange::Ok) {
+        return result;
+    }
+    crc = static_cast<std::uint32_t>(high) << 16 | low;
+    return Exchange::Ok;
 }
 
 Exchange ReceiveFirstNotErased(TargetLink& link, std::uint16_t& address) {

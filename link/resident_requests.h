@@ -20,8 +20,8 @@ Exchange LoadOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay&
 // Runs the loaded overlay over first..last; its answer follows.
 Exchange RunOverlay(TargetLink& link, std::uint16_t first, std::uint16_t last);
 
-// The CRC overlay's answer: the CRC-16 of the range, high byte first.
-Exchange ReceiveCrc(TargetLink& link, std::uint16_t& crc);
+// The CRC overlay's answer: the CRC-32 of the range, high byte first.
+Exchange ReceiveCrc(TargetLink& link, std::uint32_t& crc);
 
 // The blank check overlay's answer: the first address that is not $FF, or last + 1, then the
 // sum of its two bytes. A sum that disagrees is a WrongByte.

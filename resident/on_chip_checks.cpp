@@ -1,6 +1,6 @@
 #include "resident/on_chip_checks.h"
 
-#include "image/crc16_ccitt.h"
+#include "image/crc32_xfer.h"
 #include "link/resident_requests.h"
 #include "operations/gauge.h"
 #include "operations/range_request.h"
@@ -41,9 +41,9 @@ Exchange SameCrc(Session& session, std::uint16_t first, std::span<const std::uin
         result != Exchange::Ok) {
         return result;
     }
-    std::uint16_t crc = 0;
+    std::uint32_t crc = 0;
     const Exchange result = ReceiveCrc(session, crc);
-    same = result == Exchange::Ok && crc == Crc16CcittFalse(expected);
+    same = result == Exchange::Ok && crc == Crc32Xfer(expected);
     return result;
 }
 

@@ -12,8 +12,8 @@
 
 namespace tarvo {
 
-// The longest range one request covers: the CRC overlay takes 61 bus cycles a byte, so 4096
-// bytes answer within about 100 ms, well inside the byte time-out.
+// The longest range one request covers: the CRC overlay takes about 200 bus cycles a byte, so
+// 4096 bytes answer within about 0.34 s, well inside the byte time-out.
 inline constexpr int kMostBytesPerChipRequest = 4096;
 
 // A check's first failing byte is one that is not $FF, or not what was expected; a wrong sum

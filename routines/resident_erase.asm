@@ -1,6 +1,6 @@
 ; The erase overlay: a mass erase through ERARNGE (the flash, the vectors and the security
-; bytes), then $06. The resident part called it with JSR: PUTBYTE's RTS returns there, so the
-; stack is as it was for the next request.
+; bytes), then $06. The resident part's serving entered it with its own return address on the
+; stack: PUTBYTE's RTS returns there, so the stack is as it was for the next request.
 ;
 ; The overlay stays loaded until the next load, and a load request whose command byte the line
 ; lost reads as a run request ($00, then the load's origin as the first address). So the erase

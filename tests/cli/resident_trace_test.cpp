@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/secret_byte_follower.h"
+#include "image/crc32_xfer.h"
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
 #include "routines/resident_erase_image.h"
@@ -64,14 +66,9 @@ struct Flash {
     }
 
     std::vector<std::uint8_t> crc(std::uint16_t first, std::uint16_t last) const {
-        std::uint16_t crc = 0xFFFF;
-        for (unsigned a = first; a <= last; ++a) {
-            crc = static_cast<std::uint16_t>(crc ^ (bytes[a] << 8));
-            for (int bit = 0; bit < 8; ++bit) {
-                crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-            }
-        }
-        return {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)};
+        const std::uint32_t crc = Crc32Xfer(std::span(bytes).subspan(first, last - first + 1u));
+        return {static_cast<std::uint8_t>(crc >> 24), static_cast<std::uint8_t>(crc >> 16),
+                static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)};
     }
 
     std::array<std::uint8_t, 0x10000> bytes{};

@@ -175,6 +175,70 @@ TEST_P(OnChipChecksTest, EndsAsTheWalkOverEveryByteEnds) {
     EXPECT_FALSE(walk.routineRanOn);
 }
 
+// CRC-16/CCITT-FALSE, bit by bit: only to show that a pattern below does collide with it.
+std::uint16_t Crc16(const std::vector<std::uint8_t>& bytes) {
+    std::uint16_t crc = 0xFFFF;
+    for (std::uint8_t value : bytes) {
+        crc = static_cast<std::uint16_t>(crc ^ value << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? crc << 1 ^ 0x1021 : crc << 1);
+        }
+    }
+    return crc;
+}
+
+// A difference the chip holds: the bytes XORed in from `at` on.
+struct Difference {
+    const char* name;
+    std::uint16_t at;
+    std::vector<std::uint8_t> bytes;
+};
+
+TEST(OnChipChecksCollisions, VerifyFindsDifferencesBuiltToCollideWithCrc16) {
+    // Each is a multiple of the CRC-16's generator x^16 + x^12 + x^5 + 1, so a range's CRC-16
+    // does not change with it, whatever the bytes around it.
+    const Difference differences[] = {
+        {"the generator itself", 0xEC64, {0x01, 0x10, 0x21}},
+        {"the generator times x^3", 0xF123, {0x08, 0x81, 0x08}},
+        {"the generator times x + 1", 0xF3FF, {0x03, 0x30, 0x63}},  // across the range's middle
+        {"the generator times x^8 + 1", 0xFBFC, {0x01, 0x11, 0x31, 0x21}},
+        {"the generator squared", 0xF800, {0x01, 0x01, 0x00, 0x04, 0x01}},
+        {"the generator in the vectors", 0xFFF0, {0x01, 0x10, 0x21}},
+    };
+    for (const Difference& difference : differences) {
+        SCOPED_TRACE(difference.name);
+        TempFolder folder;
+        const Scenario scenario{sim::DeviceKind::JK3, Check::VerifyBuffer, std::nullopt};
+        OneRun walk(scenario, false, folder);
+        OneRun resident(scenario, true, folder);
+        const std::uint16_t first = difference.at >= 0xFFD0 ? 0xFFD0 : 0xEC00;
+        const std::uint16_t last = difference.at >= 0xFFD0 ? 0xFFFF : 0xFBFF;
+        const auto rangeBytes = [&](const sim::Chip& chip) {
+            std::vector<std::uint8_t> bytes;
+            for (unsigned a = first; a <= last; ++a) {
+                bytes.push_back(chip.flash(static_cast<std::uint16_t>(a)));
+            }
+            return bytes;
+        };
+        const std::uint16_t before = Crc16(rangeBytes(resident.bench.target.chip()));
+        for (OneRun* run : {&walk, &resident}) {
+            sim::Chip& chip = run->bench.target.chip();
+            for (std::size_t i = 0; i < difference.bytes.size(); ++i) {
+                const auto a = static_cast<std::uint16_t>(difference.at + i);
+                chip.setFlash(a, static_cast<std::uint8_t>(chip.flash(a) ^ difference.bytes[i]));
+            }
+        }
+        ASSERT_EQ(Crc16(rangeBytes(resident.bench.target.chip())), before);
+
+        const RunShown walked = walk.run(Check::VerifyBuffer);
+        const RunShown onChip = resident.run(Check::VerifyBuffer);
+        EXPECT_EQ(walked.result, RunResult::VerifyMismatch);
+        EXPECT_EQ(walked.statuses.back(),
+                  "Verify Error Address : $" + HexWordToStr4(difference.at));
+        EXPECT_EQ(onChip, walked);
+    }
+}
+
 std::vector<Scenario> Scenarios() {
     std::vector<Scenario> scenarios;
     for (sim::DeviceKind device : {sim::DeviceKind::JK3, sim::DeviceKind::JK1}) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "link/resident_images.h"
 #include "tests/reliability/conversation.h"
 #include "tests/reliability/sweep_checks.h"
 
@@ -117,6 +121,67 @@ TEST(ChipFaultDetailTest, AMassEraseThatAnswersTooLateIsNoResponseAndErasesNothi
         if (expected.kind == Outcome::NoResponse) {
             EXPECT_TRUE(sweep.chipFlash() == sweep.flashBefore);
             EXPECT_EQ(sim::eraseRequests(sweep.bench.target.trace()), 1);
+        }
+    }
+}
+
+// A count byte of the session's the line changed into one the resident routine's RAM cannot
+// hold: the program overlay's load ($80 + 22) made a load of 0 bytes (which DBNZ would take as
+// 256), of 23 or of 127; the first block's count ($20) made 33 or 127; or that count lost, so
+// that the block's first address byte ($EC) reads as the count of a load to $00EC, over the
+// resident part and the stack. The routine refuses it with its code as built, and the run is
+// a failure, never a success.
+TEST(ChipFaultDetailTest, ACountByteTheRamCannotHoldIsRefusedAndTheRunFails) {
+    testing::TempFolder folder;
+    struct Change {
+        std::uint8_t count;  // as sent
+        Fault fault;
+        std::uint8_t mask;  // the change on the line
+    };
+    const auto loadCount = static_cast<std::uint8_t>(0x80 + ResidentProgramOverlay.size());
+    const Change changes[] = {
+        {loadCount, Fault::Corrupted, 0x16}, {loadCount, Fault::Corrupted, 0x01},
+        {loadCount, Fault::Corrupted, 0x69}, {0x20, Fault::Corrupted, 0x01},
+        {0x20, Fault::Corrupted, 0x5F},      {0x20, Fault::Missing, 0}};
+    for (bool bursts : {false, true}) {
+        const SweepConfig config{Operation::ProgramBuffer, K::JK3, bursts, true};
+        const Conversation clean = CleanConversation(config, folder);
+        for (const Change& change : changes) {
+            SCOPED_TRACE(ConfigName(config) + ", count byte " + std::to_string(change.count) +
+                         (change.fault == Fault::Missing
+                              ? std::string(" lost")
+                              : " made " + std::to_string(change.count ^ change.mask)));
+            const auto step = std::find_if(clean.steps.begin(), clean.steps.end(), [&](auto& s) {
+                return s.direction == sim::Direction::HostToChip && s.role == Role::RequestHeader &&
+                       s.value == change.count;
+            });
+            ASSERT_NE(step, clean.steps.end());
+            SweepBench sweep(config, folder);
+            if (change.fault == Fault::Missing) {
+                sweep.bench.target.faults().dropByte(sim::Direction::HostToChip, step->position);
+            } else {
+                sweep.bench.target.faults().corruptByte(sim::Direction::HostToChip, step->position,
+                                                        change.mask);
+            }
+            const RunResult result = sweep.run();
+            EXPECT_NE(result, RunResult::Success);
+            ExpectRunEndedAs(sweep, result,
+                             Predict(clean, config.operation, sim::Direction::HostToChip,
+                                     step->position, change.fault));
+            sim::Chip& chip = sweep.bench.target.chip();
+            for (std::uint16_t a = kResidentPartAddress;
+                 a < kResidentImageAddress + ResidentRoutineImage.size(); ++a) {
+                ASSERT_EQ(chip.ram(a), ResidentRoutineImage[a - kResidentImageAddress])
+                    << "the resident part at $" << std::hex << a;
+            }
+            if (change.count == 0x20) {
+                for (std::size_t i = 0; i < ResidentProgramOverlay.size(); ++i) {
+                    ASSERT_EQ(
+                        chip.ram(static_cast<std::uint16_t>(kResidentProgramOverlayAddress + i)),
+                        ResidentProgramOverlay[i])
+                        << "the program overlay, byte " << i;
+                }
+            }
         }
     }
 }

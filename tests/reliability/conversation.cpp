@@ -249,6 +249,8 @@ void WalkResident(TraceWalk& walk, Operation operation) {
                 break;
             case ResidentOverlay::Crc:
                 walk.chip(Role::CrcHigh);
+                walk.chip(Role::CrcMiddle);
+                walk.chip(Role::CrcMiddle);
                 walk.chip(Role::CrcLow);
                 break;
             case ResidentOverlay::Read: {
@@ -279,11 +281,11 @@ void WalkResident(TraceWalk& walk, Operation operation) {
 }  // namespace
 
 const char* RoleName(Role role) {
-    static const char* const kNames[] = {"HostByte",   "MonitorEcho", "Break",         "Status",
-                                         "StackHigh",  "StackLow",    "RangeData",     "RangeSum",
-                                         "ProgramAck", "EraseAck",    "RequestHeader", "OverlayAck",
-                                         "BlankHigh",  "BlankLow",    "BlankSum",      "CrcHigh",
-                                         "CrcLow",     "CodeData",    "CodeSum"};
+    static const char* const kNames[] = {
+        "HostByte",  "MonitorEcho", "Break",      "Status",   "StackHigh",     "StackLow",
+        "RangeData", "RangeSum",    "ProgramAck", "EraseAck", "RequestHeader", "OverlayAck",
+        "BlankHigh", "BlankLow",    "BlankSum",   "CrcHigh",  "CrcLow",        "CrcMiddle",
+        "CodeData",  "CodeSum"};
     return kNames[static_cast<int>(role)];
 }
 
@@ -432,6 +434,9 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
         case Role::CrcHigh:
             reply.high = value;
             reply.highDiffers = value != step.value;
+            return true;
+        case Role::CrcMiddle:
+            reply.highDiffers = reply.highDiffers || value != step.value;
             return true;
         case Role::BlankLow:
             reply.word = static_cast<std::uint16_t>(reply.high << 8 | value);

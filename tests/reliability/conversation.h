@@ -39,8 +39,9 @@ enum class Role {
     BlankHigh,      // the blank check's first address not erased, high byte
     BlankLow,       //   low byte
     BlankSum,       //   the sum of the two; `address` is what the clean run named
-    CrcHigh,        // the chip's CRC of a range, high byte
+    CrcHigh,        // the chip's CRC-32 of a range, high byte
     CrcLow,         //   low byte: a CRC that differs from the host's starts a narrowing
+    CrcMiddle,      //   the two bytes between
     // A session's later operation: the security bytes read back to check the code on the chip.
     CodeData,  // a byte of the code; the sum judges it
     CodeSum,   // the reply's 8-bit sum

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "image/crc16_ccitt.h"
+#include "image/crc32_xfer.h"
+#include "link/byte_link.h"
 #include "link/line_timing.h"
 #include "link/resident_images.h"
 #include "routines/resident_blank_image.h"
@@ -37,8 +38,8 @@ constexpr std::uint8_t kAck = map::kAck;
 constexpr std::uint16_t kEraseKey = map::kEraseKey;
 
 // The host's side of the checksum overlay.
-std::uint16_t Crc16CcittFalse(const std::vector<std::uint8_t>& bytes) {
-    return tarvo::Crc16CcittFalse(bytes);
+std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes) {
+    return tarvo::Crc32Xfer(bytes);
 }
 
 // A host of the resident routine on the bench: requests, overlays and answers.
@@ -96,8 +97,16 @@ struct ResidentHost {
         return address;
     }
 
-    std::optional<std::uint16_t> crc(std::uint16_t first, std::uint16_t last) {
-        return request(kRun, first, last) ? word() : std::nullopt;
+    std::optional<std::uint32_t> crc(std::uint16_t first, std::uint16_t last) {
+        if (!request(kRun, first, last)) {
+            return std::nullopt;
+        }
+        const auto high = word();
+        const auto low = word();
+        if (!high || !low) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(*high) << 16 | *low;
     }
 
     bool program(std::uint16_t first, const std::vector<std::uint8_t>& data) {
@@ -156,7 +165,7 @@ TEST(ResidentRoutine, FitsTheRamBelowItsStack) {
 }
 
 TEST(ResidentRoutine, HostCrcIsTheNamedOne) {
-    EXPECT_EQ(Crc16CcittFalse({'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0x29B1);
+    EXPECT_EQ(Crc32({'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0xBD0BE338u);
 }
 
 TEST(ResidentRoutine, ChipCrcEqualsTheHostsOverEveryByteValue) {
@@ -165,7 +174,7 @@ TEST(ResidentRoutine, ChipCrcEqualsTheHostsOverEveryByteValue) {
     ASSERT_TRUE(host.load(tarvo::ResidentCrcOverlay, kOverlay));
     for (unsigned value = 0; value < 256; ++value) {
         host.bench.chip.setFlash(0xEC00, static_cast<std::uint8_t>(value));
-        ASSERT_EQ(host.crc(0xEC00, 0xEC00), Crc16CcittFalse({static_cast<std::uint8_t>(value)}))
+        ASSERT_EQ(host.crc(0xEC00, 0xEC00), Crc32({static_cast<std::uint8_t>(value)}))
             << "byte " << value;
     }
     // Every value in one range, and the whole flash with a pattern, vectors included.
@@ -173,16 +182,25 @@ TEST(ResidentRoutine, ChipCrcEqualsTheHostsOverEveryByteValue) {
         host.bench.chip.setFlash(static_cast<std::uint16_t>(0xEC00 + i),
                                  static_cast<std::uint8_t>(255 - i));
     }
-    EXPECT_EQ(host.crc(0xEC00, 0xECFF), Crc16CcittFalse(FlashBytes(host.bench, 0xEC00, 0xECFF)));
+    EXPECT_EQ(host.crc(0xEC00, 0xECFF), Crc32(FlashBytes(host.bench, 0xEC00, 0xECFF)));
     for (unsigned a = 0xED00; a <= 0xFBFF; ++a) {
         host.bench.chip.setFlash(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 7));
     }
-    const sim::Time before = host.bench.scheduler.now();
-    EXPECT_EQ(host.crc(0xEC00, 0xFBFF), Crc16CcittFalse(FlashBytes(host.bench, 0xEC00, 0xFBFF)));
+    // The longest range the host asks for answers well inside its wait for a byte.
+    const auto timed = [&host](std::uint16_t last) {
+        const sim::Time before = host.bench.scheduler.now();
+        EXPECT_EQ(host.crc(0xEC00, last), Crc32(FlashBytes(host.bench, 0xEC00, last)));
+        return host.bench.scheduler.now() - before;
+    };
+    const sim::Time whole = timed(0xFBFF);
+    EXPECT_LT(whole, std::chrono::milliseconds(tarvo::kByteTimeoutMs) / 2);
+    const sim::Time half = timed(0xF3FF);
     std::printf(
-        "[ resident crc ] 4096 bytes: %.1f ms from the request's first byte to the answer\n",
-        std::chrono::duration<double, std::milli>(host.bench.scheduler.now() - before).count());
-    EXPECT_EQ(host.crc(0xFFD0, 0xFFFF), Crc16CcittFalse(FlashBytes(host.bench, 0xFFD0, 0xFFFF)));
+        "[ resident crc ] 4096 bytes: %.1f ms from the request's first byte to the answer; "
+        "%.1f bus cycles a byte\n",
+        std::chrono::duration<double, std::milli>(whole).count(),
+        static_cast<double>(sim::timeToCycles(whole - half)) / 2048);
+    EXPECT_EQ(host.crc(0xFFD0, 0xFFFF), Crc32(FlashBytes(host.bench, 0xFFD0, 0xFFFF)));
 }
 
 TEST(ResidentRoutine, BlankCheckNamesTheFirstByteThatIsNotErased) {
@@ -236,7 +254,7 @@ TEST(ResidentRoutine, EraseProgramAndReadInOnePowerCycle) {
     ASSERT_TRUE(host.load(tarvo::ResidentReadOverlay, kOverlay));
     EXPECT_EQ(host.read(0xF000, 0xF01F), row);
     ASSERT_TRUE(host.load(tarvo::ResidentCrcOverlay, kOverlay));
-    EXPECT_EQ(host.crc(0xF000, 0xF01F), Crc16CcittFalse(row));
+    EXPECT_EQ(host.crc(0xF000, 0xF01F), Crc32(row));
 }
 
 TEST(ResidentRoutine, ErasesOnlyForTheHostsEraseRequest) {
@@ -257,20 +275,79 @@ TEST(ResidentRoutine, ErasesOnlyForTheHostsEraseRequest) {
     EXPECT_EQ(host.bench.chip.flash(0xF000), 0xFF);
 }
 
+// Where the stack stands while the routine waits for its next request: read once the answer
+// has gone and the routine is back in GETBYTE (right after the start, once RUN's cancel window
+// has passed too).
+std::uint16_t StackWhileWaiting(ResidentHost& host) {
+    host.bench.runFor(5ms);
+    return host.bench.chip.cpu().regs().sp;
+}
+
 TEST(ResidentRoutine, IgnoresARunBeforeAnyOverlay) {
     // The start-up code still sits where overlays go; a run of it answers nothing and the
-    // routine goes on waiting for requests.
+    // routine goes on waiting for requests with its stack where it was. A first load whose
+    // command byte the line lost reads as such a run: each must not cost two bytes of stack.
     ResidentHost host;
     ASSERT_TRUE(host.started);
+    const std::uint16_t waiting = StackWhileWaiting(host);
+    for (int run = 0; run < 4; ++run) {
+        ASSERT_TRUE(host.request(kRun, 0x8C00, 0x0000));
+        EXPECT_EQ(host.bench.read(20ms), std::nullopt);
+        EXPECT_EQ(StackWhileWaiting(host), waiting) << "after run " << run;
+    }
     ASSERT_TRUE(host.load(tarvo::ResidentBlankOverlay, kOverlay));
     EXPECT_EQ(host.blankCheck(0xEC00, 0xEC1F), 0xEC20);
 }
 
-// Where the stack stands while the routine waits for its next request: read once the answer
-// has gone and the routine is back in GETBYTE.
-std::uint16_t StackWhileWaiting(ResidentHost& host) {
-    host.bench.runFor(1ms);
-    return host.bench.chip.cpu().regs().sp;
+// A request whose count its RAM cannot hold, as a count byte the line changed makes it: a
+// block longer than the row of data, or a load of 0 bytes (DBNZ from 0 takes 256) or past the
+// overlay space. The host goes on with the bytes it meant to send (a row, an overlay), then
+// loads the blank check overlay.
+struct CountTooLarge {
+    const char* name;
+    bool programOverlay;  // loaded before the request
+    std::uint8_t command;
+    std::uint16_t first;
+    int following;
+};
+
+TEST(ResidentRoutine, RefusesACountItsRamCannotHoldAndAnswersNothingAfterIt) {
+    constexpr int kOverlaySpace = 0xC2 - kOverlay;
+    constexpr int kProgramSpace = 0xC2 - kProgramOverlay;
+    const CountTooLarge cases[] = {
+        {"a block of 33 bytes", true, 33, 0xEC00, 32},
+        {"a block of 127 bytes", true, 0x7F, 0xEC00, 32},
+        {"a load of 0 bytes", false, kLoad, kOverlay, kOverlaySpace},
+        {"a load one byte past the overlay space", false, kLoad + kOverlaySpace + 1, kOverlay,
+         kOverlaySpace},
+        {"a load past the program overlay's space", false, kLoad + kProgramSpace + 1,
+         kProgramOverlay, kProgramSpace},
+        {"a load of 127 bytes", false, 0xFF, kProgramOverlay, kProgramSpace},
+    };
+    for (const CountTooLarge& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResidentHost host;
+        ASSERT_TRUE(host.started);
+        if (c.programOverlay) {
+            ASSERT_TRUE(host.load(tarvo::ResidentProgramOverlay, kProgramOverlay));
+        }
+        ASSERT_TRUE(host.request(c.command, c.first, static_cast<std::uint16_t>(c.first + 31)));
+        for (int i = 0; i < c.following; ++i) {
+            ASSERT_TRUE(host.bench.sendToRoutine(0x00));
+        }
+        EXPECT_EQ(host.bench.read(20ms), std::nullopt);
+        // Out of step with the host from here on: a request that follows is not served either.
+        EXPECT_FALSE(host.load(tarvo::ResidentBlankOverlay, kOverlay));
+        // The resident part, and the program overlay that was loaded, as they were; nothing
+        // programmed.
+        const std::uint16_t intactFrom = c.programOverlay ? kProgramOverlay : 0x00C2;
+        for (std::uint16_t a = intactFrom; a < 0x0081 + tarvo::ResidentRoutineImage.size(); ++a) {
+            const std::uint8_t built = a >= 0x00C2 ? tarvo::ResidentRoutineImage[a - 0x0081]
+                                                   : tarvo::ResidentProgramOverlay[a - 0x00AC];
+            ASSERT_EQ(host.bench.chip.ram(a), built) << "at $" << std::hex << a;
+        }
+        EXPECT_EQ(FlashBytes(host.bench, 0xEC00, 0xEC7F), std::vector<std::uint8_t>(0x80, 0xFF));
+    }
 }
 
 TEST(ResidentRoutine, ServesAnyNumberOfRequestsWithTheStackWhereItWas) {
@@ -317,7 +394,7 @@ bool WholeJob(ResidentHost& host) {
            host.blankCheck(0xEC00, 0xEC3F) == 0xEC40 &&
            host.load(tarvo::ResidentProgramOverlay, kProgramOverlay) && host.program(0xEC00, row) &&
            host.program(0xEC20, row) && host.load(tarvo::ResidentCrcOverlay, kOverlay) &&
-           host.crc(0xEC00, 0xEC3F) == Crc16CcittFalse(std::vector<std::uint8_t>(64, 0x5A)) &&
+           host.crc(0xEC00, 0xEC3F) == Crc32(std::vector<std::uint8_t>(64, 0x5A)) &&
            host.load(tarvo::ResidentReadOverlay, kOverlay) && host.read(0xEC00, 0xEC1F) == row &&
            host.bench.chip.missedBytes() == 0;
 }
