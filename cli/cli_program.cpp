@@ -220,8 +220,14 @@ int RunJob(const std::vector<std::string>& args, std::ostream& standardOutput, s
         }
         return TraceFailure(traceFile, options.tracePath);
     };
+    // The job's texts (the hint after a silent chip) name the port it ran on, also when it was
+    // found without --port.
+    CliOptions ranOn = options;
+    if (options.port.kind == PortKind::None && !place.port.empty()) {
+        ranOn.port = {PortKind::DevicePath, 0, place.port};
+    }
     const std::optional<ExitCode> ran =
-        RunJobOnTarget({options, *files, files->records, outputFailure, {}}, session, *connection,
+        RunJobOnTarget({ranOn, *files, files->records, outputFailure, {}}, session, *connection,
                        panel, standardOutput);
     if (!ran) {
         return ToInt(ExitCode::Port);

@@ -48,10 +48,11 @@ std::string UsageText() {
         "\n" +
         "Production line:\n" + ProductionLineHelpText() + "\n" + "Exit codes:\n";
     for (const auto& entry : ExitCodeTable()) {
-        char line[128];
-        std::snprintf(line, sizeof line, "  %3d  %.*s\n", ToInt(entry.code),
-                      static_cast<int>(entry.meaning.size()), entry.meaning.data());
-        text += line;
+        // The code right-aligned in three columns; the meaning whole, however long.
+        const std::string code = std::to_string(ToInt(entry.code));
+        text += "  " + std::string(code.size() < 3 ? 3 - code.size() : 0, ' ') + code + "  ";
+        text.append(entry.meaning);
+        text += '\n';
     }
     text += "\n" + DiagnoseExitCodesText();
     text +=

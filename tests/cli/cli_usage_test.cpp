@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "cli_process.h"
 #include "e2e_files.h"
@@ -46,6 +48,17 @@ TEST(CliUsage, HelpListsEveryExitCodeAndVersionNamesTheProgram) {
           "    8  the target is not blank", "    9  verify mismatch", "   10  program error",
           "  130  stopped by the user"}) {
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    }
+    // Each code's line holds its meaning whole and ends there: a long meaning cut short would
+    // run into the next code's line.
+    const std::size_t table = help.out.find("Exit codes:\n");
+    ASSERT_NE(table, std::string::npos);
+    std::istringstream rows(help.out.substr(table + 12));
+    const std::regex row(" +[0-9]+  [^ ].*[^ ]");
+    const std::regex twoCodes(".*[^ ] +[0-9]+  [a-z].*");
+    for (std::string line; std::getline(rows, line) && !line.empty();) {
+        EXPECT_TRUE(std::regex_match(line, row)) << line;
+        EXPECT_FALSE(std::regex_match(line, twoCodes)) << line;
     }
     const CliResult version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);

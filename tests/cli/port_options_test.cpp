@@ -122,6 +122,23 @@ TEST(PortOptions, WithoutAPortTheOnlyAdapterOrElseTheOnlyPortIsTaken) {
     }
 }
 
+// The hint after a silent chip names the port the job found, as it names a port given.
+TEST(PortOptions, ThePortFoundAloneIsTheOneTheHintNames) {
+    PtySimOptions options;
+    options.fast = true;
+    std::string error;
+    ASSERT_TRUE(options.faults.addFromText("no-wire", error)) << error;
+    PtySimServer chip(options);
+    const std::string terminal = chip.start();
+    FakePortEnumerator ports;
+    ports.ports = {FtdiAdapter("ttyUSB3", "A50285BI", terminal)};
+    const JobRun run = RunWith(ports, {"-d", "JK3", "blank"});
+    EXPECT_EQ(run.exitCode, ToInt(ExitCode::NoResponse)) << run.err;
+    EXPECT_NE(run.err.find("run `tarvo-cli --port " + terminal + " --device JK3 diagnose`"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST(PortOptions, WithoutAPortNoneOrSeveralIsAPortErrorThatListsThem) {
     const struct {
         std::vector<SerialPortDescription> ports;
