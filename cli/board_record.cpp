@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "cli/json_line.h"
 #include "platform/terminal.h"
 
 namespace tarvo {
@@ -21,70 +22,6 @@ std::array<std::uint32_t, 256> MakeCrcTable() {
         table[n] = c;
     }
     return table;
-}
-
-// The length of the UTF-8 sequence that begins at `at`, or 0 when the bytes there are none
-// (a stray continuation byte, a sequence cut short, an overlong form, a surrogate, a value
-// past U+10FFFF).
-std::size_t Utf8SequenceAt(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the second byte's range, narrowed where the lead demands
-    unsigned char high = 0xBF;
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        const auto byte = static_cast<unsigned char>(c);
-        const std::size_t sequence = Utf8SequenceAt(text, at);
-        char escaped[8];
-        if (sequence == 0) {
-            // JSON holds text, not bytes: the byte is named, so the line stays valid.
-            std::snprintf(escaped, sizeof escaped, "\\\\x%02X", byte);
-            quoted += escaped;
-            ++at;
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20) {
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            quoted += escaped;
-        } else {
-            quoted.append(text, at, sequence);
-        }
-        at += sequence;
-    }
-    return quoted + "\"";
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "cli/job_record.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +8,7 @@
 
 #include "cli/exit_code.h"
 #include "cli/job_file_rules.h"
+#include "cli/json_line.h"
 #include "cli/text_panel.h"
 
 namespace tarvo {
@@ -21,10 +18,6 @@ namespace {
 // As the panel's plain progress lines: short phases (the security code, loading a routine)
 // are marked by their status lines, only the long byte phases report progress.
 constexpr int kMinStepsForProgress = 100;
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // `value` to `decimals` places, so that the line shows 4.545 rather than 4.5449999.
 double Rounded(double value, int decimals) {
@@ -74,39 +67,38 @@ double JobRecord::now() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void JobRecord::write(const QJsonObject& object) {
+void JobRecord::write(const JsonLine& line) {
     if (json_ != nullptr) {
-        *json_ << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << '\n'
-               << std::flush;
+        *json_ << line.str() << '\n' << std::flush;
     }
 }
 
 void JobRecord::job(const JobPlace& place, const std::vector<JobCommand>& commands) {
-    QJsonArray steps;
+    std::vector<std::string> steps;
     for (const JobCommand& command : commands) {
-        steps.append(Text(CommandText(command)));
+        steps.push_back(CommandText(command));
     }
-    QJsonObject line{{"type", "job"}, {"device", Text(place.device)}, {"commands", steps}};
+    JsonLine line;
+    line.text("type", "job").text("device", place.device).texts("commands", steps);
     if (!place.port.empty()) {
-        line["port"] = Text(place.port);
-        line["line"] = Text(place.lineSpeed);
+        line.text("port", place.port).text("line", place.lineSpeed);
     }
     if (!place.portWhy.empty()) {
-        line["port_chosen"] = Text(place.portWhy);
+        line.text("port_chosen", place.portWhy);
     }
     write(line);
 }
 
 void JobRecord::status(const std::string& text) {
     lastStatus_ = text;
-    write({{"type", "status"}, {"text", Text(text)}});
+    write(JsonLine().text("type", "status").text("text", text));
 }
 
 void JobRecord::message(std::string_view level, const std::string& text) {
     if (level == "error") {
         lastError_ = text;
     }
-    write({{"type", "message"}, {"level", Text(level)}, {"text", Text(text)}});
+    write(JsonLine().text("type", "message").text("level", level).text("text", text));
 }
 
 void JobRecord::bankPhase() {
@@ -136,10 +128,14 @@ void JobRecord::gauge(int minimum, int maximum, int position) {
         return;
     }
     shownPercent_ = percent;
-    QJsonObject line{{"type", "progress"}, {"step", Text(step_)}, {"done", done}, {"total", total}};
+    JsonLine line;
+    line.text("type", "progress")
+        .text("step", step_)
+        .number("done", static_cast<long long>(done))
+        .number("total", static_cast<long long>(total));
     const double elapsed = now() - phaseStart_;
     if (elapsed > 0) {
-        line["bytes_per_second"] = Rounded(done / elapsed, 0);
+        line.number("bytes_per_second", Rounded(done / elapsed, 0));
     }
     write(line);
 }
@@ -149,9 +145,10 @@ void JobRecord::stepStarted(const JobCommand& command) {
     stepStart_ = now();
     stepBytes_ = 0;
     position_ = minimum_;
-    QJsonObject line{{"type", "step"}, {"event", "start"}, {"step", Text(step_)}};
+    JsonLine line;
+    line.text("type", "step").text("event", "start").text("step", step_);
     if (!command.file.empty()) {
-        line["file"] = Text(ShownFileName(command.file));
+        line.text("file", ShownFileName(command.file));
     }
     write(line);
 }
@@ -159,34 +156,33 @@ void JobRecord::stepStarted(const JobCommand& command) {
 StepFigures JobRecord::stepEnded(const JobCommand& command, int exitCode) {
     bankPhase();
     const StepFigures figures{now() - stepStart_, stepBytes_};
-    QJsonObject line{{"type", "step"},
-                     {"event", "end"},
-                     {"step", Text(CommandName(command.kind))},
-                     {"exit_code", exitCode},
-                     {"seconds", Rounded(figures.seconds, 3)},
-                     {"bytes", static_cast<qint64>(figures.bytes)}};
+    JsonLine line;
+    line.text("type", "step")
+        .text("event", "end")
+        .text("step", CommandName(command.kind))
+        .number("exit_code", static_cast<long long>(exitCode))
+        .number("seconds", Rounded(figures.seconds, 3))
+        .number("bytes", static_cast<long long>(figures.bytes));
     if (figures.bytes > 0 && figures.seconds > 0) {
-        line["bytes_per_second"] = Rounded(figures.bytes / figures.seconds, 0);
+        line.number("bytes_per_second", Rounded(figures.bytes / figures.seconds, 0));
     }
     write(line);
     return figures;
 }
 
 void JobRecord::result(int exitCode) {
-    QJsonArray addresses;
-    if (exitCode != 0) {
-        for (const std::string& address : AddressesNamed(lastStatus_ + " " + lastError_)) {
-            addresses.append(Text(address));
-        }
-    }
-    QJsonObject line{{"type", "result"},
-                     {"exit_code", exitCode},
-                     {"ok", exitCode == 0},
-                     {"meaning", Text(MeaningOf(exitCode))},
-                     {"status", Text(lastStatus_)},
-                     {"addresses", addresses}};
+    const std::vector<std::string> addresses =
+        exitCode != 0 ? AddressesNamed(lastStatus_ + " " + lastError_)
+                      : std::vector<std::string>{};
+    JsonLine line;
+    line.text("type", "result")
+        .number("exit_code", static_cast<long long>(exitCode))
+        .boolean("ok", exitCode == 0)
+        .text("meaning", MeaningOf(exitCode))
+        .text("status", lastStatus_)
+        .texts("addresses", addresses);
     if (!lastError_.empty()) {
-        line["error"] = Text(lastError_);
+        line.text("error", lastError_);
     }
     write(line);
 }

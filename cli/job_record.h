@@ -21,10 +21,9 @@
 
 #include "cli/command_line.h"
 
-class QJsonObject;
-
 namespace tarvo {
 
+class JsonLine;
 class TextPanel;
 
 struct StepFigures {
@@ -63,7 +62,7 @@ public:
 private:
     double now() const;
     void bankPhase();
-    void write(const QJsonObject& object);
+    void write(const JsonLine& line);
 
     std::ostream* json_;
     std::function<double()> clock_;
