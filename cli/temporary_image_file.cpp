@@ -9,6 +9,7 @@
 
 #include "formats/image_file_name.h"
 #include "image/hex_text.h"
+#include "platform/file_calls.h"
 
 namespace tarvo {
 
@@ -17,26 +18,6 @@ namespace {
 // Far above a 64 KiB image in any text format; a stream that goes on is not an image.
 constexpr std::size_t kMaxInputBytes = 4 * 1024 * 1024;
 constexpr std::size_t kRecordBytes = 16;
-
-std::string TemporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 bool InRanges(const CurrentDevice& device, unsigned address) {
     return (address >= device.FlashStart && address <= device.FlashEnd) ||
@@ -62,10 +43,8 @@ std::string S1Record(unsigned address, const std::string& data) {
 std::optional<TemporaryImageFile> TemporaryImageFile::Holding(
     const std::string& contents, const std::string& suffix,
     std::optional<std::uint32_t> loadAddress, std::string& error) {
-    const std::string pattern = TemporaryFolder() + "/tarvo-image-XXXXXX" + suffix;
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+    std::string path;
+    const int fd = CreateTemporaryFile(suffix, path);
     if (fd < 0) {
         error = std::string("cannot keep it in a temporary file: ") + std::strerror(errno);
         return std::nullopt;
@@ -73,7 +52,7 @@ std::optional<TemporaryImageFile> TemporaryImageFile::Holding(
     const bool written = WriteAll(fd, contents);
     const int why = errno;
     ::close(fd);
-    TemporaryImageFile file(path.data(), ImageFileNameText({path.data(), loadAddress}));
+    TemporaryImageFile file(path, ImageFileNameText({path, loadAddress}));
     if (!written) {
         error = std::string("cannot keep it in a temporary file: ") + std::strerror(why);
         return std::nullopt;

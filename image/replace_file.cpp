@@ -52,20 +52,6 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     return -1;
 }
 
-bool WriteAll(int fd, std::string_view contents) {
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Why what stands at `path` must not be replaced by a regular file: a device node, a named
 // pipe, a socket or a folder (the rename would delete a node or fail half-way), or a symbolic
 // link to nothing (the rename would replace the link, not make the file it names).

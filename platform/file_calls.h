@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace tarvo {
 
@@ -20,6 +21,14 @@ int OpenToAppend(const std::string& path);
 int OpenLockFile(const std::string& path);
 // A new file that must not exist yet (`exclusive`) or is emptied (mode 0644 or 0666 less umask).
 int CreateToWrite(const std::string& path, bool exclusive);
+
+// A new file of this program's own in the system's folder for temporary files, its name ending
+// in `suffix`, open for writing; its name in `path`. -1 with errno set when none can be made.
+int CreateTemporaryFile(const std::string& suffix, std::string& path);
+
+// The whole of `text` to `fd`, over as many writes as the system takes; false with errno set at
+// the first that fails (a write that takes nothing is a full disk: ENOSPC).
+bool WriteAll(int fd, std::string_view text);
 
 // Whether what was written to `fd` has reached the disk.
 bool SyncFile(int fd);

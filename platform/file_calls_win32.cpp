@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
 
 #include "platform/file_calls.h"
 
@@ -90,6 +93,49 @@ bool IsSymbolicLinkMode(unsigned) {
 
 bool IsSocketMode(unsigned) {
     return false;
+}
+
+int CreateTemporaryFile(const std::string& suffix, std::string& path) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::random_device random;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    // A name nobody has, made with _O_EXCL so that one made meanwhile is never taken over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "tarvo-image-";
+        for (int i = 0; i < 8; ++i) {
+            name += kDigits[random() % 16];
+        }
+        const std::string candidate = (folder / (name + suffix)).string();
+        const int fd = ::_wopen(Wide(candidate).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | kCommon,
+                                _S_IREAD | _S_IWRITE);
+        if (fd >= 0) {
+            path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const int written = ::_write(fd, text.data(), static_cast<unsigned>(text.size()));
+        if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 }  // namespace tarvo
