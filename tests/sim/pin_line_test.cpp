@@ -395,5 +395,31 @@ TEST(PinLineChip, AChipHoldingTheLineLowHidesTheHostsFrame) {
     EXPECT_TRUE(rig.pins.levelAt(rig.bench.scheduler.now()));
 }
 
+// PTB reads the pin only while DDRB0 is clear; set, it reads back the latch, so a routine that
+// forgets to release the pin never hears the host.
+TEST(PinLineChip, APinSetAsOutputReadsItsLatchNotTheLine) {
+    for (const bool output : {false, true}) {
+        PinBench rig;
+        rig.pins.setHostBaud(19'200);
+        Code code;
+        code.emit({0x3F, 0xE0, 0x10, 0x01});  // CLR $E0; BSET 0,PTB: latch high
+        if (output) {
+            code.emit({0x10, 0x05});  // BSET 0,DDRB: an output, driven high (released)
+        }
+        code.label("wait");
+        code.branch({0x01, 0x01}, "seen");  // BRCLR 0,PTB,seen
+        code.branch({0x20}, "wait");        // BRA wait
+        code.label("seen");
+        code.emit({0x6E, 0x5A, 0xE0});  // MOV #$5A,$E0
+        code.label("done");
+        code.branch({0x20}, "done");
+        rig.start(code.image());
+        rig.pins.hostWrite(0x00);
+        rig.bench.runFor(2ms);
+        EXPECT_EQ(rig.bench.chip.ram(0x00E0), output ? 0x00 : 0x5A)
+            << (output ? "DDRB0 set" : "DDRB0 clear");
+    }
+}
+
 }  // namespace
 }  // namespace simtest
