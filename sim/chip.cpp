@@ -3,14 +3,15 @@
 #include <cstdio>
 
 #include "sim/monitor.h"
+#include "sim/pin_line.h"
 #include "sim/rom_routines.h"
 
 namespace sim {
 namespace {
 
 // How long the core runs before the chip lets the rest of the world catch up. Nothing outside
-// reaches the core within a slice (bytes come only through GETBYTE), so this only bounds how
-// far a runaway loop gets ahead of the clock.
+// reaches the core within a slice (bytes come only through GETBYTE, and a read of a pin-level
+// line waits for the clock), so this only bounds how far a runaway loop gets ahead of it.
 constexpr std::uint64_t kSliceCycles = 2458;  // about 1 ms
 
 std::string hex4(std::uint16_t value) {
@@ -67,6 +68,7 @@ void Chip::powerOn() {
         cell = static_cast<std::uint8_t>(noise >> 24);
     }
     io_.fill(0);
+    releasePin();
     registers_.fill(0);  // FLBPR resets to $00: the whole flash protected
     securityPassed_ = false;
     listener_ = nullptr;
@@ -78,6 +80,7 @@ void Chip::powerOn() {
 
 void Chip::powerOff() {
     scheduler_.cancelAll(this);
+    releasePin();
     listener_ = nullptr;
     cancelWindow_.reset();
     mode_ = ChipMode::Off;
@@ -109,7 +112,53 @@ std::optional<Time> Chip::receive(std::uint8_t value, Time frameStart, bool isBr
     return since;
 }
 
+void Chip::attachPinLine(PinLine* pins) {
+    pins_ = pins;
+    if (pins_ != nullptr) {
+        drivePin();
+    }
+}
+
+Time Chip::accessTime() const {
+    if (!stepping_) {
+        return now();
+    }
+    return runOrigin_ + cyclesToTime(cpu_.totalCycles() - runBase_ +
+                                     static_cast<std::uint64_t>(cpu_.accessCycle()));
+}
+
+std::uint8_t Chip::readPortB() {
+    const std::uint8_t latch = io_[kPtb - kIoFirst];
+    if ((io_[kDdrb - kIoFirst] & kMonitorPinBit) != 0) {
+        return latch;
+    }
+    const Time at = accessTime();
+    if (at > now()) {
+        // The host's side of the line is settled only up to now: take the instruction back and
+        // run it again when the clock reaches this read.
+        readAhead_ = at;
+        return 0x00;
+    }
+    const auto others = static_cast<std::uint8_t>(latch & ~kMonitorPinBit);
+    return pins_->levelAt(at) ? static_cast<std::uint8_t>(others | kMonitorPinBit) : others;
+}
+
+void Chip::drivePin() {
+    const bool output = (io_[kDdrb - kIoFirst] & kMonitorPinBit) != 0;
+    const bool low = (io_[kPtb - kIoFirst] & kMonitorPinBit) == 0;
+    pins_->setChipDrivesLow(accessTime(), output && low);
+}
+
+void Chip::releasePin() {
+    if (pins_ != nullptr) {
+        pins_->releaseChip(now());
+    }
+}
+
 std::uint8_t Chip::read(std::uint16_t address) {
+    if (address == kPtb && pins_ != nullptr) {
+        return readPortB();
+    }
     if (MemoryMap::isIo(address)) {
         return io_[address - kIoFirst];
     }
@@ -127,8 +176,14 @@ std::uint8_t Chip::read(std::uint16_t address) {
 }
 
 void Chip::write(std::uint16_t address, std::uint8_t value) {
+    if (readAhead_) {
+        return;  // the instruction is taken back
+    }
     if (MemoryMap::isIo(address)) {
         io_[address - kIoFirst] = value;
+        if (pins_ != nullptr && (address == kPtb || address == kDdrb)) {
+            drivePin();
+        }
     } else if (MemoryMap::isRam(address)) {
         ram_[address - kRamFirst] = value;
     } else if (MemoryMap::isRegisterBlock(address)) {
@@ -207,10 +262,14 @@ void Chip::closeCancelWindow() {
 }
 
 void Chip::runCpu(std::uint64_t cyclesSpent) {
+    runCpuFrom(now(), cpu_.totalCycles() - cyclesSpent);
+}
+
+void Chip::runCpuFrom(Time origin, std::uint64_t base) {
     mode_ = ChipMode::Running;
-    const Time start = now();
-    const std::uint64_t base = cpu_.totalCycles() - cyclesSpent;
-    auto localTime = [&] { return start + cyclesToTime(cpu_.totalCycles() - base); };
+    runOrigin_ = origin;
+    runBase_ = base;
+    auto localTime = [&] { return origin + cyclesToTime(cpu_.totalCycles() - base); };
     for (;;) {
         const std::uint16_t pc = cpu_.regs().pc;
         if (RomRoutines::isEntryPoint(pc)) {
@@ -228,7 +287,19 @@ void Chip::runCpu(std::uint64_t cyclesSpent) {
                 this);
             return;
         }
-        switch (cpu_.step()) {
+        const Registers before = cpu_.regs();
+        stepping_ = true;
+        const StepOutcome outcome = cpu_.step();
+        stepping_ = false;
+        if (readAhead_) {
+            const Time readAt = *readAhead_;
+            readAhead_.reset();
+            cpu_.retractStep(before);
+            scheduler_.at(
+                readAt, [this, origin, base] { runCpuFrom(origin, base); }, this);
+            return;
+        }
+        switch (outcome) {
             case StepOutcome::Executed:
                 break;
             case StepOutcome::IllegalOpcode:
@@ -279,6 +350,7 @@ void Chip::resetFromCore(std::string why) {
     cancelWindow_.reset();
     registers_.fill(0);
     io_.fill(0);
+    releasePin();
     monitor_->enterAfterReset();
 }
 

@@ -26,6 +26,7 @@
 namespace sim {
 
 class Monitor;
+class PinLine;
 class RomRoutines;
 
 enum class ChipMode {
@@ -79,6 +80,14 @@ public:
     unsigned coreResets() const { return coreResets_; }
     const std::string& lastResetReason() const { return lastResetReason_; }
 
+    // Joins the monitor pin to a pin-level line (nullptr: none, the default). While one is
+    // joined, PTB bit 0 reads the line's level at the bus cycle of the read (the latch instead
+    // while DDRB bit 0 is set, as on the chip), and a write of PTB or DDRB pulls the line low
+    // from the cycle of the write while DDRB0 = 1 and PTB0 = 0, releasing it otherwise. A core
+    // instruction that reads the pin ahead of the clock is run again when the clock has caught
+    // up with its read. The monitor and the ROM routines keep talking through `Line`, bytes.
+    void attachPinLine(PinLine* pins);
+
     // LineChipEnd
     void powerOn() override;
     void powerOff() override;
@@ -111,6 +120,15 @@ private:
     // The core: runs from PC until it reaches a ROM entry point, a SWI, an illegal fetch or the
     // end of its time slice. `cyclesSpent` were already used before this moment.
     void runCpu(std::uint64_t cyclesSpent = 0);
+    // The same, with the next instruction starting `origin` plus the cycles since `base`.
+    void runCpuFrom(Time origin, std::uint64_t base);
+    // When the bus access being made happens: at its cycle in the instruction being stepped,
+    // or now for the monitor's and the ROM routines' own accesses.
+    Time accessTime() const;
+    std::uint8_t readPortB();
+    void drivePin();
+    // The pin let go (power off, a reset): DDRB is clear again.
+    void releasePin();
     void cancelWindowEnded();
     void closeCancelWindow();
     // A ROM routine returns to its caller after `extraCycles` of its own.
@@ -133,6 +151,13 @@ private:
     Cpu08 cpu_;
     std::unique_ptr<Monitor> monitor_;
     std::unique_ptr<RomRoutines> rom_;
+
+    PinLine* pins_ = nullptr;
+    bool stepping_ = false;
+    Time runOrigin_{0};
+    std::uint64_t runBase_ = 0;
+    // A pin read of the instruction being stepped that lies ahead of the clock.
+    std::optional<Time> readAhead_;
 
     ChipMode mode_ = ChipMode::Off;
     bool securityPassed_ = false;

@@ -17,15 +17,16 @@ void Cpu08::reset() {
 
 StepOutcome Cpu08::step() {
     lastCycles_ = 0;
+    nextAccess_ = 0;
     const std::uint16_t at = regs_.pc;
     if (!bus_.canExecute(at)) {
         return StepOutcome::IllegalAddress;
     }
-    std::uint8_t code = bus_.read(at);
+    std::uint8_t code = busRead(at);
     regs_.pc = static_cast<std::uint16_t>(at + 1);
     const Ops::Page* page = &Ops::kMain;
     if (code == Ops::kPrefix) {
-        code = bus_.read(regs_.pc++);
+        code = busRead(regs_.pc++);
         page = &Ops::kPrefixed;
     }
     const Ops::Opcode& opcode = (*page)[code];
@@ -39,18 +40,25 @@ StepOutcome Cpu08::step() {
 
 // The stack grows down; SP points at the next free byte.
 void Cpu08::push(std::uint8_t value) {
-    bus_.write(regs_.sp, value);
+    busWrite(regs_.sp, value);
     --regs_.sp;
 }
 
 std::uint8_t Cpu08::pull() {
     ++regs_.sp;
-    return bus_.read(regs_.sp);
+    return busRead(regs_.sp);
+}
+
+void Cpu08::retractStep(const Registers& before) {
+    regs_ = before;
+    totalCycles_ -= static_cast<std::uint64_t>(lastCycles_);
+    lastCycles_ = 0;
 }
 
 StepOutcome Cpu08::executeInherent(std::uint8_t opcode) {
     const Ops::Opcode& entry = Ops::kMain[opcode];
     lastCycles_ = 0;
+    nextAccess_ = 0;
     if (entry.run == nullptr || opcode == Ops::kPrefix) {
         return StepOutcome::IllegalOpcode;
     }

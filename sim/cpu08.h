@@ -73,6 +73,16 @@ public:
     StepOutcome step();
     int lastCycles() const { return lastCycles_; }
     std::uint64_t totalCycles() const { return totalCycles_; }
+    // During a bus access of step(): the cycle of the instruction it happens in. Each access
+    // takes one cycle, in the order the instruction makes them: the opcode fetch (the $9E
+    // prefix first, where there is one) at cycle 0, then its operand bytes, data reads, writes
+    // and stack accesses; cycles the instruction has beyond its accesses are internal and come
+    // after them. totalCycles() is the instruction's first cycle until step() returns.
+    int accessCycle() const { return accessCycle_; }
+    // Takes back the instruction step() has just run, for a bus that could not answer one of
+    // its reads yet (it refused every write after that read): the registers as they were before
+    // it, and its cycles uncounted.
+    void retractStep(const Registers& before);
 
     Registers& regs() { return regs_; }
     const Registers& regs() const { return regs_; }
@@ -99,6 +109,17 @@ private:
     Registers regs_{};
     int lastCycles_ = 0;
     std::uint64_t totalCycles_ = 0;
+    int accessCycle_ = 0;
+    int nextAccess_ = 0;
+
+    std::uint8_t busRead(std::uint16_t address) {
+        accessCycle_ = nextAccess_++;
+        return bus_.read(address);
+    }
+    void busWrite(std::uint16_t address, std::uint8_t value) {
+        accessCycle_ = nextAccess_++;
+        bus_.write(address, value);
+    }
 
     // The instruction handlers and their dispatch tables (cpu08_instructions.h).
     struct Ops;

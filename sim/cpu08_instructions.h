@@ -50,9 +50,9 @@ struct Cpu08::Ops {
 
     // --- bus access and operand fetch -------------------------------------------------------
 
-    static std::uint8_t read(Cpu08& c, std::uint16_t address) { return c.bus_.read(address); }
+    static std::uint8_t read(Cpu08& c, std::uint16_t address) { return c.busRead(address); }
     static void write(Cpu08& c, std::uint16_t address, std::uint8_t value) {
-        c.bus_.write(address, value);
+        c.busWrite(address, value);
     }
     static std::uint16_t readWord(Cpu08& c, std::uint16_t address) {
         const std::uint8_t high = read(c, address);

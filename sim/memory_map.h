@@ -10,6 +10,10 @@ namespace sim {
 
 inline constexpr std::uint16_t kIoFirst = 0x0000;
 inline constexpr std::uint16_t kIoLast = 0x003F;
+// The monitor's pin, PTB0 on these chips: port B's data and data direction registers, bit 0.
+inline constexpr std::uint16_t kPtb = 0x0001;
+inline constexpr std::uint16_t kDdrb = 0x0005;
+inline constexpr std::uint8_t kMonitorPinBit = 0x01;
 inline constexpr std::uint16_t kRamFirst = 0x0080;
 inline constexpr std::uint16_t kRamLast = 0x00FF;
 inline constexpr std::uint16_t kRegisterBlockFirst = 0xFE00;
