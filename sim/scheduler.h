@@ -4,10 +4,10 @@
 // in the order they were scheduled.
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
-#include <map>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "sim/types.h"
 
@@ -31,7 +31,7 @@ public:
     void cancel(EventId id);
     void cancelAll(Owner owner);
 
-    bool empty() const { return queue_.empty(); }
+    bool empty() const { return live_ == 0; }
     std::optional<Time> nextTime() const;
 
     // Takes the earliest action, moves the clock to its time and runs it. False when the queue
@@ -45,22 +45,40 @@ public:
     void advanceTo(Time when);
 
 private:
-    struct Key {
+    // The queue is a binary heap of (time, id) in a vector, the actions in slots reused from a
+    // free list: a run schedules and withdraws a timer for nearly every byte, and a tree and a
+    // hash table of nodes spent most of a simulated run's time allocating and freeing them.
+    // A withdrawn action leaves its heap entry behind, skipped when it comes up; an id names
+    // its slot in its low bits and orders by its high ones, which count up.
+    struct Entry {
         Time when;
         EventId id;
-        bool operator<(const Key& other) const {
-            return when != other.when ? when < other.when : id < other.id;
+        // The heap keeps the earliest on top: same-time actions in the order scheduled.
+        bool operator>(const Entry& other) const {
+            return when != other.when ? when > other.when : id > other.id;
         }
     };
-    struct Event {
+    struct Slot {
+        EventId id = 0;  // 0 while the slot is free
         std::function<void()> action;
-        Owner owner;
+        Owner owner = nullptr;
     };
+    static constexpr unsigned kSlotBits = 24;
+    static std::size_t slotOf(EventId id) { return id & ((EventId{1} << kSlotBits) - 1); }
+    bool live(const Entry& entry) const { return slots_[slotOf(entry.id)].id == entry.id; }
+    void release(std::size_t slot);
+    // Drops withdrawn entries from the top: kept so after every change, the top is always the
+    // next action.
+    void dropWithdrawnTop();
+    // Rebuilds the heap without its withdrawn entries once they outnumber the live ones.
+    void compactIfMostlyWithdrawn();
 
     Time now_{0};
-    EventId nextId_ = 1;
-    std::map<Key, Event> queue_;
-    std::unordered_map<EventId, Time> whenById_;
+    EventId sequence_ = 1;
+    std::vector<Entry> heap_;
+    std::vector<Slot> slots_;
+    std::vector<std::size_t> freeSlots_;
+    std::size_t live_ = 0;
 };
 
 }  // namespace sim

@@ -29,6 +29,8 @@ struct CleanRun {
     Conversation conversation;
     std::vector<sim::TraceEntry> entries;
     std::vector<sim::PowerEvent> power;
+    // What the clean run leaves: worked out once, since every No of the sweep is judged by it.
+    Outcome completed;
 };
 
 bool SameTrace(const std::vector<sim::TraceEntry>& a, const std::vector<sim::TraceEntry>& b) {
@@ -62,7 +64,8 @@ protected:
         SweepBench sweep(GetParam(), folder_);
         const RunResult result = sweep.run();
         clean_.conversation = ReadConversation(sweep.bench.target.trace(), GetParam());
-        ExpectRunEndedAs(sweep, result, Completed(clean_.conversation));
+        clean_.completed = Completed(clean_.conversation);
+        ExpectRunEndedAs(sweep, result, clean_.completed);
         clean_.entries = sweep.bench.target.trace().entries();
         clean_.power = sweep.bench.target.trace().powerEvents();
         ASSERT_GE(clean_.power.size(), 3u);
@@ -90,7 +93,7 @@ protected:
             ExpectRunEndedAs(sweep, result, StoppedAt(clean_.conversation, index));
             return;
         }
-        ExpectRunEndedAs(sweep, result, Completed(clean_.conversation));
+        ExpectRunEndedAs(sweep, result, clean_.completed);
         EXPECT_TRUE(SameTrace(sweep.bench.target.trace().entries(), clean_.entries))
             << "the conversation changed";
         EXPECT_TRUE(SamePower(sweep.bench.target.trace().powerEvents(), clean_.power));
@@ -171,12 +174,12 @@ TEST_P(StopSweepTest, AStopDuringAPowerWaitOnlyShortensIt) {
             case PowerOn:
                 EXPECT_EQ(sweep.bench.target.trace().entries().front().time, click)
                     << "the power-on wait was not cut at the click";
-                ExpectRunEndedAs(sweep, result, Completed(clean_.conversation));
+                ExpectRunEndedAs(sweep, result, clean_.completed);
                 break;
             case RunEnd:
                 EXPECT_EQ(sweep.bench.target.now(), click)
                     << "the run end's power-off wait was not cut at the click";
-                ExpectRunEndedAs(sweep, result, Completed(clean_.conversation));
+                ExpectRunEndedAs(sweep, result, clean_.completed);
                 break;
         }
     }

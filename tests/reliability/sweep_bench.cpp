@@ -135,13 +135,16 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
             break;
         case Operation::Blank:
             break;
-        case Operation::ProgramBuffer:
+        case Operation::ProgramBuffer: {
+            // The pattern by address, made once: a bench is built for every case of a sweep.
+            const std::vector<std::uint8_t> pattern = Pattern(0, 0x10000);
             ForEachRangeAddress(device, [&](std::uint16_t address) {
                 if (address < 0xFFF6 || address > 0xFFFD) {
-                    state.image[address] = Pattern(address, 1)[0];
+                    state.image[address] = pattern[address];
                 }
             });
             break;
+        }
         case Operation::VerifyBuffer:
             bench.programChipWithPattern();
             ForEachRangeAddress(

@@ -42,4 +42,30 @@ TEST(Scheduler, AdvancesNeitherBackwardsNorPastAQueuedAction) {
     EXPECT_EQ(scheduler.now(), sim::Time{8ms});
 }
 
+// An id stays its action's alone: withdrawing an action that already ran leaves the one that
+// took its place in the queue, and thousands of timers started and withdrawn (as every byte
+// wait does) leave the order of what remains as it was.
+TEST(Scheduler, AnOldIdWithdrawsNothingAndWithdrawnTimersLeaveTheOrderAlone) {
+    sim::Scheduler scheduler;
+    std::string order;
+    const auto ran = scheduler.at(sim::Time{1ms}, [&] { order += 'a'; });
+    scheduler.runNext();
+    scheduler.at(sim::Time{2ms}, [&] { order += 'b'; });
+    scheduler.cancel(ran);
+    scheduler.cancel(0);
+    scheduler.at(sim::Time{9ms}, [&] { order += 'd'; });
+    scheduler.at(sim::Time{3ms}, [&] { order += 'c'; });
+    for (int i = 0; i < 5000; ++i) {
+        scheduler.cancel(scheduler.at(sim::Time{std::chrono::microseconds(2500 + i)}, [&] {
+            order += '!';
+        }));
+    }
+    EXPECT_EQ(scheduler.nextTime(), sim::Time{2ms});
+    while (scheduler.runNext()) {
+    }
+    EXPECT_EQ(order, "abcd");
+    EXPECT_TRUE(scheduler.empty());
+    EXPECT_EQ(scheduler.nextTime(), std::nullopt);
+}
+
 }  // namespace
