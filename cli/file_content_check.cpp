@@ -83,7 +83,7 @@ std::string NothingToProgramText(const CurrentDevice& device) {
            "), every byte $FF; give the file (program FILE), or read a chip into the image first";
 }
 
-bool CheckFileContent(CommandKind kind, const std::string& path, const S19FileCheck& check,
+bool CheckFileContent(CommandKind kind, const std::string& path, const FileRecordCheck& check,
                       const CurrentDevice& device, TextPanel& panel) {
     const std::string what = CommandName(kind);
     if (check.programBytes == 0) {

@@ -32,7 +32,7 @@ std::optional<FlashImage> ReadSimImageFile(const std::string& name, std::string&
     }
     FlashImage image;
     while (auto line = records.nextRecord()) {
-        if (IsS19FormatError(*line)) {
+        if (IsFormatError(*line)) {
             error = records.problem();
             return std::nullopt;
         }

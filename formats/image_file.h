@@ -13,7 +13,7 @@ namespace tarvo {
 
 // The file's data records, read afresh at each start: through the S19 reader for an S19 file,
 // through libsrecord for the others.
-std::unique_ptr<S19RecordSource> ImageFileRecords(const std::string& name);
+std::unique_ptr<ImageRecordSource> ImageFileRecords(const std::string& name);
 
 // Loads the file into the image buffer with the S19 reader's messages and side effects:
 // "Open File Error!!!" for a file that cannot be read, "Format S19 File....Error" for one the

@@ -156,8 +156,8 @@ bool SrecordFileRecords::fill() {
                 }
                 const std::size_t take =
                     std::min({kRecordBytes, length - done, std::size_t{kAddressSpace - at}});
-                S19Line line;
-                line.kind = S19LineKind::Data;
+                ImageRecord line;
+                line.kind = RecordKind::Data;
                 line.type = kDataRecordType;
                 line.address = static_cast<std::uint16_t>(at);
                 line.count = static_cast<std::uint8_t>(take + kAddressAndChecksumBytes);
@@ -188,8 +188,8 @@ bool SrecordFileRecords::fill() {
 bool SrecordFileRecords::failWith(const std::string& problem) {
     problem_ = problem;
     failed_ = true;
-    S19Line failed;
-    failed.kind = S19LineKind::FormatError;
+    ImageRecord failed;
+    failed.kind = RecordKind::FormatError;
     pending_.push_back(std::move(failed));
     return true;
 }
@@ -201,7 +201,7 @@ void SrecordFileRecords::takeWarnings() {
     quit_->warnings.clear();
 }
 
-std::optional<S19Line> SrecordFileRecords::nextRecord() {
+std::optional<ImageRecord> SrecordFileRecords::nextRecord() {
     if (!input_) {
         return std::nullopt;
     }
@@ -210,7 +210,7 @@ std::optional<S19Line> SrecordFileRecords::nextRecord() {
             return std::nullopt;
         }
     }
-    S19Line line = std::move(pending_.front());
+    ImageRecord line = std::move(pending_.front());
     pending_.pop_front();
     return line;
 }

@@ -27,7 +27,7 @@ namespace tarvo {
 
 class SrecordQuit;
 
-class SrecordFileRecords : public S19RecordSource {
+class SrecordFileRecords : public ImageRecordSource {
 public:
     // Records of at most this many data bytes, as many as an S1 record the program routine
     // takes whole.
@@ -45,7 +45,7 @@ public:
     bool start() override;
     // Data records in the file's order; a FormatError record (and problem()) when the library
     // rejects a line or a checksum.
-    std::optional<S19Line> nextRecord() override;
+    std::optional<ImageRecord> nextRecord() override;
     void stop() override;
 
     // The library's reason for the last failure, naming the file and line where it does.
@@ -68,7 +68,7 @@ private:
     std::optional<std::uint32_t> loadAddress_;
     std::unique_ptr<SrecordQuit> quit_;
     boost::shared_ptr<srecord::input> input_;
-    std::deque<S19Line> pending_;
+    std::deque<ImageRecord> pending_;
     std::string problem_;
     std::vector<std::string> warnings_;
     std::size_t bytesAbove_ = 0;

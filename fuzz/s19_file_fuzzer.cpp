@@ -47,7 +47,7 @@ void FillWithSentinel(ImageBuffer& image) {
     }
 }
 
-void CheckBlocksOf(const S19Line& record, const CurrentDevice& device, std::size_t& blocks,
+void CheckBlocksOf(const ImageRecord& record, const CurrentDevice& device, std::size_t& blocks,
                    std::size_t& bytes) {
     LeftOutBytes leftOut;
     std::size_t nextOffset = 0;
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const CurrentDevice& device = loaded->device;
-    KeptS19Records kept;
-    const S19FileCheck check = CheckS19File(path, device, &kept);
+    KeptRecords kept;
+    const FileRecordCheck check = CheckS19File(path, device, &kept);
     Check(check.keepError.empty() && kept.size() == check.records);
     Check(check.opened);
     Check(check.formatErrorLine.has_value() == !sink.errors.empty());
@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t bytes = 0;
     Check(kept.start());
     while (const auto keptRecord = kept.nextRecord()) {
-        const S19Line& record = *keptRecord;
-        Check(record.kind == S19LineKind::Data && record.type == 1);
+        const ImageRecord& record = *keptRecord;
+        Check(record.kind == RecordKind::Data && record.type == 1);
         Check(record.data.size() == record.count - 3u);
         std::uint16_t address = record.address;
         for (std::uint8_t value : record.data) {

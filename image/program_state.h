@@ -22,7 +22,7 @@ struct ProgramState {
     SecurityBytes SecurityCode{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     SecurityBytes UserSecurityCode{};
     SecurityOption SecurityChoice = SecurityOption::LoadFromBuffer;  // the group's entry chosen
-    std::string FilePath;      // full path of the opened S19 file
+    std::string FilePath;      // full path of the opened image file
     std::string FileNameText;  // what the file-name box shows: the name without folders
 
     bool Busy = false;

@@ -7,10 +7,10 @@ namespace tarvo {
 
 void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path) {
     S19FileRecords records(path);
-    LoadS19Records(state, sink, records);
+    LoadImageRecords(state, sink, records);
 }
 
-void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& records) {
+void LoadImageRecords(ProgramState& state, MessageSink& sink, ImageRecordSource& records) {
     if (!records.start()) {
         sink.errorBox(kOpenFileError);
         return;
@@ -19,7 +19,7 @@ void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& rec
         const StartedRecords started(records);
         ClearBuffer(state, sink);
         while (auto line = records.nextRecord()) {
-            if (IsS19FormatError(*line)) {
+            if (IsFormatError(*line)) {
                 sink.errorBox(kFormatS19Error);
                 break;
             }

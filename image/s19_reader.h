@@ -21,7 +21,7 @@ inline constexpr const char* kOpenFileError = "Open File Error!!!";
 void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path);
 
 // The same load from any source of records: "Open File Error!!!" when it cannot start.
-void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& records);
+void LoadImageRecords(ProgramState& state, MessageSink& sink, ImageRecordSource& records);
 
 // The path with everything up to and including its last "/" or "\" removed.
 std::string FileNameWithoutFolders(const std::string& path);

@@ -16,11 +16,11 @@ namespace {
 
 // Walks the file record by record, programming as it reads, so that everything before a bad
 // line is programmed as the walk reaches it.
-RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes& leftOut,
+RunResult ProgramRecords(Session& session, ImageRecordSource& reader, LeftOutBytes& leftOut,
                          std::size_t& programmedBytes) {
     const StartedRecords started(reader);
     while (auto line = reader.nextRecord()) {
-        if (IsS19FormatError(*line)) {
+        if (IsFormatError(*line)) {
             return EndWithFileError(session, kFormatS19Error);
         }
         for (const ProgramBlock& block :
@@ -43,7 +43,7 @@ RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes
 
 }  // namespace
 
-RunResult ProgramHexFile(Session& session, S19RecordSource& file) {
+RunResult ProgramHexFile(Session& session, ImageRecordSource& file) {
     if (auto ended = OpenProgram(session, &file)) {
         return *ended;
     }

@@ -9,10 +9,10 @@
 
 namespace tarvo {
 
-std::optional<RunResult> OpenProgram(Session& session, S19RecordSource* file) {
+std::optional<RunResult> OpenProgram(Session& session, ImageRecordSource* file) {
     session.panel.setCaptionColour(Button::Program, CaptionColour::Red);
     if (file != nullptr) {
-        LoadS19Records(session.state, session.panel, *file);
+        LoadImageRecords(session.state, session.panel, *file);
     }
     // Only an erased chip can be programmed, and its code is all $FF.
     if (auto ended = OpenOperation(

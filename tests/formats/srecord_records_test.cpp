@@ -26,8 +26,8 @@ struct RecordingSink : MessageSink {
     void showSecurityBoxes(const SecurityBytes&, bool) override {}
 };
 
-std::vector<S19Line> AllRecords(S19RecordSource& source) {
-    std::vector<S19Line> lines;
+std::vector<ImageRecord> AllRecords(ImageRecordSource& source) {
+    std::vector<ImageRecord> lines;
     EXPECT_TRUE(source.start());
     while (auto line = source.nextRecord()) {
         lines.push_back(*line);
@@ -44,7 +44,7 @@ const char* kLongRecord =
 TEST(SrecordRecordsTest, IntelHexRecordsComeInBlocksOfAtMost32Bytes) {
     TempFolder folder;
     SrecordFileRecords records(folder.writeText("long.ihx", kLongRecord), ImageFormat::IntelHex);
-    const std::vector<S19Line> lines = AllRecords(records);
+    const std::vector<ImageRecord> lines = AllRecords(records);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].address, 0xEC00);
     EXPECT_EQ(lines[0].data.size(), 32u);
@@ -59,7 +59,7 @@ TEST(SrecordRecordsTest, BinaryLoadsAtItsAddressAndNeedsOne) {
     TempFolder folder;
     const std::string path = folder.writeText("two.bin", std::string("\x12\x34", 2));
     SrecordFileRecords placed(path, ImageFormat::Binary, 0xFFFE);
-    const std::vector<S19Line> lines = AllRecords(placed);
+    const std::vector<ImageRecord> lines = AllRecords(placed);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].address, 0xFFFE);
     EXPECT_EQ(lines[0].data, (std::vector<std::uint8_t>{0x12, 0x34}));
@@ -91,12 +91,12 @@ TEST(SrecordRecordsTest, MalformedLinesAndChecksumsAreFormatErrorsWithTheLibrary
     for (const Case& c : cases) {
         SrecordFileRecords records(folder.writeText(c.name, c.text), ImageFormat::IntelHex);
         ASSERT_TRUE(records.start());
-        std::optional<S19Line> last;
+        std::optional<ImageRecord> last;
         while (auto line = records.nextRecord()) {
             last = line;
         }
         ASSERT_TRUE(last) << c.name;
-        EXPECT_EQ(last->kind, S19LineKind::FormatError) << c.name;
+        EXPECT_EQ(last->kind, RecordKind::FormatError) << c.name;
         EXPECT_NE(records.problem().find(c.name), std::string::npos) << records.problem();
         EXPECT_NE(records.problem().find(c.reason), std::string::npos) << records.problem();
     }
@@ -133,7 +133,7 @@ TEST(ImageFileTest, CheckNamesBytesOutsideTheRangesAndStopsAtABadLine) {
     TempFolder folder;
     ProgramState state;
     SelectDevice(state, 1);  // JK3: $EC00..$FBFF,$FFD0..$FFFF
-    KeptS19Records kept;
+    KeptRecords kept;
     const ImageFileCheck good = CheckImageFile(
         folder.writeText("mixed.ihx", ":02EBFF00AABBAF\n:00000001FF\n"), state.device, &kept);
     EXPECT_TRUE(good.walk.opened);

@@ -306,7 +306,7 @@ TEST(UnreadableFileTest, AReadFailingHalfWayStopsTheWalk) {
     EXPECT_GT(blocks.size(), 0u);
     EXPECT_LT(blocks.size(), lines.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const S19Line record = ParseS19Line(lines[i]);
+        const ImageRecord record = ParseS19Line(lines[i]);
         ASSERT_EQ(blocks[i].first, record.address);
         ASSERT_EQ(blocks[i].data, record.data);
     }

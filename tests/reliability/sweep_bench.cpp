@@ -107,8 +107,8 @@ const OperationFacts& FactsOf(Operation operation) {
 std::vector<std::pair<std::uint16_t, std::uint8_t>> SweepFileBytes(sim::DeviceKind device) {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> bytes;
     for (const std::string& text : SweepFileLines(device)) {
-        const S19Line line = ParseS19Line(text);
-        if (line.kind != S19LineKind::Data) {
+        const ImageRecord line = ParseS19Line(text);
+        if (line.kind != RecordKind::Data) {
             continue;
         }
         for (std::size_t i = 0; i < line.data.size(); ++i) {
