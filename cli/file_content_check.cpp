@@ -67,9 +67,9 @@ bool CheckBytesOutside(CommandKind kind, const std::string& path, const LeftOutB
 }
 
 bool ImageHoldsData(const ProgramState& state) {
-    for (const DeviceBlock& block : DeviceBlocks(state.device)) {
+    for (const DeviceBlock& block : DeviceBlocks(state.Device)) {
         for (int i = 0; i < block.size; ++i) {
-            if (state.image[static_cast<std::uint16_t>(block.start + i)] != 0xFF) {
+            if (state.Image[static_cast<std::uint16_t>(block.start + i)] != 0xFF) {
                 return true;
             }
         }

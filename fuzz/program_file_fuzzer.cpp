@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(bench->endedOnce());
     const Flash afterProgram = ChipFlash(bench->target);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Check(afterProgram == ExpectedFlash(text, bench->state.device));
+    Check(afterProgram == ExpectedFlash(text, bench->state.Device));
 
     bench->panel.forget();
     const RunResult verified = VerifyDeviceClick(bench->session);

@@ -25,7 +25,7 @@ void LoadImageRecords(ProgramState& state, MessageSink& sink, ImageRecordSource&
             }
             std::uint16_t address = line->address;
             for (std::uint8_t byte : line->data) {
-                state.image[address++] = byte;
+                state.Image[address++] = byte;
             }
         }
     }

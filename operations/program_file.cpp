@@ -24,7 +24,7 @@ RunResult ProgramRecords(Session& session, ImageRecordSource& reader, LeftOutByt
             return EndWithFileError(session, kFormatS19Error);
         }
         for (const ProgramBlock& block :
-             ProgramBlocksOfRecord(*line, session.state.device, leftOut)) {
+             ProgramBlocksOfRecord(*line, session.state.Device, leftOut)) {
             const ProgramReply reply = session.host->programBlock(session, block.start, block.data);
             if (reply.exchange != Exchange::Ok) {
                 return EndWithExchangeFailure(session, reply.exchange);
@@ -56,11 +56,11 @@ RunResult ProgramHexFile(Session& session, ImageRecordSource& file) {
     std::size_t programmedBytes = 0;
     const RunResult result = ProgramRecords(session, file, leftOut, programmedBytes);
     if (leftOut.count > 0) {
-        session.panel.notice(LeftOutNotice(leftOut, session.state.device));
+        session.panel.notice(LeftOutNotice(leftOut, session.state.Device));
     }
     // "Device Program Complete..." alone would pass for a programmed chip.
     if (result == RunResult::Success && programmedBytes == 0) {
-        session.panel.notice(NothingProgrammedNotice(session.state.device));
+        session.panel.notice(NothingProgrammedNotice(session.state.Device));
     }
     return result;
 }

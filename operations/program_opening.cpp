@@ -19,7 +19,7 @@ std::optional<RunResult> OpenProgram(Session& session, ImageRecordSource* file) 
             session, {Task::Program, "Program", kBlankSecurityCode, kSecurityNotBlankText})) {
         return ended;
     }
-    SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
+    SetGauge(session, 0, RangesGaugeMaximum(session.state.Device), 0);
     return std::nullopt;
 }
 

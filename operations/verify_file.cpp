@@ -80,7 +80,7 @@ RunResult VerifyHexFile(Session& session, ImageRecordSource& reader) {
     if (auto ended = OpenVerify(session, &reader)) {
         return *ended;
     }
-    SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
+    SetGauge(session, 0, RangesGaugeMaximum(session.state.Device), 0);
     session.panel.setStatus("Verifying Device From File \"" +
                             FileNameAsShown(session.state.FileNameText) + "\"");
     if (!reader.start()) {

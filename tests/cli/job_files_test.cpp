@@ -40,7 +40,7 @@ TEST(CheckedJobFiles, AFileRewrittenAfterItsCheckRunsAsItWasChecked) {
     ProgramState state;
     SelectDevice(state, 1);
     ExitCode failure = ExitCode::Success;
-    const auto files = CheckJobFiles(*parsed.options, state.device, panel, failure);
+    const auto files = CheckJobFiles(*parsed.options, state.Device, panel, failure);
     ASSERT_TRUE(files) << err.str();
 
     // Between the check and the run the file is replaced, by other data and by a bad line.

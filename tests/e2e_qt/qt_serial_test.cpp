@@ -84,10 +84,10 @@ TEST(QtSerialTest, ReadsAndVerifiesAChipOnAPseudoTerminal) {
     const auto flash = server.flash();
     for (unsigned a = 0xEC00; a <= 0xFFFF; ++a) {
         if (a <= 0xFBFF || a >= 0xFFD0) {
-            ASSERT_EQ(bench.state.image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
+            ASSERT_EQ(bench.state.Image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
         }
     }
-    EXPECT_EQ(bench.state.image[0xEC01], PatternImage().at(0xEC01));
+    EXPECT_EQ(bench.state.Image[0xEC01], PatternImage().at(0xEC01));
 
     ASSERT_EQ(VerifyDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
     EXPECT_EQ(bench.panel.lastStatus(), "Device Verify Complete...");
@@ -114,7 +114,7 @@ TEST(QtSerialTest, BurstsReachTheRoutineOnlyWithTwoStopBits) {
         ASSERT_TRUE(bench.opened);
         bench.session.routineBursts = true;
         ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
-        EXPECT_EQ(bench.state.image[0xEC01], PatternImage().at(0xEC01));
+        EXPECT_EQ(bench.state.Image[0xEC01], PatternImage().at(0xEC01));
         const sim::Trace trace = server.trace();
         EXPECT_EQ(sim::rangeRequests(trace).size(), 131u);
         // The last request's five frames, one stop bit and one bit of idle line apart.

@@ -114,8 +114,8 @@ TEST(ImageFileTest, LoadingGivesTheS19ReadersMessages) {
     OpenImageFile(state, sink, folder.writeText("ok.ihx", ":02FFF600A55A0A\n:00000001FF\n"));
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_TRUE(state.FileLoaded);
-    EXPECT_EQ(state.image[0xFFF6], 0xA5);
-    EXPECT_EQ(state.image[0xFFF7], 0x5A);
+    EXPECT_EQ(state.Image[0xFFF6], 0xA5);
+    EXPECT_EQ(state.Image[0xFFF7], 0x5A);
     // The security code follows the loaded bytes, as for an S19 file.
     EXPECT_EQ(state.SecurityCode[0], 0xA5);
 
@@ -126,7 +126,7 @@ TEST(ImageFileTest, LoadingGivesTheS19ReadersMessages) {
 
     const std::string bin = folder.writeText("b.bin", std::string("\x42", 1));
     OpenImageFile(state, sink, bin + "@0xEC10");
-    EXPECT_EQ(state.image[0xEC10], 0x42);
+    EXPECT_EQ(state.Image[0xEC10], 0x42);
 }
 
 TEST(ImageFileTest, CheckNamesBytesOutsideTheRangesAndStopsAtABadLine) {
@@ -135,7 +135,7 @@ TEST(ImageFileTest, CheckNamesBytesOutsideTheRangesAndStopsAtABadLine) {
     SelectDevice(state, 1);  // JK3: $EC00..$FBFF,$FFD0..$FFFF
     KeptRecords kept;
     const ImageFileCheck good = CheckImageFile(
-        folder.writeText("mixed.ihx", ":02EBFF00AABBAF\n:00000001FF\n"), state.device, &kept);
+        folder.writeText("mixed.ihx", ":02EBFF00AABBAF\n:00000001FF\n"), state.Device, &kept);
     EXPECT_TRUE(good.walk.opened);
     EXPECT_FALSE(good.walk.formatErrorLine);
     EXPECT_EQ(good.walk.leftOut.count, 1u);  // $EBFF
@@ -143,7 +143,7 @@ TEST(ImageFileTest, CheckNamesBytesOutsideTheRangesAndStopsAtABadLine) {
     EXPECT_EQ(kept.size(), 1u);
 
     const ImageFileCheck bad =
-        CheckImageFile(folder.writeText("bad.ihx", ":02EC0000ZZ\n"), state.device);
+        CheckImageFile(folder.writeText("bad.ihx", ":02EC0000ZZ\n"), state.Device);
     ASSERT_TRUE(bad.walk.formatErrorLine);
     EXPECT_NE(bad.problem.find("bad.ihx: 1:"), std::string::npos) << bad.problem;
 }
@@ -153,7 +153,7 @@ TEST(IntelHexWriterTest, WritesTheRangesAsTheLibraryReadsThemBack) {
     ProgramState state;
     SelectDevice(state, 0);  // JK1: $F600..$FBFF,$FFD0..$FFFF
     for (unsigned a = 0; a <= 0xFFFF; ++a) {
-        state.image[static_cast<std::uint16_t>(a)] = static_cast<std::uint8_t>(a * 7 + 3);
+        state.Image[static_cast<std::uint16_t>(a)] = static_cast<std::uint8_t>(a * 7 + 3);
     }
     const std::vector<std::string> lines = IntelHexLines(state);
     ASSERT_EQ(lines.size(), 96u + 3u + 1u);
@@ -167,8 +167,8 @@ TEST(IntelHexWriterTest, WritesTheRangesAsTheLibraryReadsThemBack) {
     EXPECT_TRUE(sink.errors.empty());
     for (unsigned a = 0xF600; a <= 0xFFFF; ++a) {
         if (a <= 0xFBFF || a >= 0xFFD0) {
-            ASSERT_EQ(back.image[static_cast<std::uint16_t>(a)],
-                      state.image[static_cast<std::uint16_t>(a)])
+            ASSERT_EQ(back.Image[static_cast<std::uint16_t>(a)],
+                      state.Image[static_cast<std::uint16_t>(a)])
                 << std::hex << a;
         }
     }

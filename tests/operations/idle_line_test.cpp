@@ -135,7 +135,7 @@ const OperationCase kOperations[] = {
     {"Program", ProgramDeviceClick,
      [](OperationBench& b) {
          for (unsigned a = 0xEC00; a <= 0xEC7F; ++a) {
-             b.state.image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
+             b.state.Image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
          }
      }},
     {"Verify", VerifyDeviceClick, [](OperationBench&) {}},

@@ -183,7 +183,7 @@ TEST(RoundTripTest, ProgramVerifyReadLeaveChipAndBufferEqualToTheFile) {
             const auto found = expected.find(address);
             const std::uint8_t want = found == expected.end() ? 0xFF : found->second;
             ASSERT_EQ(bench.target.chip().flash(address), want) << std::hex << a;
-            ASSERT_EQ(bench.state.image[address], want) << std::hex << a;
+            ASSERT_EQ(bench.state.Image[address], want) << std::hex << a;
         }
     }
 }

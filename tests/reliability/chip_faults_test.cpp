@@ -92,7 +92,7 @@ TEST(ChipFaultDetailTest, AByteThatWillNotProgramIsNamedByTheVerifyThatFollows) 
     sweep.bench.target.faults().refuseProgramAt(0xEC05);
     ASSERT_EQ(sweep.run(), RunResult::Success);
     EXPECT_EQ(sweep.bench.target.chip().flash(0xEC05), 0xFF);
-    EXPECT_EQ(sweep.bench.target.chip().flash(0xEC06), sweep.bench.state.image[0xEC06]);
+    EXPECT_EQ(sweep.bench.target.chip().flash(0xEC06), sweep.bench.state.Image[0xEC06]);
 
     sweep.bench.panel.forget();
     EXPECT_EQ(VerifyDeviceClick(sweep.bench.session), RunResult::VerifyMismatch);

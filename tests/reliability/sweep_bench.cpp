@@ -126,7 +126,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
     }
     ProgramState& state = bench.state;
     sim::Chip& chip = bench.target.chip();
-    const CurrentDevice& device = state.device;
+    const CurrentDevice& device = state.Device;
     switch (config.operation) {
         case Operation::Erase:
             // Something to erase, and a code that the blank code does not open.
@@ -138,14 +138,14 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
         case Operation::ProgramBuffer:
             ForEachRangeAddress(device, [&](std::uint16_t address) {
                 if (address < 0xFFF6 || address > 0xFFFD) {
-                    state.image[address] = Pattern(address, 1)[0];
+                    state.Image[address] = Pattern(address, 1)[0];
                 }
             });
             break;
         case Operation::VerifyBuffer:
             bench.programChipWithPattern();
             ForEachRangeAddress(
-                device, [&](std::uint16_t address) { state.image[address] = chip.flash(address); });
+                device, [&](std::uint16_t address) { state.Image[address] = chip.flash(address); });
             break;
         case Operation::VerifyFile:
             for (const auto& [address, value] : SweepFileBytes(config.device)) {
@@ -165,7 +165,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
             bench.programChipWithPattern();
             chip.setSecurityBytes(kReadChipCode);
             // A buffer, a file and a code from before, so that what the read changes shows.
-            state.image.bytes().fill(0x5A);
+            state.Image.bytes().fill(0x5A);
             state.FileLoaded = true;
             state.FilePath = folder.pathOf("old.s19");
             state.FileNameText = "old.s19";
@@ -184,7 +184,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
 void SweepBench::takeStateBefore() {
     const ProgramState& state = bench.state;
     flashBefore = chipFlash();
-    imageBefore = state.image.bytes();
+    imageBefore = state.Image.bytes();
     fileNameBefore = state.FileNameText;
     fileLoadedBefore = state.FileLoaded;
     codeBefore = state.SecurityCode;
@@ -203,7 +203,7 @@ std::array<std::uint8_t, 0x10000> SweepBench::chipFlash() {
     std::array<std::uint8_t, 0x10000> flash;
     flash.fill(0xFF);
     const sim::Chip& chip = bench.target.chip();
-    ForEachRangeAddress(bench.state.device,
+    ForEachRangeAddress(bench.state.Device,
                         [&](std::uint16_t address) { flash[address] = chip.flash(address); });
     return flash;
 }

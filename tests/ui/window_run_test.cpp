@@ -29,7 +29,7 @@ TEST_F(WindowRun, ProgramsAndVerifiesTheBufferWithCaptionsAndTexts) {
     std::vector<std::uint8_t> pattern;
     for (int i = 0; i < 32; ++i) {
         pattern.push_back(static_cast<std::uint8_t>(0xA0 ^ i));
-        form->state().image[static_cast<std::uint16_t>(0xEC00 + i)] = pattern.back();
+        form->state().Image[static_cast<std::uint16_t>(0xEC00 + i)] = pattern.back();
     }
 
     form->programButton->click();
