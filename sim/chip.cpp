@@ -210,7 +210,7 @@ void Chip::runCpu(std::uint64_t cyclesSpent) {
     mode_ = ChipMode::Running;
     const Time start = now();
     const std::uint64_t base = cpu_.totalCycles() - cyclesSpent;
-    auto localTime = [&] { return start + cyclesToTime(cpu_.totalCycles() - base); };
+    auto localTime = [&] { return start + CyclesToTime(cpu_.totalCycles() - base); };
     for (;;) {
         const std::uint16_t pc = cpu_.regs().pc;
         if (RomRoutines::isEntryPoint(pc)) {

@@ -21,7 +21,7 @@ struct ConversationCase {
 };
 
 void PrintTo(const ConversationCase& c, std::ostream* out) {
-    *out << sim::deviceName(c.device) << (c.routineBursts ? " in bursts" : "");
+    *out << sim::DeviceName(c.device) << (c.routineBursts ? " in bursts" : "");
 }
 
 class ConversationTest : public ::testing::TestWithParam<ConversationCase> {
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(AllChips, ConversationTest,
                                            ConversationCase{sim::DeviceKind::JK3, true},
                                            ConversationCase{sim::DeviceKind::JL3, true}),
                          [](const auto& info) {
-                             return std::string(sim::deviceName(info.param.device)) +
+                             return std::string(sim::DeviceName(info.param.device)) +
                                     (info.param.routineBursts ? "InBursts" : "");
                          });
 

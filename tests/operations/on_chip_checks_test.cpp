@@ -46,7 +46,7 @@ struct Scenario {
 };
 
 void PrintTo(const Scenario& s, std::ostream* out) {
-    *out << sim::deviceName(s.device) << " " << CheckName(s.check);
+    *out << sim::DeviceName(s.device) << " " << CheckName(s.check);
     if (s.differs) {
         *out << " at $" << std::hex << std::uppercase << *s.differs;
     }
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(DifferingBytes, OnChipChecksTest, ::testing::ValuesIn(S
                          [](const auto& info) {
                              const Scenario& s = info.param;
                              std::ostringstream name;
-                             name << sim::deviceName(s.device) << CheckName(s.check);
+                             name << sim::DeviceName(s.device) << CheckName(s.check);
                              if (s.differs) {
                                  name << "At" << std::hex << std::uppercase << *s.differs;
                              } else {

@@ -35,7 +35,7 @@ std::vector<std::string> SweepFileLines(sim::DeviceKind device) {
 }
 
 std::string SweepFileName(sim::DeviceKind device) {
-    return "sweep-" + std::string(sim::deviceName(device)) + ".s19";
+    return "sweep-" + std::string(sim::DeviceName(device)) + ".s19";
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ std::string OperationName(Operation operation) {
 }
 
 std::string ConfigName(const SweepConfig& config) {
-    return OperationName(config.operation) + std::string(sim::deviceName(config.device)) +
+    return OperationName(config.operation) + std::string(sim::DeviceName(config.device)) +
            (config.routineBursts ? "InBursts" : "") + (config.second ? "Second" : "") +
            (config.session ? "InSession" : "");
 }

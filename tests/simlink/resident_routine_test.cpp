@@ -337,7 +337,7 @@ TEST(ResidentRoutine, TheHostsIdleTimeCoversItsWayBackToGetbyte) {
     }
     std::printf(
         "[ routine gap ] resident: needs %.1f us (%llu bus cycles); the host keeps %.1f us\n",
-        works.count() / 1000.0, static_cast<unsigned long long>(sim::timeToCycles(works)),
+        works.count() / 1000.0, static_cast<unsigned long long>(sim::TimeToCycles(works)),
         hostGap.count() / 1000.0);
     EXPECT_LE(works * 5 / 4, hostGap);
 }
