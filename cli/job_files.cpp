@@ -114,11 +114,10 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
     if (check.formatErrorLine && !file.problem.empty()) {
         // The S19 reader's text is for S19 files: another format's error names its own.
         const ImageFormat format = FormatOfFile(ParseImageFileName(path).path);
-        const std::string heading =
-            format == ImageFormat::S19
-                ? std::string(kFormatS19Error) + " " + name
-                : name + " is not a readable " + ImageFormatName(format) + " file";
-        panel.error(what + ": " + heading + ": " + file.problem);
+        panel.error(what + ": " +
+                    (format == ImageFormat::S19
+                         ? std::string(kFormatS19Error) + " " + name + ": " + file.problem
+                         : NotReadableFileText(name, format, file.problem)));
         return false;
     }
     if (check.formatErrorLine) {

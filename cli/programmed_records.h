@@ -20,6 +20,7 @@ public:
     // comes through as it is.
     std::optional<ImageRecord> nextRecord() override;
     void stop() override { file_.stop(); }
+    std::string formatErrorText() const override { return file_.formatErrorText(); }
 
 private:
     ImageRecordSource& file_;

@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "image/s19_reader.h"
+
 namespace tarvo {
 
 // Keeps the library's last message as the reason and throws instead of exiting. Its warnings
@@ -213,6 +215,15 @@ std::optional<ImageRecord> SrecordFileRecords::nextRecord() {
     ImageRecord line = std::move(pending_.front());
     pending_.pop_front();
     return line;
+}
+
+std::string SrecordFileRecords::formatErrorText() const {
+    // The library's reasons begin with the file's path; the text names the file as the window's
+    // file-name box does, without its folders.
+    const std::string pathPrefix = path_ + ": ";
+    return NotReadableFileText(
+        FileNameWithoutFolders(path_), format_,
+        problem_.starts_with(pathPrefix) ? problem_.substr(pathPrefix.size()) : problem_);
 }
 
 void SrecordFileRecords::stop() {

@@ -47,6 +47,9 @@ public:
     // rejects a line or a checksum.
     std::optional<ImageRecord> nextRecord() override;
     void stop() override;
+    // "NAME is not a readable FORMAT file: " and problem() without its leading path, NAME being
+    // the file's name without its folders.
+    std::string formatErrorText() const override;
 
     // The library's reason for the last failure, naming the file and line where it does.
     const std::string& problem() const { return problem_; }

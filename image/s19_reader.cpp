@@ -20,7 +20,7 @@ void LoadImageRecords(ProgramState& state, MessageSink& sink, ImageRecordSource&
         ClearBuffer(state, sink);
         while (auto line = records.nextRecord()) {
             if (IsFormatError(*line)) {
-                sink.errorBox(kFormatS19Error);
+                sink.errorBox(records.formatErrorText());
                 break;
             }
             std::uint16_t address = line->address;

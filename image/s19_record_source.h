@@ -25,6 +25,9 @@ public:
     virtual std::optional<ImageRecord> nextRecord() = 0;
     // Lets go of the file, if there is one.
     virtual void stop() = 0;
+    // What a walk says when it ends at a format error: "Format S19 File....Error" for an S19
+    // file, and for another format the file, its format and why it cannot be read.
+    virtual std::string formatErrorText() const = 0;
 };
 
 // Lets go of a started source's file when the walk over it leaves its scope, whichever way.
@@ -47,6 +50,7 @@ public:
     bool start() override { return reader_.open(path_); }
     std::optional<ImageRecord> nextRecord() override { return reader_.nextRecord(); }
     void stop() override { reader_.close(); }
+    std::string formatErrorText() const override { return kFormatS19Error; }
 
 private:
     std::string path_;
@@ -75,6 +79,10 @@ public:
     bool start() override;
     std::optional<ImageRecord> nextRecord() override;
     void stop() override {}
+    // The records' own file's text: they are kept from an S19 file unless the check says
+    // another format's.
+    std::string formatErrorText() const override { return formatErrorText_; }
+    void setFormatErrorText(std::string text) { formatErrorText_ = std::move(text); }
 
 private:
     bool spill(std::string& error);
@@ -84,6 +92,7 @@ private:
     std::size_t records_ = 0;
     std::size_t readAt_ = 0;  // into held_, when nothing was spilled
     bool readFailed_ = false;
+    std::string formatErrorText_ = kFormatS19Error;
 };
 
 }  // namespace tarvo

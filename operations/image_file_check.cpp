@@ -45,6 +45,10 @@ ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& devi
         }
     }
     records.stop();
+    if (keep != nullptr) {
+        keep->setFormatErrorText(
+            NotReadableFileText(file.path, format, "its checked records cannot be read back"));
+    }
     result.bytesAboveAddressSpace = records.bytesAboveAddressSpace();
     result.warnings = records.warnings();
     check.overlapping = overlaps.addresses();

@@ -21,7 +21,7 @@ RunResult ProgramRecords(Session& session, ImageRecordSource& reader, LeftOutByt
     const StartedRecords started(reader);
     while (auto line = reader.nextRecord()) {
         if (IsFormatError(*line)) {
-            return EndWithFileError(session, kFormatS19Error);
+            return EndWithFileError(session, reader.formatErrorText());
         }
         for (const ProgramBlock& block :
              ProgramBlocksOfRecord(*line, session.state.Device, leftOut)) {

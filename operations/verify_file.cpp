@@ -63,7 +63,7 @@ std::optional<RunResult> CompareRecords(Session& session, ImageRecordSource& rea
             if (auto ended = EndOfCompare(session, host.finishChecks(session))) {
                 return ended;
             }
-            return EndWithFileError(session, kFormatS19Error);
+            return EndWithFileError(session, reader.formatErrorText());
         }
         if (auto ended = EachPieceOfRecord(*line, [&](std::uint16_t first, auto expected) {
                 return EndOfCompare(session, host.compareRange(session, first, expected));

@@ -106,7 +106,7 @@ TEST(SrecordRecordsTest, MalformedLinesAndChecksumsAreFormatErrorsWithTheLibrary
     EXPECT_FALSE(folderItself.start());
 }
 
-TEST(ImageFileTest, LoadingGivesTheS19ReadersMessages) {
+TEST(ImageFileTest, LoadingGivesTheOpenErrorAndTheFilesOwnFormatError) {
     TempFolder folder;
     ProgramState state;
     SelectDevice(state, 1);
@@ -120,7 +120,10 @@ TEST(ImageFileTest, LoadingGivesTheS19ReadersMessages) {
     EXPECT_EQ(state.SecurityCode[0], 0xA5);
 
     OpenImageFile(state, sink, folder.writeText("bad.hex", ":02EC00000102FF\n"));
-    EXPECT_EQ(sink.errors, std::vector<std::string>{kFormatS19Error});
+    // A HEX file's error names its own format, never S19's.
+    EXPECT_EQ(sink.errors,
+              std::vector<std::string>{
+                  "bad.hex is not a readable Intel HEX file: 1: checksum mismatch (F0 != 00)"});
     OpenImageFile(state, sink, folder.pathOf("gone.hex"));
     EXPECT_EQ(sink.errors.back(), kOpenFileError);
 
