@@ -91,7 +91,7 @@ TEST(QtSerialTest, ReadsAndVerifiesAChipOnAPseudoTerminal) {
 
     ASSERT_EQ(VerifyDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
     EXPECT_EQ(bench.panel.lastStatus(), "Device Verify Complete...");
-    EXPECT_EQ(sim::rangeRequests(server.trace()).size(), 2u * 131u);
+    EXPECT_EQ(sim::RangeRequests(server.trace()).size(), 2u * 131u);
     // Seconds of waiting for the power cycles and for bytes: a wait that blocks costs next to
     // no processor time (this counts the chip's server thread too), one that spins costs it all.
     const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
@@ -116,7 +116,7 @@ TEST(QtSerialTest, BurstsReachTheRoutineOnlyWithTwoStopBits) {
         ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
         EXPECT_EQ(bench.state.Image[0xEC01], PatternImage().at(0xEC01));
         const sim::Trace trace = server.trace();
-        EXPECT_EQ(sim::rangeRequests(trace).size(), 131u);
+        EXPECT_EQ(sim::RangeRequests(trace).size(), 131u);
         // The last request's five frames, one stop bit and one bit of idle line apart.
         std::vector<sim::Time> starts;
         for (const sim::TraceEntry& entry : trace.entries()) {

@@ -64,9 +64,9 @@ TEST_P(ConversationTest, EraseClearsASecuredChipWithTheBlankCode) {
     const RunResult result = EraseDeviceClick(bench.session);
 
     expectSuccess(result, Button::Erase, "Erase Device Complete....");
-    const auto sent = sim::bytesSent(bench.target.trace(), sim::Direction::HostToChip);
+    const auto sent = sim::BytesSent(bench.target.trace(), sim::Direction::HostToChip);
     EXPECT_TRUE(std::all_of(sent.begin(), sent.begin() + 8, [](auto b) { return b == 0xFF; }));
-    EXPECT_EQ(sim::eraseRequests(bench.target.trace()), 1);
+    EXPECT_EQ(sim::EraseRequests(bench.target.trace()), 1);
     for (unsigned a = device.FlashStart; a <= 0xFFFF; ++a) {
         if (a <= device.FlashEnd || a >= device.VectorStart) {
             ASSERT_EQ(bench.target.chip().flash(static_cast<std::uint16_t>(a)), 0xFF) << a;

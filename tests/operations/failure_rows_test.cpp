@@ -265,7 +265,7 @@ TEST(FailureDetailTest, NoResponseComesExactly1500msAfterTheLastByte) {
     sim::Time lastArrival{0};
     for (const sim::TraceEntry& entry : entries) {
         if (!entry.lost && entry.time < report->time) {
-            lastArrival = std::max(lastArrival, sim::arrivalTime(entry));
+            lastArrival = std::max(lastArrival, sim::ArrivalTime(entry));
         }
     }
     EXPECT_EQ(report->time - lastArrival, std::chrono::milliseconds(1500));

@@ -28,7 +28,7 @@ LineTime MeasureLine(const sim::Trace& trace) {
         return time;
     }
     time.frames = entries.size();
-    time.used = sim::arrivalTime(entries.back()) - entries.front().time;
+    time.used = sim::ArrivalTime(entries.back()) - entries.front().time;
     time.bound = static_cast<std::int64_t>(entries.size()) * sim::kByteTime;
     return time;
 }

@@ -41,8 +41,8 @@ struct OperationBench : SimBench {
         }
     }
 
-    std::vector<sim::RangeRequest> rangeRequests() { return sim::rangeRequests(target.trace()); }
-    std::vector<sim::ProgramBlock> programBlocks() { return sim::programBlocks(target.trace()); }
+    std::vector<sim::RangeRequest> rangeRequests() { return sim::RangeRequests(target.trace()); }
+    std::vector<sim::ProgramBlock> programBlocks() { return sim::ProgramBlocks(target.trace()); }
 
     // The request list every walk over both ranges makes: BlockSize blocks of the flash, then
     // three 16-byte vector blocks.

@@ -99,7 +99,7 @@ TEST_F(StopTest, YesBeforeASendLeavesItUnsentAndEndsAsAUserStop) {
     };
     bench.panel.answerNext({true});
     EXPECT_EQ(EraseDeviceClick(bench.session), RunResult::UserStopped);
-    EXPECT_EQ(sim::eraseRequests(bench.target.trace()), 0);
+    EXPECT_EQ(sim::EraseRequests(bench.target.trace()), 0);
     EXPECT_EQ(bench.panel.lastStatus(), "User Stop Command Abort....");
     bench.expectOneRunEnd();
 }
@@ -114,7 +114,7 @@ TEST_F(StopTest, AClickDuringThePowerCycleAsksNothingAndTheRunGoesOn) {
               std::chrono::milliseconds(100))
         << "the power-off wait was cut short";
     // The security code still went out; the chip, powered only just now, may miss it.
-    EXPECT_FALSE(sim::bytesSent(bench.target.trace(), sim::Direction::HostToChip).empty());
+    EXPECT_FALSE(sim::BytesSent(bench.target.trace(), sim::Direction::HostToChip).empty());
     EXPECT_NE(result, RunResult::UserStopped);
     bench.expectOneRunEnd();
 }

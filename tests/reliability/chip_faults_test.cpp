@@ -46,8 +46,8 @@ TEST_P(ChipFaultTest, ARefusedSecurityCheckStopsAllButErase) {
         expected.kind = Outcome::Success;
     } else {
         expected.kind = Outcome::SecurityRefused;
-        EXPECT_TRUE(sim::rangeRequests(sweep.bench.target.trace()).empty());
-        EXPECT_TRUE(sim::programBlocks(sweep.bench.target.trace()).empty());
+        EXPECT_TRUE(sim::RangeRequests(sweep.bench.target.trace()).empty());
+        EXPECT_TRUE(sim::ProgramBlocks(sweep.bench.target.trace()).empty());
     }
     ExpectRunEndedAs(sweep, result, expected);
 }
@@ -99,7 +99,7 @@ TEST(ChipFaultDetailTest, AByteThatWillNotProgramIsNamedByTheVerifyThatFollows) 
     EXPECT_EQ(sweep.bench.panel.lastStatus(), "Verify Error Address : $EC05");
     EXPECT_EQ(sweep.bench.panel.errorTexts(),
               std::vector<std::string>{"Verify Error Address : $EC05"});
-    EXPECT_EQ(sim::rangeRequests(sweep.bench.target.trace()).size(), 1u);
+    EXPECT_EQ(sim::RangeRequests(sweep.bench.target.trace()).size(), 1u);
 }
 
 // The erase routine's $06 must come within the byte time-out. A later one finds the run ended
@@ -116,7 +116,7 @@ TEST(ChipFaultDetailTest, AMassEraseThatAnswersTooLateIsNoResponseAndErasesNothi
         ExpectRunEndedAs(sweep, result, expected);
         if (expected.kind == Outcome::NoResponse) {
             EXPECT_TRUE(sweep.chipFlash() == sweep.flashBefore);
-            EXPECT_EQ(sim::eraseRequests(sweep.bench.target.trace()), 1);
+            EXPECT_EQ(sim::EraseRequests(sweep.bench.target.trace()), 1);
         }
     }
 }
