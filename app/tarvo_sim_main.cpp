@@ -146,7 +146,7 @@ bool loadImage(Arguments& arguments) {
         return true;
     }
     std::string error;
-    auto image = tarvo::readS19FlashImage(arguments.imagePath, error);
+    auto image = tarvo::ReadS19FlashImage(arguments.imagePath, error);
     if (!image) {
         std::cerr << "tarvo-sim: " << error << "\n";
         return false;
@@ -163,7 +163,7 @@ bool loadImage(Arguments& arguments) {
     }
     if (outside > 0) {
         std::cerr << "tarvo-sim: " << outside << " bytes of " << arguments.imagePath
-                  << " lie outside the " << sim::deviceName(arguments.options.device)
+                  << " lie outside the " << sim::DeviceName(arguments.options.device)
                   << "'s flash and are left out\n";
     }
     arguments.options.flashImage = std::move(*image);

@@ -28,8 +28,8 @@ std::uint8_t PatternByte(std::uint16_t address) {
 }
 
 void FillWithPattern(ProgramState& state) {
-    FillRange(state.image, state.device.FlashStart, state.device.FlashEnd);
-    FillRange(state.image, state.device.VectorStart, state.device.VectorEnd);
+    FillRange(state.Image, state.Device.FlashStart, state.Device.FlashEnd);
+    FillRange(state.Image, state.Device.VectorStart, state.Device.VectorEnd);
 }
 
 std::string DeviceS19Text(const ProgramState& state) {

@@ -32,7 +32,7 @@ void OpenFullImage(benchmark::State& state) {
     HeadlessPanel panel;
     for (auto _ : state) {
         OpenS19File(program, panel, path);
-        benchmark::DoNotOptimize(program.image.bytes().data());
+        benchmark::DoNotOptimize(program.Image.bytes().data());
     }
     if (!panel.lastError.empty()) {
         state.SkipWithError(panel.lastError.c_str());

@@ -32,7 +32,7 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::vector<std::string> SimArguments(const LineRunSetup& setup, const std::string& tracePath) {
-    std::vector<std::string> arguments{"--device", std::string(sim::deviceName(setup.device)),
+    std::vector<std::string> arguments{"--device", std::string(sim::DeviceName(setup.device)),
                                        "--trace", tracePath};
     if (ChipStartsProgrammed(setup.operation)) {
         arguments.push_back("--image");

@@ -11,7 +11,7 @@
 namespace tarvo::bench {
 
 std::string PatternFile(const std::string& folder, sim::DeviceKind device) {
-    const std::string path = folder + "/pattern-" + std::string(sim::deviceName(device)) + ".s19";
+    const std::string path = folder + "/pattern-" + std::string(sim::DeviceName(device)) + ".s19";
     if (!std::filesystem::exists(path)) {
         ProgramState state;
         SelectDevice(state, DeviceListIndex(device));

@@ -343,7 +343,7 @@ std::optional<double> NetCpuPercent(const Measured& m) {
 
 std::string Label(const Measured& m) {
     return std::string(tarvo::bench::OperationName(m.operation)) + " " +
-           std::string(sim::deviceName(m.device));
+           std::string(sim::DeviceName(m.device));
 }
 
 // True when the run did not end as it should; then says why.
@@ -531,7 +531,7 @@ bool PrintPipelineTable(const Options& options, const std::string& workFolder) {
                 }
                 std::printf("%-20s %-6s %7ld%s\n",
                             (std::string(tarvo::bench::OperationName(operation)) + " " +
-                             std::string(sim::deviceName(device)))
+                             std::string(sim::DeviceName(device)))
                                 .c_str(),
                             pipeline ? "bursts" : "bytes", trips, cells.c_str());
                 std::fflush(stdout);

@@ -84,7 +84,7 @@ void ProgramVerifyRead(benchmark::State& state, sim::DeviceKind kind) {
 
 const bool registered = [] {
     for (sim::DeviceKind kind : {sim::DeviceKind::JK3, sim::DeviceKind::JK1}) {
-        const std::string device(sim::deviceName(kind));
+        const std::string device(sim::DeviceName(kind));
         for (BenchOperation operation : kAllOperations) {
             benchmark::RegisterBenchmark(
                 ("virtual/" + std::string(OperationName(operation)) + "/" + device).c_str(),

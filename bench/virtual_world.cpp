@@ -28,11 +28,11 @@ VirtualWorld::VirtualWorld(sim::DeviceKind kind) : target(kind) {
 
 void VirtualWorld::programChipWithPattern() {
     ProgramState programmed;
-    programmed.device = state.device;
+    programmed.Device = state.Device;
     FillWithPattern(programmed);
-    const CurrentDevice& device = programmed.device;
-    CopyRange(programmed.image, target.chip(), device.FlashStart, device.FlashEnd);
-    CopyRange(programmed.image, target.chip(), device.VectorStart, device.VectorEnd);
+    const CurrentDevice& device = programmed.Device;
+    CopyRange(programmed.Image, target.chip(), device.FlashStart, device.FlashEnd);
+    CopyRange(programmed.Image, target.chip(), device.VectorStart, device.VectorEnd);
 }
 
 void VirtualWorld::prepare(BenchOperation operation, const std::string& patternFile) {

@@ -64,7 +64,7 @@ int RunToEnd(const std::string& program, std::vector<std::string> words,
 std::vector<std::string> WholeJobArguments(const WholeJobSetup& setup, const std::string& terminal,
                                            const std::string& file, const std::string& tracePath) {
     std::vector<std::string> words{"--port", terminal, "--device",
-                                   std::string(sim::deviceName(setup.device)), "--quiet"};
+                                   std::string(sim::DeviceName(setup.device)), "--quiet"};
     if (!tracePath.empty()) {
         words.insert(words.end(), {"--trace", tracePath, "--force"});
     }
@@ -87,7 +87,7 @@ WholeJobResult RunWholeJob(const WholeJobSetup& setup) {
     WholeJobResult result;
     const std::string file = PatternFile(setup.workFolder, setup.device);
     const std::string outputPath = setup.workFolder + "/tarvo-cli-output.txt";
-    std::vector<std::string> simArguments{"--device", std::string(sim::deviceName(setup.device))};
+    std::vector<std::string> simArguments{"--device", std::string(sim::DeviceName(setup.device))};
     if (setup.adapterLatencyMs > 0) {
         simArguments.insert(simArguments.end(),
                             {"--latency", std::to_string(setup.adapterLatencyMs)});

@@ -21,7 +21,7 @@ struct JobCase {
 };
 
 std::string CaseLabel(const JobCase& c) {
-    return std::string(sim::deviceName(c.device)) + " " + std::to_string(c.latencyMs) + " ms " +
+    return std::string(sim::DeviceName(c.device)) + " " + std::to_string(c.latencyMs) + " ms " +
            (c.pipeline ? "bursts" : "bytes") + (c.session ? " --session" : "") +
            (c.finalVerify ? "" : " without verify");
 }
@@ -152,7 +152,7 @@ bool PrintWholeJobTable(const WholeJobTableSetup& setup) {
             std::snprintf(shareText, sizeof shareText, "%.3f", *share);
         }
         std::printf("%-6s %4d ms %-6s %-22s %-22s %6s  %-20s\n",
-                    std::string(sim::deviceName(row.device)).c_str(), row.latencyMs,
+                    std::string(sim::DeviceName(row.device)).c_str(), row.latencyMs,
                     row.pipeline ? "bursts" : "bytes", Cell(row.ordinary).c_str(),
                     Cell(row.session).c_str(), shareText, Cell(row.sessionVerify).c_str());
     }

@@ -147,7 +147,7 @@ int RunJob(const std::vector<std::string>& args, std::ostream& standardOutput, s
 
     std::unique_ptr<TargetConnection> connection;
     PortFacts portFacts{"simulated chip", {}, {}, {}, {}, {}, {}};
-    JobPlace place{{}, {}, state->device.DeviceName, LineSpeedText(options)};
+    JobPlace place{{}, {}, state->Device.DeviceName, LineSpeedText(options)};
     if (!JobNeedsTarget(options)) {
         connection = MakeOfflineConnection();
     } else if (options.port.kind == PortKind::Simulated) {

@@ -28,7 +28,7 @@ int RunDiagnoseJob(const CliOptions& options, Session& session, TextPanel& panel
     int code = static_cast<int>(diagnosis->code());
     if (!options.reportPath.empty()) {
         const std::string report =
-            DiagnosisReport(*diagnosis, {"tarvo-cli", session.state.device.DeviceName,
+            DiagnosisReport(*diagnosis, {"tarvo-cli", session.state.Device.DeviceName,
                                          reportTrace(), session.port.deviceName()});
         if (auto why = ReplaceFileContents(options.reportPath, report)) {
             panel.error("--report: cannot write " + ShownFileName(options.reportPath) + ": " +

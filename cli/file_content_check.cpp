@@ -67,9 +67,9 @@ bool CheckBytesOutside(CommandKind kind, const std::string& path, const LeftOutB
 }
 
 bool ImageHoldsData(const ProgramState& state) {
-    for (const DeviceBlock& block : DeviceBlocks(state.device)) {
+    for (const DeviceBlock& block : DeviceBlocks(state.Device)) {
         for (int i = 0; i < block.size; ++i) {
-            if (state.image[static_cast<std::uint16_t>(block.start + i)] != 0xFF) {
+            if (state.Image[static_cast<std::uint16_t>(block.start + i)] != 0xFF) {
                 return true;
             }
         }
@@ -83,7 +83,7 @@ std::string NothingToProgramText(const CurrentDevice& device) {
            "), every byte $FF; give the file (program FILE), or read a chip into the image first";
 }
 
-bool CheckFileContent(CommandKind kind, const std::string& path, const S19FileCheck& check,
+bool CheckFileContent(CommandKind kind, const std::string& path, const FileRecordCheck& check,
                       const CurrentDevice& device, TextPanel& panel) {
     const std::string what = CommandName(kind);
     if (check.programBytes == 0) {

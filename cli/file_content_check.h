@@ -14,7 +14,7 @@
 namespace tarvo {
 
 // False (with the error on the panel) when `check` holds no data for the device's ranges.
-bool CheckFileContent(CommandKind kind, const std::string& path, const S19FileCheck& check,
+bool CheckFileContent(CommandKind kind, const std::string& path, const FileRecordCheck& check,
                       const CurrentDevice& device, TextPanel& panel);
 
 // False (with the refusal on the panel) when a program file holds bytes outside the device's

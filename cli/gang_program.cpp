@@ -118,7 +118,7 @@ std::optional<GangJob> ParseGangJob(const GangArguments& gang, std::ostream& err
         }
         ProgramState state;
         SelectDevice(state, *options.deviceIndex);
-        if (const std::string problem = SerialNumberPlaceProblem(*job.serial, state.device);
+        if (const std::string problem = SerialNumberPlaceProblem(*job.serial, state.Device);
             !problem.empty()) {
             UsageError(err, problem);
             return std::nullopt;
@@ -170,7 +170,7 @@ public:
         ProgramState state;
         ExitCode failure = ExitCode::File;
         files_ = ChooseDeviceAndCheckFiles(options, state, panel, failure);
-        device_ = state.device;
+        device_ = state.Device;
         if (!files_) {
             return ToInt(failure);
         }

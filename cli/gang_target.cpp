@@ -95,7 +95,7 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
     const auto finish = [&](ExitCode code) {
         result.code = code;
         result.resultText = panel.lastText();
-        result.imageCrc = DeviceRangesCrc32(state->image, state->device);
+        result.imageCrc = DeviceRangesCrc32(state->Image, state->Device);
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return result;
@@ -122,7 +122,7 @@ GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles&
         const bool takesNumber =
             command.kind == CommandKind::Program || command.kind == CommandKind::Verify;
         if (takesNumber && target.serialSpec && target.serialNumber) {
-            WriteSerialNumber(session.state.image, *target.serialSpec, *target.serialNumber);
+            WriteSerialNumber(session.state.Image, *target.serialSpec, *target.serialNumber);
         }
     };
     const std::optional<ExitCode> code =

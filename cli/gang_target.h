@@ -25,7 +25,7 @@ struct GangTarget {
     std::string portError;   // why not
     // The records of each program and verify file for this target alone, its serial number
     // already in them.
-    std::map<std::string, std::shared_ptr<KeptS19Records>> records;
+    std::map<std::string, std::shared_ptr<KeptRecords>> records;
     std::optional<SerialNumberSpec> serialSpec;
     std::optional<std::uint64_t> serialNumber;
 };

@@ -62,7 +62,7 @@ std::string SpansText(const LeftOutBytes& bytes) {
 // them half-way stops the job before it starts; its records are kept for the run. What lies
 // outside the device's ranges comes back in `leftOut`.
 bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevice& device,
-                    TextPanel& panel, KeptS19Records& records, LeftOutBytes& leftOut,
+                    TextPanel& panel, KeptRecords& records, LeftOutBytes& leftOut,
                     LeftOutBytes& overlapping) {
     const std::string what = CommandName(kind);
     std::string name = ShownFileName(path);
@@ -100,7 +100,7 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
     if (file.problem.starts_with(pathPrefix)) {
         file.problem.erase(0, pathPrefix.size());
     }
-    const S19FileCheck& check = file.walk;
+    const FileRecordCheck& check = file.walk;
     if (!check.opened) {
         if (const std::optional<std::string> why = UnreadableLoadAddress(path)) {
             panel.error(what + ": " + kOpenFileError + " " + name + ": " + *why);
@@ -114,11 +114,10 @@ bool CheckInputFile(CommandKind kind, const std::string& path, const CurrentDevi
     if (check.formatErrorLine && !file.problem.empty()) {
         // The S19 reader's text is for S19 files: another format's error names its own.
         const ImageFormat format = FormatOfFile(ParseImageFileName(path).path);
-        const std::string heading =
-            format == ImageFormat::S19
-                ? std::string(kFormatS19Error) + " " + name
-                : name + " is not a readable " + ImageFormatName(format) + " file";
-        panel.error(what + ": " + heading + ": " + file.problem);
+        panel.error(what + ": " +
+                    (format == ImageFormat::S19
+                         ? std::string(kFormatS19Error) + " " + name + ": " + file.problem
+                         : NotReadableFileText(name, format, file.problem)));
         return false;
     }
     if (check.formatErrorLine) {
@@ -335,7 +334,7 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
             // A file named twice (program FILE verify FILE) is read once: both run what was
             // checked.
             if (!checked.records.contains(command.file)) {
-                auto records = std::make_shared<KeptS19Records>();
+                auto records = std::make_shared<KeptRecords>();
                 ok = CheckInputFile(command.kind, command.file, device, panel, *records,
                                     leftOut[command.file], overlapping[command.file]);
                 checked.records.emplace(command.file, std::move(records));

@@ -25,7 +25,7 @@ struct CheckedJobFiles {
     // The records of each program and verify file as the check read them, by the name the
     // command gives. A file that an earlier read of the same job writes has none: it is read
     // when its command runs.
-    std::map<std::string, std::shared_ptr<KeptS19Records>> records;
+    std::map<std::string, std::shared_ptr<KeptRecords>> records;
 };
 
 // Checks the security file and the simulated chip's image (each a regular file of bounded

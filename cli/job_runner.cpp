@@ -92,7 +92,7 @@ ExitCode VerifyAfterProgram(const JobCommand& command, const CheckedRecords& che
     const auto records = command.file.empty() ? checked.end() : checked.find(command.file);
     RunResult result = RunResult::Ignored;
     if (records != checked.end()) {
-        ProgrammedRecords programmed(*records->second, session.state.device);
+        ProgrammedRecords programmed(*records->second, session.state.Device);
         result = VerifyDeviceClick(session, programmed);
     } else {
         result = VerifyDeviceClick(session);
@@ -113,7 +113,7 @@ ExitCode ProgramCommand(const JobCommand& command, const CheckedRecords& checked
                         TextPanel& panel) {
     // An image that holds nothing (all $FF in the ranges) would "program" an erased chip.
     if (command.file.empty() && !ImageHoldsData(session.state)) {
-        panel.error(NothingToProgramText(session.state.device));
+        panel.error(NothingToProgramText(session.state.Device));
         return ExitCode::File;
     }
     const ExitCode programmed =

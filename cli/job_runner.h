@@ -22,7 +22,7 @@ using OutputCheck = std::function<std::optional<std::string>()>;
 // What a production line's board does just before each command (write its serial number).
 using BeforeCommand = std::function<void(const JobCommand&)>;
 
-using CheckedRecords = std::map<std::string, std::shared_ptr<KeptS19Records>>;
+using CheckedRecords = std::map<std::string, std::shared_ptr<KeptRecords>>;
 
 // `checkedRecords` holds the records of the program and verify files as the job's file check
 // read them; those commands run on them and never read their file again. A file with none

@@ -6,10 +6,10 @@
 
 namespace tarvo {
 
-std::optional<S19Line> ProgrammedRecords::nextRecord() {
+std::optional<ImageRecord> ProgrammedRecords::nextRecord() {
     while (pending_.empty()) {
-        std::optional<S19Line> record = file_.nextRecord();
-        if (!record || IsS19FormatError(*record)) {
+        std::optional<ImageRecord> record = file_.nextRecord();
+        if (!record || IsFormatError(*record)) {
             return record;
         }
         LeftOutBytes leftOut;
@@ -24,14 +24,14 @@ std::optional<S19Line> ProgrammedRecords::nextRecord() {
                                             block.data.end());
                 continue;
             }
-            S19Line part = *record;
+            ImageRecord part = *record;
             part.address = block.start;
             part.data = block.data;
             pending_.push_back(std::move(part));
         }
         std::reverse(pending_.begin(), pending_.end());
     }
-    S19Line part = std::move(pending_.back());
+    ImageRecord part = std::move(pending_.back());
     pending_.pop_back();
     part.count = static_cast<std::uint8_t>(std::min<std::size_t>(part.data.size() + 3, 0xFF));
     return part;

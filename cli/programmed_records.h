@@ -10,21 +10,22 @@
 
 namespace tarvo {
 
-class ProgrammedRecords : public S19RecordSource {
+class ProgrammedRecords : public ImageRecordSource {
 public:
-    ProgrammedRecords(S19RecordSource& file, const CurrentDevice& device)
+    ProgrammedRecords(ImageRecordSource& file, const CurrentDevice& device)
         : file_(file), device_(device) {}
 
     bool start() override { return file_.start(); }
     // The next run of contiguous programmed bytes, one record's part at a time; a format error
     // comes through as it is.
-    std::optional<S19Line> nextRecord() override;
+    std::optional<ImageRecord> nextRecord() override;
     void stop() override { file_.stop(); }
+    std::string formatErrorText() const override { return file_.formatErrorText(); }
 
 private:
-    S19RecordSource& file_;
+    ImageRecordSource& file_;
     CurrentDevice device_;
-    std::vector<S19Line> pending_;  // the parts of the current record not yet given, last first
+    std::vector<ImageRecord> pending_;  // the parts of the current record not yet given, last first
 };
 
 }  // namespace tarvo

@@ -137,14 +137,13 @@ namespace {
 // Walks the records; `visit` may change each one's data before it is passed on. Returns which
 // of the number's bytes were given.
 template <typename Visit>
-std::vector<bool> WalkRecords(KeptS19Records& records, const SerialNumberSpec& serial,
-                              Visit visit) {
+std::vector<bool> WalkRecords(KeptRecords& records, const SerialNumberSpec& serial, Visit visit) {
     std::vector<bool> given(static_cast<std::size_t>(serial.bytes), false);
     if (!records.start()) {
         return given;
     }
-    while (std::optional<S19Line> record = records.nextRecord()) {
-        if (record->kind != S19LineKind::Data) {
+    while (std::optional<ImageRecord> record = records.nextRecord()) {
+        if (record->kind != RecordKind::Data) {
             continue;
         }
         for (std::size_t i = 0; i < record->data.size(); ++i) {
@@ -161,20 +160,19 @@ std::vector<bool> WalkRecords(KeptS19Records& records, const SerialNumberSpec& s
 
 }  // namespace
 
-int SerialBytesInRecords(KeptS19Records& records, const SerialNumberSpec& serial) {
-    const std::vector<bool> given = WalkRecords(records, serial, [](const S19Line&) {});
+int SerialBytesInRecords(KeptRecords& records, const SerialNumberSpec& serial) {
+    const std::vector<bool> given = WalkRecords(records, serial, [](const ImageRecord&) {});
     return static_cast<int>(std::count(given.begin(), given.end(), true));
 }
 
-std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records,
-                                              const SerialNumberSpec* serial, std::uint64_t number,
-                                              std::string& error) {
-    auto copy = std::make_shared<KeptS19Records>();
+std::shared_ptr<KeptRecords> TargetRecords(KeptRecords& records, const SerialNumberSpec* serial,
+                                           std::uint64_t number, std::string& error) {
+    auto copy = std::make_shared<KeptRecords>();
     const SerialNumberSpec none{0, 0, 1, 0};
     const SerialNumberSpec& place = serial != nullptr ? *serial : none;
     const std::vector<std::uint8_t> bytes = SerialNumberBytes(place, number);
     bool kept = true;
-    const std::vector<bool> given = WalkRecords(records, place, [&](S19Line record) {
+    const std::vector<bool> given = WalkRecords(records, place, [&](ImageRecord record) {
         for (std::size_t i = 0; serial != nullptr && i < record.data.size(); ++i) {
             const auto at = static_cast<std::uint16_t>(record.address + i);
             if (InRange(at, place.address, place.lastAddress())) {
@@ -193,8 +191,8 @@ std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records,
         while (end < place.bytes && !given[static_cast<std::size_t>(end)]) {
             ++end;
         }
-        S19Line record;
-        record.kind = S19LineKind::Data;
+        ImageRecord record;
+        record.kind = RecordKind::Data;
         record.type = 1;
         record.address = static_cast<std::uint16_t>(place.address + first);
         record.data.assign(bytes.begin() + first, bytes.begin() + end);

@@ -42,14 +42,13 @@ std::vector<std::uint8_t> SerialNumberBytes(const SerialNumberSpec& serial, std:
 void WriteSerialNumber(ImageBuffer& image, const SerialNumberSpec& serial, std::uint64_t number);
 
 // How many of the number's bytes `records` already gives (the file check names them).
-int SerialBytesInRecords(KeptS19Records& records, const SerialNumberSpec& serial);
+int SerialBytesInRecords(KeptRecords& records, const SerialNumberSpec& serial);
 
 // A copy of `records` for one target, since a walk of them is not to be shared between
 // threads. With a number, its bytes replace the file's at its addresses, and the bytes the
 // file does not give follow as one more record. Nothing (with `error`) when the copy cannot be
 // kept.
-std::shared_ptr<KeptS19Records> TargetRecords(KeptS19Records& records,
-                                              const SerialNumberSpec* serial, std::uint64_t number,
-                                              std::string& error);
+std::shared_ptr<KeptRecords> TargetRecords(KeptRecords& records, const SerialNumberSpec* serial,
+                                           std::uint64_t number, std::string& error);
 
 }  // namespace tarvo

@@ -17,7 +17,7 @@ std::optional<FlashImage> ReadSimImageFile(const std::string& name, std::string&
     }
     const ImageFormat format = FormatOfFile(file.path);
     if (format == ImageFormat::S19) {
-        return readS19FlashImage(file.path, error);
+        return ReadS19FlashImage(file.path, error);
     }
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(file.path, sizeError);
@@ -32,7 +32,7 @@ std::optional<FlashImage> ReadSimImageFile(const std::string& name, std::string&
     }
     FlashImage image;
     while (auto line = records.nextRecord()) {
-        if (IsS19FormatError(*line)) {
+        if (IsFormatError(*line)) {
             error = records.problem();
             return std::nullopt;
         }

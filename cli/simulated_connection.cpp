@@ -40,7 +40,7 @@ public:
             if (outside > 0) {
                 panel.notice("--sim-image: " + std::to_string(outside) + " bytes of " +
                              ShownFileName(options.simImage) + " lie outside the simulated " +
-                             std::string(sim::deviceName(target_.chip().kind())) +
+                             std::string(sim::DeviceName(target_.chip().kind())) +
                              "'s flash and are left out");
             }
         }

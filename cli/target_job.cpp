@@ -17,10 +17,10 @@ void AddFailureHint(const CliOptions& options, ExitCode code, const Session& ses
                     TextPanel& panel) {
     if (code == ExitCode::NoResponse && panel.lastStatus() == kDeviceNotResponseText) {
         panel.error(
-            NoResponseHint(panel.statusBeforeLast(), PortText(options.port), session.state.device));
+            NoResponseHint(panel.statusBeforeLast(), PortText(options.port), session.state.Device));
     } else if (code == ExitCode::NotBlank) {
         if (const std::optional<std::string> hint =
-                NotBlankHint(panel.lastStatus(), session.state.device)) {
+                NotBlankHint(panel.lastStatus(), session.state.Device)) {
             panel.error(*hint);
         }
     }
@@ -49,7 +49,7 @@ std::optional<CheckedJobFiles> ChooseDeviceAndCheckFiles(const CliOptions& optio
     // The device is chosen before the files are checked against its ranges.
     ChooseJobDevice(options, state);
     failure = ExitCode::File;
-    return CheckJobFiles(options, state.device, panel, failure);
+    return CheckJobFiles(options, state.Device, panel, failure);
 }
 
 int ExitCodeCatchingInternalErrors(std::ostream& err, const std::function<int()>& job) {

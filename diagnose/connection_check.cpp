@@ -286,7 +286,7 @@ private:
 
     bool readStep() {
         DiagnosisStep& s = step("Reads");
-        const std::uint16_t first = session_.state.device.FlashStart;
+        const std::uint16_t first = session_.state.Device.FlashStart;
         std::string flash;
         for (int i = 0; i < kFlashBytesRead; ++i) {
             std::uint8_t data = 0;

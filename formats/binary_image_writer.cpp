@@ -8,11 +8,11 @@
 namespace tarvo {
 
 std::string BinaryImageBytes(const ProgramState& state) {
-    const CurrentDevice& device = state.device;
+    const CurrentDevice& device = state.Device;
     std::string bytes;
     for (unsigned address = device.FlashStart; address <= device.VectorEnd; ++address) {
         const bool inRanges = address <= device.FlashEnd || address >= device.VectorStart;
-        bytes += static_cast<char>(inRanges ? state.image[static_cast<std::uint16_t>(address)]
+        bytes += static_cast<char>(inRanges ? state.Image[static_cast<std::uint16_t>(address)]
                                             : std::uint8_t{0xFF});
     }
     return bytes;

@@ -8,7 +8,7 @@
 
 namespace tarvo {
 
-std::unique_ptr<S19RecordSource> ImageFileRecords(const std::string& name) {
+std::unique_ptr<ImageRecordSource> ImageFileRecords(const std::string& name) {
     const ImageFileName file = ParseImageFileName(name);
     const ImageFormat format = FormatOfFile(file.path);
     if (format == ImageFormat::S19) {
@@ -18,8 +18,8 @@ std::unique_ptr<S19RecordSource> ImageFileRecords(const std::string& name) {
 }
 
 void OpenImageFile(ProgramState& state, MessageSink& sink, const std::string& name) {
-    const std::unique_ptr<S19RecordSource> records = ImageFileRecords(name);
-    LoadS19Records(state, sink, *records);
+    const std::unique_ptr<ImageRecordSource> records = ImageFileRecords(name);
+    LoadImageRecords(state, sink, *records);
 }
 
 bool SaveImageFile(const ProgramState& state, MessageSink& sink, const std::string& path) {

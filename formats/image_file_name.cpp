@@ -156,4 +156,9 @@ const char* ImageFormatName(ImageFormat format) {
     return "S19";
 }
 
+std::string NotReadableFileText(const std::string& name, ImageFormat format,
+                                const std::string& reason) {
+    return name + " is not a readable " + ImageFormatName(format) + " file: " + reason;
+}
+
 }  // namespace tarvo

@@ -58,4 +58,10 @@ ImageFormat FormatOfFile(const std::string& path);
 // "Intel HEX", "binary" and so on, for messages.
 const char* ImageFormatName(ImageFormat format);
 
+// The error for a file of a format other than S19 that cannot be read as its format says:
+// "blink.hex is not a readable Intel HEX file: REASON". S19 files have the system's own
+// "Format S19 File....Error".
+std::string NotReadableFileText(const std::string& name, ImageFormat format,
+                                const std::string& reason);
+
 }  // namespace tarvo

@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "image/s19_reader.h"
+
 namespace tarvo {
 
 // Keeps the library's last message as the reason and throws instead of exiting. Its warnings
@@ -156,8 +158,8 @@ bool SrecordFileRecords::fill() {
                 }
                 const std::size_t take =
                     std::min({kRecordBytes, length - done, std::size_t{kAddressSpace - at}});
-                S19Line line;
-                line.kind = S19LineKind::Data;
+                ImageRecord line;
+                line.kind = RecordKind::Data;
                 line.type = kDataRecordType;
                 line.address = static_cast<std::uint16_t>(at);
                 line.count = static_cast<std::uint8_t>(take + kAddressAndChecksumBytes);
@@ -188,8 +190,8 @@ bool SrecordFileRecords::fill() {
 bool SrecordFileRecords::failWith(const std::string& problem) {
     problem_ = problem;
     failed_ = true;
-    S19Line failed;
-    failed.kind = S19LineKind::FormatError;
+    ImageRecord failed;
+    failed.kind = RecordKind::FormatError;
     pending_.push_back(std::move(failed));
     return true;
 }
@@ -201,7 +203,7 @@ void SrecordFileRecords::takeWarnings() {
     quit_->warnings.clear();
 }
 
-std::optional<S19Line> SrecordFileRecords::nextRecord() {
+std::optional<ImageRecord> SrecordFileRecords::nextRecord() {
     if (!input_) {
         return std::nullopt;
     }
@@ -210,9 +212,18 @@ std::optional<S19Line> SrecordFileRecords::nextRecord() {
             return std::nullopt;
         }
     }
-    S19Line line = std::move(pending_.front());
+    ImageRecord line = std::move(pending_.front());
     pending_.pop_front();
     return line;
+}
+
+std::string SrecordFileRecords::formatErrorText() const {
+    // The library's reasons begin with the file's path; the text names the file as the window's
+    // file-name box does, without its folders.
+    const std::string pathPrefix = path_ + ": ";
+    return NotReadableFileText(
+        FileNameWithoutFolders(path_), format_,
+        problem_.starts_with(pathPrefix) ? problem_.substr(pathPrefix.size()) : problem_);
 }
 
 void SrecordFileRecords::stop() {

@@ -29,7 +29,7 @@ namespace tarvo {
 
 class SrecordQuit;
 
-class SrecordFileRecords : public S19RecordSource {
+class SrecordFileRecords : public ImageRecordSource {
 public:
     // Records of at most this many data bytes, as many as an S1 record the program routine
     // takes whole.
@@ -47,8 +47,11 @@ public:
     bool start() override;
     // Data records in the file's order; a FormatError record (and problem()) when the library
     // rejects a line or a checksum.
-    std::optional<S19Line> nextRecord() override;
+    std::optional<ImageRecord> nextRecord() override;
     void stop() override;
+    // "NAME is not a readable FORMAT file: " and problem() without its leading path, NAME being
+    // the file's name without its folders.
+    std::string formatErrorText() const override;
 
     // The library's reason for the last failure, naming the file and line where it does.
     const std::string& problem() const { return problem_; }
@@ -72,7 +75,7 @@ private:
 #ifndef TARVO_WITHOUT_SRECORD
     boost::shared_ptr<srecord::input> input_;
 #endif
-    std::deque<S19Line> pending_;
+    std::deque<ImageRecord> pending_;
     std::string problem_;
     std::vector<std::string> warnings_;
     std::size_t bytesAbove_ = 0;

@@ -20,8 +20,13 @@ bool SrecordFileRecords::start() {
     return false;
 }
 
-std::optional<S19Line> SrecordFileRecords::nextRecord() {
+std::optional<ImageRecord> SrecordFileRecords::nextRecord() {
     return std::nullopt;
+}
+
+// Never reached: the file is refused at its start, before any record.
+std::string SrecordFileRecords::formatErrorText() const {
+    return problem_;
 }
 
 void SrecordFileRecords::stop() {

@@ -60,11 +60,11 @@ Flash ExpectedFlash(std::string_view text, const CurrentDevice& device) {
     Flash flash;
     flash.fill(0xFF);
     for (std::string_view line : Lines(text)) {
-        const S19Line record = ParseS19Line(line);
-        if (IsS19FormatError(record)) {
+        const ImageRecord record = ParseS19Line(line);
+        if (IsFormatError(record)) {
             break;
         }
-        if (record.kind != S19LineKind::Data) {
+        if (record.kind != RecordKind::Data) {
             continue;
         }
         for (std::size_t i = 0; i < record.data.size(); ++i) {
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(bench->endedOnce());
     const Flash afterProgram = ChipFlash(bench->target);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Check(afterProgram == ExpectedFlash(text, bench->state.device));
+    Check(afterProgram == ExpectedFlash(text, bench->state.Device));
 
     bench->panel.forget();
     const RunResult verified = VerifyDeviceClick(bench->session);

@@ -47,7 +47,7 @@ void FillWithSentinel(ImageBuffer& image) {
     }
 }
 
-void CheckBlocksOf(const S19Line& record, const CurrentDevice& device, std::size_t& blocks,
+void CheckBlocksOf(const ImageRecord& record, const CurrentDevice& device, std::size_t& blocks,
                    std::size_t& bytes) {
     LeftOutBytes leftOut;
     std::size_t nextOffset = 0;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SelectDevice(*before, static_cast<int>(size % DeviceTable.size()));
     before->SecurityChoice = static_cast<SecurityOption>((size / 3) % 4);
     before->SecurityCode = {1, 2, 3, 4, 5, 6, 7, 8};
-    FillWithSentinel(before->image);
+    FillWithSentinel(before->Image);
 
     auto loaded = std::make_unique<ProgramState>(*before);
     CountingSink sink;
@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(sink.errors.front() == kFormatS19Error);
     }
 
-    const CurrentDevice& device = loaded->device;
-    KeptS19Records kept;
-    const S19FileCheck check = CheckS19File(path, device, &kept);
+    const CurrentDevice& device = loaded->Device;
+    KeptRecords kept;
+    const FileRecordCheck check = CheckS19File(path, device, &kept);
     Check(check.keepError.empty() && kept.size() == check.records);
     Check(check.opened);
     Check(check.formatErrorLine.has_value() == !sink.errors.empty());
@@ -107,22 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t bytes = 0;
     Check(kept.start());
     while (const auto keptRecord = kept.nextRecord()) {
-        const S19Line& record = *keptRecord;
-        Check(record.kind == S19LineKind::Data && record.type == 1);
+        const ImageRecord& record = *keptRecord;
+        Check(record.kind == RecordKind::Data && record.type == 1);
         Check(record.data.size() == record.count - 3u);
         std::uint16_t address = record.address;
         for (std::uint8_t value : record.data) {
-            walked->image[address++] = value;
+            walked->Image[address++] = value;
         }
         CheckBlocksOf(record, device, blocks, bytes);
     }
-    Check(walked->image.bytes() == loaded->image.bytes());
+    Check(walked->Image.bytes() == loaded->Image.bytes());
     Check(blocks == check.programBlocks && bytes == check.programBytes);
 
     SecurityBytes expectedCode = before->SecurityCode;
     if (before->SecurityChoice == SecurityOption::LoadFromBuffer) {
         for (std::size_t i = 0; i < expectedCode.size(); ++i) {
-            expectedCode[i] = loaded->image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
+            expectedCode[i] = loaded->Image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)];
         }
     }
     Check(loaded->SecurityCode == expectedCode);

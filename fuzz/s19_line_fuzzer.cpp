@@ -26,20 +26,20 @@ std::string_view From(std::string_view text, std::size_t place) {
 }
 
 void CheckLine(std::string_view text) {
-    const S19Line line = ParseS19Line(text);
+    const ImageRecord line = ParseS19Line(text);
     if (text.empty()) {
-        Check(line.kind == S19LineKind::Blank);
+        Check(line.kind == RecordKind::Blank);
         return;
     }
     if (text[0] != 'S') {
-        Check(line.kind == S19LineKind::FormatError);
+        Check(line.kind == RecordKind::FormatError);
         return;
     }
-    Check(line.kind != S19LineKind::Blank && line.kind != S19LineKind::FormatError);
-    if (line.kind != S19LineKind::Data) {
+    Check(line.kind != RecordKind::Blank && line.kind != RecordKind::FormatError);
+    if (line.kind != RecordKind::Data) {
         Check(line.data.empty());
     }
-    if (line.kind == S19LineKind::Skipped) {
+    if (line.kind == RecordKind::Skipped) {
         Check(line.type != 1 || line.count <= 3);
         return;
     }
@@ -49,13 +49,13 @@ void CheckLine(std::string_view text) {
     Check(line.address == HexStr4ToWord(From(text, 4)));
     const std::size_t dataBytes = line.count - 3u;
     const bool longEnough = text.size() >= 4 + 2 * std::size_t{line.count};
-    Check(longEnough == (line.kind != S19LineKind::ShortLine));
+    Check(longEnough == (line.kind != RecordKind::ShortLine));
     if (!longEnough) {
         return;
     }
     const std::string_view digits = text.substr(2, 2 + 2 * std::size_t{line.count});
     const bool allHex = std::all_of(digits.begin(), digits.end(), IsHexDigit);
-    Check(allHex == (line.kind != S19LineKind::BadDigit));
+    Check(allHex == (line.kind != RecordKind::BadDigit));
     if (!allHex) {
         return;
     }
@@ -65,9 +65,9 @@ void CheckLine(std::string_view text) {
     }
     const bool sumMatches =
         static_cast<std::uint8_t>(~sum) == HexStr2ToByte(digits.substr(digits.size() - 2));
-    Check(sumMatches == (line.kind == S19LineKind::Data));
-    Check(IsS19FormatError(line) == !sumMatches);
-    if (line.kind == S19LineKind::Data) {
+    Check(sumMatches == (line.kind == RecordKind::Data));
+    Check(IsFormatError(line) == !sumMatches);
+    if (line.kind == RecordKind::Data) {
         Check(line.data.size() == dataBytes);
         for (std::size_t i = 0; i < dataBytes; ++i) {
             Check(line.data[i] == HexStr2ToByte(text.substr(8 + 2 * i, 2)));

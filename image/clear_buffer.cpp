@@ -27,13 +27,13 @@ void RefreshSecurityFromBuffer(ProgramState& state, MessageSink& sink) {
     if (state.SecurityChoice != SecurityOption::LoadFromBuffer) {
         return;
     }
-    state.SecurityCode = SecurityCodeInImage(state.image);
+    state.SecurityCode = SecurityCodeInImage(state.Image);
     sink.showSecurityBoxes(state.SecurityCode, false);
 }
 
 void ClearBuffer(ProgramState& state, MessageSink& sink) {
-    FillWithFF(state.image, state.device.FlashStart, state.device.FlashEnd);
-    FillWithFF(state.image, state.device.VectorStart, state.device.VectorEnd);
+    FillWithFF(state.Image, state.Device.FlashStart, state.Device.FlashEnd);
+    FillWithFF(state.Image, state.Device.VectorStart, state.Device.VectorEnd);
     RefreshSecurityFromBuffer(state, sink);
 }
 

@@ -8,12 +8,12 @@ void SelectDevice(ProgramState& state, int listIndex) {
     }
     const StructureDevice& entry = DeviceTable[static_cast<std::size_t>(listIndex)];
     state.DeviceSelected = true;
-    state.device.DeviceName = entry.DeviceName;
-    state.device.FlashStart = entry.FlashStart;
-    state.device.FlashEnd = entry.FlashEnd;
-    state.device.VectorStart = entry.VectorStart;
-    state.device.VectorEnd = entry.VectorEnd;
-    state.device.BlockSize = static_cast<std::uint8_t>(entry.BlockSize & 0xFF);
+    state.Device.DeviceName = entry.DeviceName;
+    state.Device.FlashStart = entry.FlashStart;
+    state.Device.FlashEnd = entry.FlashEnd;
+    state.Device.VectorStart = entry.VectorStart;
+    state.Device.VectorEnd = entry.VectorEnd;
+    state.Device.BlockSize = static_cast<std::uint8_t>(entry.BlockSize & 0xFF);
 }
 
 }  // namespace tarvo

@@ -21,11 +21,11 @@ std::string DumpLine(const ImageBuffer& image, std::uint16_t address) {
 
 std::vector<std::string> HexDumpLines(const ProgramState& state) {
     std::vector<std::string> lines;
-    for (std::uint16_t address : FlashBlockStarts(state.device, kLineBlockSize)) {
-        lines.push_back(DumpLine(state.image, address));
+    for (std::uint16_t address : FlashBlockStarts(state.Device, kLineBlockSize)) {
+        lines.push_back(DumpLine(state.Image, address));
     }
-    for (std::uint16_t address : VectorBlockStarts(state.device)) {
-        lines.push_back(DumpLine(state.image, address));
+    for (std::uint16_t address : VectorBlockStarts(state.Device)) {
+        lines.push_back(DumpLine(state.Image, address));
     }
     return lines;
 }

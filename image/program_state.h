@@ -17,12 +17,12 @@ using SecurityBytes = std::array<std::uint8_t, 8>;
 enum class SecurityOption { BlankCode = 0, ClearCode = 1, LoadFromBuffer = 2, UserDefine = 3 };
 
 struct ProgramState {
-    CurrentDevice device;
-    ImageBuffer image;
+    CurrentDevice Device;
+    ImageBuffer Image;
     SecurityBytes SecurityCode{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     SecurityBytes UserSecurityCode{};
     SecurityOption SecurityChoice = SecurityOption::LoadFromBuffer;  // the group's entry chosen
-    std::string FilePath;      // full path of the opened S19 file
+    std::string FilePath;      // full path of the opened image file
     std::string FileNameText;  // what the file-name box shows: the name without folders
 
     bool Busy = false;

@@ -88,7 +88,7 @@ bool S19FileReader::readLine() {
     return any;
 }
 
-std::optional<S19Line> S19FileReader::next() {
+std::optional<ImageRecord> S19FileReader::next() {
     if (!file_.is_open() || readFailed_) {
         return std::nullopt;
     }
@@ -96,8 +96,8 @@ std::optional<S19Line> S19FileReader::next() {
     if (readFailed_) {
         // What a failing read left of a line is no line: the walk stops here.
         ++lineNumber_;
-        S19Line failed;
-        failed.kind = S19LineKind::FormatError;
+        ImageRecord failed;
+        failed.kind = RecordKind::FormatError;
         return failed;
     }
     if (!gotLine) {
@@ -107,9 +107,9 @@ std::optional<S19Line> S19FileReader::next() {
     return ParseS19Line(text_);
 }
 
-std::optional<S19Line> S19FileReader::nextRecord() {
+std::optional<ImageRecord> S19FileReader::nextRecord() {
     while (auto line = next()) {
-        if (line->kind == S19LineKind::Data || IsS19FormatError(*line)) {
+        if (line->kind == RecordKind::Data || IsFormatError(*line)) {
             return line;
         }
     }

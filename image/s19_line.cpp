@@ -21,14 +21,14 @@ std::string_view From(std::string_view text, std::size_t place) {
 
 }  // namespace
 
-S19Line ParseS19Line(std::string_view text) {
-    S19Line line;
+ImageRecord ParseS19Line(std::string_view text) {
+    ImageRecord line;
     if (text.empty()) {
-        line.kind = S19LineKind::Blank;
+        line.kind = RecordKind::Blank;
         return line;
     }
     if (text[0] != 'S') {
-        line.kind = S19LineKind::FormatError;
+        line.kind = RecordKind::FormatError;
         return line;
     }
     // The type is one digit, read as the two-digit text "0" and that digit.
@@ -37,7 +37,7 @@ S19Line ParseS19Line(std::string_view text) {
     line.count = HexStr2ToByte(From(text, kCountPlace));
     line.address = HexStr4ToWord(From(text, kAddressPlace));
     if (line.type != kDataRecordType || line.count <= kAddressAndChecksumBytes) {
-        line.kind = S19LineKind::Skipped;
+        line.kind = RecordKind::Skipped;
         return line;
     }
     const std::size_t dataBytes = line.count - kAddressAndChecksumBytes;
@@ -45,14 +45,14 @@ S19Line ParseS19Line(std::string_view text) {
     // cut short (a truncated download, an editor's slip) is rejected whole, never read as
     // data it does not have.
     if (text.size() < kAddressPlace + 2 * std::size_t{line.count}) {
-        line.kind = S19LineKind::ShortLine;
+        line.kind = RecordKind::ShortLine;
         return line;
     }
     // Every digit from the count to the checksum is a hex digit, or the record is damaged: the
     // absorbing conversion would program $01 where the file says $11 behind a NUL.
     const std::string_view digits = text.substr(kCountPlace, 2 + 2 * std::size_t{line.count});
     if (!std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
-        line.kind = S19LineKind::BadDigit;
+        line.kind = RecordKind::BadDigit;
         return line;
     }
     // The checksum is the ones' complement of the sum of the count, address and data bytes.
@@ -65,27 +65,27 @@ S19Line ParseS19Line(std::string_view text) {
     }
     const std::uint8_t checksum = HexStr2ToByte(text.substr(kDataPlace + 2 * dataBytes, 2));
     if (static_cast<std::uint8_t>(~sum) != checksum) {
-        line.kind = S19LineKind::BadChecksum;
+        line.kind = RecordKind::BadChecksum;
         return line;
     }
-    line.kind = S19LineKind::Data;
+    line.kind = RecordKind::Data;
     line.data = std::move(data);
     return line;
 }
 
-const char* S19FormatProblem(S19LineKind kind) {
+const char* S19FormatProblem(RecordKind kind) {
     switch (kind) {
-        case S19LineKind::FormatError:
+        case RecordKind::FormatError:
             return "it does not begin with \"S\"";
-        case S19LineKind::ShortLine:
+        case RecordKind::ShortLine:
             return "it is shorter than its count field says";
-        case S19LineKind::BadDigit:
+        case RecordKind::BadDigit:
             return "its record holds a character that is not a hex digit";
-        case S19LineKind::BadChecksum:
+        case RecordKind::BadChecksum:
             return "its record's checksum does not match";
-        case S19LineKind::Blank:
-        case S19LineKind::Skipped:
-        case S19LineKind::Data:
+        case RecordKind::Blank:
+        case RecordKind::Skipped:
+        case RecordKind::Data:
             break;
     }
     return "";

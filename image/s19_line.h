@@ -22,7 +22,7 @@ namespace tarvo {
 
 inline constexpr const char* kFormatS19Error = "Format S19 File....Error";
 
-enum class S19LineKind {
+enum class RecordKind {
     Blank,        // empty: skipped without a message
     FormatError,  // does not begin with "S"
     Skipped,      // not type 1, or a count of 3 or less (no data bytes)
@@ -32,26 +32,29 @@ enum class S19LineKind {
     Data,         // an S1 record with at least one data byte
 };
 
-struct S19Line {
-    S19LineKind kind = S19LineKind::Blank;
+// One record of an image file of any format, as the walks over a file take it: the S19 reader
+// classifies each line into one, and the other formats' readers hand on their data as S1-like
+// records and a failure as a FormatError.
+struct ImageRecord {
+    RecordKind kind = RecordKind::Blank;
     std::uint8_t type = 0;
     std::uint8_t count = 0;
     std::uint16_t address = 0;
     std::vector<std::uint8_t> data;  // count - 3 bytes, only for Data
 };
 
-// Every reason to stop reading a file with "Format S19 File....Error".
-inline bool IsS19FormatError(const S19Line& line) {
-    return line.kind == S19LineKind::FormatError || line.kind == S19LineKind::ShortLine ||
-           line.kind == S19LineKind::BadDigit || line.kind == S19LineKind::BadChecksum;
+// Every reason to stop reading a file at a record: the file cannot be read as its format says.
+inline bool IsFormatError(const ImageRecord& line) {
+    return line.kind == RecordKind::FormatError || line.kind == RecordKind::ShortLine ||
+           line.kind == RecordKind::BadDigit || line.kind == RecordKind::BadChecksum;
 }
 
 // Why a line is a format error, for a message that names the line: "it does not begin with
 // \"S\"" and the like. Empty for a line that is none.
-const char* S19FormatProblem(S19LineKind kind);
+const char* S19FormatProblem(RecordKind kind);
 
 // Classifies one line, given without its line end.
-S19Line ParseS19Line(std::string_view text);
+ImageRecord ParseS19Line(std::string_view text);
 
 // Yields the lines of a file without their line ends. A line ends at "\n", at "\r\n" or at a
 // bare "\r", so files written with any of the three read alike. NUL bytes are read as they
@@ -70,9 +73,9 @@ public:
     bool isOpen() const { return file_.is_open(); }
 
     // The next line classified; nothing at the end of the file.
-    std::optional<S19Line> next();
+    std::optional<ImageRecord> next();
     // The next line that is Data or a format error, skipping blank and skipped lines.
-    std::optional<S19Line> nextRecord();
+    std::optional<ImageRecord> nextRecord();
 
     // 1-based number of the line the last call returned.
     std::size_t lineNumber() const { return lineNumber_; }

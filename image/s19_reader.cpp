@@ -7,10 +7,10 @@ namespace tarvo {
 
 void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path) {
     S19FileRecords records(path);
-    LoadS19Records(state, sink, records);
+    LoadImageRecords(state, sink, records);
 }
 
-void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& records) {
+void LoadImageRecords(ProgramState& state, MessageSink& sink, ImageRecordSource& records) {
     if (!records.start()) {
         sink.errorBox(kOpenFileError);
         return;
@@ -19,13 +19,13 @@ void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& rec
         const StartedRecords started(records);
         ClearBuffer(state, sink);
         while (auto line = records.nextRecord()) {
-            if (IsS19FormatError(*line)) {
-                sink.errorBox(kFormatS19Error);
+            if (IsFormatError(*line)) {
+                sink.errorBox(records.formatErrorText());
                 break;
             }
             std::uint16_t address = line->address;
             for (std::uint8_t byte : line->data) {
-                state.image[address++] = byte;
+                state.Image[address++] = byte;
             }
         }
     }

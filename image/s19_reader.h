@@ -20,8 +20,9 @@ inline constexpr const char* kOpenFileError = "Open File Error!!!";
 // security code follows the loaded bytes. FilePath and FileNameText are the caller's to set.
 void OpenS19File(ProgramState& state, MessageSink& sink, const std::string& path);
 
-// The same load from any source of records: "Open File Error!!!" when it cannot start.
-void LoadS19Records(ProgramState& state, MessageSink& sink, S19RecordSource& records);
+// The same load from any source of records: "Open File Error!!!" when it cannot start, and
+// at a format error the source's own text ("Format S19 File....Error" for an S19 file).
+void LoadImageRecords(ProgramState& state, MessageSink& sink, ImageRecordSource& records);
 
 // The path with everything up to and including its last "/" or "\" removed.
 std::string FileNameWithoutFolders(const std::string& path);

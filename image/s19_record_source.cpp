@@ -12,13 +12,13 @@ constexpr std::size_t kHeaderBytes = 3;  // address high, address low, data coun
 
 }  // namespace
 
-KeptS19Records::~KeptS19Records() {
+KeptRecords::~KeptRecords() {
     if (file_ != nullptr) {
         std::fclose(file_);
     }
 }
 
-bool KeptS19Records::keep(const S19Line& record, std::string& error) {
+bool KeptRecords::keep(const ImageRecord& record, std::string& error) {
     const std::uint8_t header[kHeaderBytes] = {static_cast<std::uint8_t>(record.address >> 8),
                                                static_cast<std::uint8_t>(record.address & 0xFF),
                                                static_cast<std::uint8_t>(record.data.size())};
@@ -40,7 +40,7 @@ bool KeptS19Records::keep(const S19Line& record, std::string& error) {
     return true;
 }
 
-bool KeptS19Records::spill(std::string& error) {
+bool KeptRecords::spill(std::string& error) {
     file_ = std::tmpfile();
     if (file_ == nullptr || std::fwrite(held_.data(), 1, held_.size(), file_) != held_.size()) {
         error = std::strerror(errno);
@@ -51,7 +51,7 @@ bool KeptS19Records::spill(std::string& error) {
     return true;
 }
 
-bool KeptS19Records::start() {
+bool KeptRecords::start() {
     readAt_ = 0;
     readFailed_ = false;
     if (file_ != nullptr) {
@@ -60,10 +60,10 @@ bool KeptS19Records::start() {
     return true;
 }
 
-std::optional<S19Line> KeptS19Records::nextRecord() {
+std::optional<ImageRecord> KeptRecords::nextRecord() {
     std::uint8_t header[kHeaderBytes];
-    S19Line record;
-    record.kind = S19LineKind::Data;
+    ImageRecord record;
+    record.kind = RecordKind::Data;
     record.type = kDataRecordType;
     if (file_ != nullptr) {
         if (readFailed_ || std::fread(header, 1, kHeaderBytes, file_) != kHeaderBytes) {
@@ -73,8 +73,8 @@ std::optional<S19Line> KeptS19Records::nextRecord() {
         if (std::fread(record.data.data(), 1, record.data.size(), file_) != record.data.size()) {
             // The copy cannot be read back whole: the walk stops as at a line it cannot read.
             readFailed_ = true;
-            S19Line failed;
-            failed.kind = S19LineKind::FormatError;
+            ImageRecord failed;
+            failed.kind = RecordKind::FormatError;
             return failed;
         }
     } else {

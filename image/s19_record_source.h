@@ -15,38 +15,42 @@
 
 namespace tarvo {
 
-class S19RecordSource {
+class ImageRecordSource {
 public:
-    virtual ~S19RecordSource() = default;
+    virtual ~ImageRecordSource() = default;
     // Starts again at the first record; false when the records cannot be had (a file that
     // cannot be opened).
     virtual bool start() = 0;
     // The next data record, or a format error that ends the walk; nothing at the end.
-    virtual std::optional<S19Line> nextRecord() = 0;
+    virtual std::optional<ImageRecord> nextRecord() = 0;
     // Lets go of the file, if there is one.
     virtual void stop() = 0;
+    // What a walk says when it ends at a format error: "Format S19 File....Error" for an S19
+    // file, and for another format the file, its format and why it cannot be read.
+    virtual std::string formatErrorText() const = 0;
 };
 
 // Lets go of a started source's file when the walk over it leaves its scope, whichever way.
 class StartedRecords {
 public:
-    explicit StartedRecords(S19RecordSource& source) : source_(source) {}
+    explicit StartedRecords(ImageRecordSource& source) : source_(source) {}
     ~StartedRecords() { source_.stop(); }
     StartedRecords(const StartedRecords&) = delete;
     StartedRecords& operator=(const StartedRecords&) = delete;
 
 private:
-    S19RecordSource& source_;
+    ImageRecordSource& source_;
 };
 
-// The records of the file at `path`, read afresh at each start.
-class S19FileRecords : public S19RecordSource {
+// The records of the S19 file at `path`, through the S19 reader, read afresh at each start.
+class S19FileRecords : public ImageRecordSource {
 public:
     explicit S19FileRecords(std::string path) : path_(std::move(path)) {}
 
     bool start() override { return reader_.open(path_); }
-    std::optional<S19Line> nextRecord() override { return reader_.nextRecord(); }
+    std::optional<ImageRecord> nextRecord() override { return reader_.nextRecord(); }
     void stop() override { reader_.close(); }
+    std::string formatErrorText() const override { return kFormatS19Error; }
 
 private:
     std::string path_;
@@ -57,24 +61,28 @@ private:
 // count and data bytes); past kBytesHeldInMemory they all move to an unnamed temporary file,
 // so a check of a file of any size holds a bounded amount of memory. Format errors are never
 // kept: a checked file has none.
-class KeptS19Records : public S19RecordSource {
+class KeptRecords : public ImageRecordSource {
 public:
     static constexpr std::size_t kBytesHeldInMemory = std::size_t{1024} * 1024;
 
-    KeptS19Records() = default;
-    ~KeptS19Records() override;
-    KeptS19Records(const KeptS19Records&) = delete;
-    KeptS19Records& operator=(const KeptS19Records&) = delete;
+    KeptRecords() = default;
+    ~KeptRecords() override;
+    KeptRecords(const KeptRecords&) = delete;
+    KeptRecords& operator=(const KeptRecords&) = delete;
 
     // Keeps one data record; false (with the system's reason in `error`) when the temporary
     // file cannot be made or written.
-    bool keep(const S19Line& record, std::string& error);
+    bool keep(const ImageRecord& record, std::string& error);
     std::size_t size() const { return records_; }
     bool spilled() const { return file_ != nullptr; }
 
     bool start() override;
-    std::optional<S19Line> nextRecord() override;
+    std::optional<ImageRecord> nextRecord() override;
     void stop() override {}
+    // The records' own file's text: they are kept from an S19 file unless the check says
+    // another format's.
+    std::string formatErrorText() const override { return formatErrorText_; }
+    void setFormatErrorText(std::string text) { formatErrorText_ = std::move(text); }
 
 private:
     bool spill(std::string& error);
@@ -84,6 +92,7 @@ private:
     std::size_t records_ = 0;
     std::size_t readAt_ = 0;  // into held_, when nothing was spilled
     bool readFailed_ = false;
+    std::string formatErrorText_ = kFormatS19Error;
 };
 
 }  // namespace tarvo

@@ -29,11 +29,11 @@ std::string S1Record(const ImageBuffer& image, std::uint16_t address) {
 
 std::vector<std::string> S19Lines(const ProgramState& state) {
     std::vector<std::string> lines;
-    for (std::uint16_t address : FlashBlockStarts(state.device, kLineBlockSize)) {
-        lines.push_back(S1Record(state.image, address));
+    for (std::uint16_t address : FlashBlockStarts(state.Device, kLineBlockSize)) {
+        lines.push_back(S1Record(state.Image, address));
     }
-    for (std::uint16_t address : VectorBlockStarts(state.device)) {
-        lines.push_back(S1Record(state.image, address));
+    for (std::uint16_t address : VectorBlockStarts(state.Device)) {
+        lines.push_back(S1Record(state.Image, address));
     }
     lines.emplace_back(kS19EndLine);
     return lines;

@@ -17,7 +17,7 @@ RunResult RunBlank(Session& session) {
             session, {Task::Blank, "Blank", kBlankSecurityCode, kSecurityNotBlankText})) {
         return *ended;
     }
-    const CurrentDevice& device = session.state.device;
+    const CurrentDevice& device = session.state.Device;
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Blank Check : " + RangesText(device));
     const RejectedByte notBlank{"Device Not Blank Address : $", RunResult::NotBlank};

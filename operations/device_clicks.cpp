@@ -36,7 +36,7 @@ RunResult ProgramDeviceClick(Session& session) {
     });
 }
 
-RunResult ProgramDeviceClick(Session& session, S19RecordSource& checkedFile) {
+RunResult ProgramDeviceClick(Session& session, ImageRecordSource& checkedFile) {
     return RunFramed(session, [&] { return ProgramHexFile(session, checkedFile); });
 }
 
@@ -47,7 +47,7 @@ RunResult VerifyDeviceClick(Session& session) {
     });
 }
 
-RunResult VerifyDeviceClick(Session& session, S19RecordSource& checkedFile) {
+RunResult VerifyDeviceClick(Session& session, ImageRecordSource& checkedFile) {
     return RunFramed(session, [&] { return VerifyHexFile(session, checkedFile); });
 }
 

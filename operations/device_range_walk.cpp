@@ -28,7 +28,7 @@ std::optional<RunResult> EndOfCheck(Session& session, const RangeCheck& check,
 
 std::optional<RunResult> CheckDeviceBlocks(Session& session, const BlockCheck& check,
                                            const RejectedByte& rejected) {
-    for (const DeviceBlock& block : DeviceBlocks(session.state.device)) {
+    for (const DeviceBlock& block : DeviceBlocks(session.state.Device)) {
         if (auto ended = EndOfCheck(session, check(block), rejected)) {
             return ended;
         }
@@ -40,7 +40,7 @@ std::optional<RunResult> CheckDeviceBlocks(Session& session, const BlockCheck& c
 
 std::optional<RunResult> WalkDeviceRanges(Session& session, const ByteJudge& judge,
                                           const std::optional<RejectedByte>& rejected) {
-    for (const DeviceBlock& block : DeviceBlocks(session.state.device)) {
+    for (const DeviceBlock& block : DeviceBlocks(session.state.Device)) {
         const RangeReply reply = session.host->readRange(session, block.start, block.size, judge);
         if (reply.exchange != Exchange::Ok) {
             return EndWithExchangeFailure(session, reply.exchange);

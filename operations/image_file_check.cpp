@@ -7,7 +7,7 @@
 namespace tarvo {
 
 ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& device,
-                              KeptS19Records* keep) {
+                              KeptRecords* keep) {
     ImageFileCheck result;
     const ImageFileName file = ParseImageFileName(name);
     if (!file.addressProblem.empty()) {
@@ -20,7 +20,7 @@ ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& devi
         return result;
     }
     SrecordFileRecords records(file.path, format, file.loadAddress);
-    S19FileCheck& check = result.walk;
+    FileRecordCheck& check = result.walk;
     check.opened = records.start();
     if (!check.opened) {
         result.problem = records.problem();
@@ -28,7 +28,7 @@ ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& devi
     }
     OverlappingBytes overlaps;
     while (auto line = records.nextRecord()) {
-        if (IsS19FormatError(*line)) {
+        if (IsFormatError(*line)) {
             check.formatErrorLine = 0;
             check.formatError = line->kind;
             result.problem = records.problem();
@@ -45,6 +45,10 @@ ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& devi
         }
     }
     records.stop();
+    if (keep != nullptr) {
+        keep->setFormatErrorText(
+            NotReadableFileText(file.path, format, "its checked records cannot be read back"));
+    }
     result.bytesAboveAddressSpace = records.bytesAboveAddressSpace();
     result.warnings = records.warnings();
     check.overlapping = overlaps.addresses();

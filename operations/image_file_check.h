@@ -14,7 +14,7 @@
 namespace tarvo {
 
 struct ImageFileCheck {
-    S19FileCheck walk;
+    FileRecordCheck walk;
     // For a file read through libsrecord: why it could not be opened or where it stopped, in
     // the library's words (file and line), and what lies above $FFFF. formatErrorLine is 0
     // for such a file.
@@ -27,6 +27,6 @@ struct ImageFileCheck {
 // `name` as the operator gives it ("blink.bin@0xEC00" for a binary file). With `keep`, the
 // records read go there, so a run can use exactly what was checked.
 ImageFileCheck CheckImageFile(const std::string& name, const CurrentDevice& device,
-                              KeptS19Records* keep = nullptr);
+                              KeptRecords* keep = nullptr);
 
 }  // namespace tarvo

@@ -28,8 +28,8 @@ RunResult ProgramDeviceClick(Session& session);  // from the file when FileLoade
 RunResult VerifyDeviceClick(Session& session);   // likewise
 // From records read before the run (the command line's checked files) in place of the file
 // that FilePath names, which is not opened again; FileNameText still names it in the texts.
-RunResult ProgramDeviceClick(Session& session, S19RecordSource& checkedFile);
-RunResult VerifyDeviceClick(Session& session, S19RecordSource& checkedFile);
+RunResult ProgramDeviceClick(Session& session, ImageRecordSource& checkedFile);
+RunResult VerifyDeviceClick(Session& session, ImageRecordSource& checkedFile);
 RunResult ReadDeviceClick(Session& session);
 
 }  // namespace tarvo

@@ -7,7 +7,7 @@
 
 namespace tarvo {
 
-void OverlappingBytes::add(const S19Line& record) {
+void OverlappingBytes::add(const ImageRecord& record) {
     for (std::size_t i = 0; i < record.data.size(); ++i) {
         const auto address = static_cast<std::uint16_t>(record.address + i);
         if (given_.test(address)) {

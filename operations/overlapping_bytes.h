@@ -15,7 +15,7 @@ namespace tarvo {
 class OverlappingBytes {
 public:
     // One record's bytes, at the addresses the file walks give them (wrapping past $FFFF).
-    void add(const S19Line& record);
+    void add(const ImageRecord& record);
 
     // The addresses given more than once, ascending, neighbours joined.
     LeftOutBytes addresses() const;

@@ -15,8 +15,8 @@ RunResult ProgramBuffer(Session& session) {
     if (auto ended = OpenProgram(session, nullptr)) {
         return *ended;
     }
-    const CurrentDevice& device = session.state.device;
-    const auto& bytes = session.state.image.bytes();
+    const CurrentDevice& device = session.state.Device;
+    const auto& bytes = session.state.Image.bytes();
     session.panel.setStatus("Programming : " + RangesText(device));
     for (const DeviceBlock& block : DeviceBlocks(device)) {
         const ProgramReply reply = session.host->programBlock(

@@ -16,15 +16,15 @@ namespace {
 
 // Walks the file record by record, programming as it reads, so that everything before a bad
 // line is programmed as the walk reaches it.
-RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes& leftOut,
+RunResult ProgramRecords(Session& session, ImageRecordSource& reader, LeftOutBytes& leftOut,
                          std::size_t& programmedBytes) {
     const StartedRecords started(reader);
     while (auto line = reader.nextRecord()) {
-        if (IsS19FormatError(*line)) {
-            return EndWithFileError(session, kFormatS19Error);
+        if (IsFormatError(*line)) {
+            return EndWithFileError(session, reader.formatErrorText());
         }
         for (const ProgramBlock& block :
-             ProgramBlocksOfRecord(*line, session.state.device, leftOut)) {
+             ProgramBlocksOfRecord(*line, session.state.Device, leftOut)) {
             const ProgramReply reply = session.host->programBlock(session, block.start, block.data);
             if (reply.exchange != Exchange::Ok) {
                 return EndWithExchangeFailure(session, reply.exchange);
@@ -43,7 +43,7 @@ RunResult ProgramRecords(Session& session, S19RecordSource& reader, LeftOutBytes
 
 }  // namespace
 
-RunResult ProgramHexFile(Session& session, S19RecordSource& file) {
+RunResult ProgramHexFile(Session& session, ImageRecordSource& file) {
     if (auto ended = OpenProgram(session, &file)) {
         return *ended;
     }
@@ -56,11 +56,11 @@ RunResult ProgramHexFile(Session& session, S19RecordSource& file) {
     std::size_t programmedBytes = 0;
     const RunResult result = ProgramRecords(session, file, leftOut, programmedBytes);
     if (leftOut.count > 0) {
-        session.panel.notice(LeftOutNotice(leftOut, session.state.device));
+        session.panel.notice(LeftOutNotice(leftOut, session.state.Device));
     }
     // "Device Program Complete..." alone would pass for a programmed chip.
     if (result == RunResult::Success && programmedBytes == 0) {
-        session.panel.notice(NothingProgrammedNotice(session.state.device));
+        session.panel.notice(NothingProgrammedNotice(session.state.Device));
     }
     return result;
 }

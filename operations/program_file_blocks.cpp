@@ -29,7 +29,8 @@ void LeftOutBytes::add(std::uint16_t address) {
     }
 }
 
-std::vector<ProgramBlock> ProgramBlocksOfRecord(const S19Line& record, const CurrentDevice& device,
+std::vector<ProgramBlock> ProgramBlocksOfRecord(const ImageRecord& record,
+                                                const CurrentDevice& device,
                                                 LeftOutBytes& leftOut) {
     std::vector<ProgramBlock> blocks;
     bool extendLast = false;  // the previous byte went into blocks.back()
@@ -73,9 +74,9 @@ std::string NothingProgrammedNotice(const CurrentDevice& device) {
            "'s ranges (" + RangesText(device) + ")";
 }
 
-S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device,
-                          KeptS19Records* keep) {
-    S19FileCheck check;
+FileRecordCheck CheckS19File(const std::string& path, const CurrentDevice& device,
+                             KeptRecords* keep) {
+    FileRecordCheck check;
     S19FileReader reader;
     check.opened = reader.open(path);
     if (!check.opened) {
@@ -83,7 +84,7 @@ S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device,
     }
     OverlappingBytes overlaps;
     while (auto line = reader.nextRecord()) {
-        if (IsS19FormatError(*line)) {
+        if (IsFormatError(*line)) {
             check.formatErrorLine = reader.lineNumber();
             check.formatError = line->kind;
             break;

@@ -47,8 +47,8 @@ private:
 
 // The blocks of one S1 record, in address order; what lies outside the ranges goes to
 // `leftOut`.
-std::vector<ProgramBlock> ProgramBlocksOfRecord(const S19Line& record, const CurrentDevice& device,
-                                                LeftOutBytes& leftOut);
+std::vector<ProgramBlock> ProgramBlocksOfRecord(const ImageRecord& record,
+                                                const CurrentDevice& device, LeftOutBytes& leftOut);
 
 // For the operator: how many bytes were left out and where, e.g. "12 bytes of the file lie
 // outside the flash and vector ranges ($EC00..$FBFF,$FFD0..$FFFF) and were not programmed:
@@ -60,10 +60,10 @@ std::string LeftOutNotice(const LeftOutBytes& leftOut, const CurrentDevice& devi
 std::string NothingProgrammedNotice(const CurrentDevice& device);
 
 // A whole file read with the rules of the Program and Verify file walks, touching no chip.
-struct S19FileCheck {
+struct FileRecordCheck {
     bool opened = false;
     std::optional<std::size_t> formatErrorLine;    // 1-based; the walk would stop there
-    S19LineKind formatError = S19LineKind::Blank;  // what is wrong with that line
+    RecordKind formatError = RecordKind::Blank;    // what is wrong with that line
     std::size_t records = 0;                       // S1 records with data, up to that line
     std::string keepError;          // why the records could not be kept, when they could not
     LeftOutBytes leftOut;           // what Program would leave out
@@ -73,7 +73,7 @@ struct S19FileCheck {
 };
 
 // With `keep`, the records read go there, so a run can use exactly what was checked.
-S19FileCheck CheckS19File(const std::string& path, const CurrentDevice& device,
-                          KeptS19Records* keep = nullptr);
+FileRecordCheck CheckS19File(const std::string& path, const CurrentDevice& device,
+                             KeptRecords* keep = nullptr);
 
 }  // namespace tarvo

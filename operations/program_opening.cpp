@@ -9,17 +9,17 @@
 
 namespace tarvo {
 
-std::optional<RunResult> OpenProgram(Session& session, S19RecordSource* file) {
+std::optional<RunResult> OpenProgram(Session& session, ImageRecordSource* file) {
     session.panel.setCaptionColour(Button::Program, CaptionColour::Red);
     if (file != nullptr) {
-        LoadS19Records(session.state, session.panel, *file);
+        LoadImageRecords(session.state, session.panel, *file);
     }
     // Only an erased chip can be programmed, and its code is all $FF.
     if (auto ended = OpenOperation(
             session, {Task::Program, "Program", kBlankSecurityCode, kSecurityNotBlankText})) {
         return ended;
     }
-    SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
+    SetGauge(session, 0, RangesGaugeMaximum(session.state.Device), 0);
     return std::nullopt;
 }
 

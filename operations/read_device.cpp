@@ -23,19 +23,19 @@ RunResult RunRead(Session& session) {
     ClearCommand(state, session.panel);
     session.panel.setFileNameBox(state.FileNameText);
 
-    const CurrentDevice& device = state.device;
+    const CurrentDevice& device = state.Device;
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Reading : " + RangesText(device));
     // Each byte goes into the buffer as it arrives, so a failed read keeps what came.
     const auto store = [&state](std::uint16_t address, std::uint8_t value) {
-        state.image[address] = value;
+        state.Image[address] = value;
         return true;
     };
     if (auto ended = WalkDeviceRanges(session, store, std::nullopt)) {
         return *ended;
     }
     // The code just read is the one the next Verify or Read sends, whatever the option says.
-    state.SecurityCode = SecurityCodeInImage(state.image);
+    state.SecurityCode = SecurityCodeInImage(state.Image);
     session.panel.showSecurityBoxes(state.SecurityCode, false);
     return EndWithSuccessBeforePowerOff(session, Button::Read, "Device Read Complete....");
 }

@@ -13,9 +13,9 @@ namespace tarvo {
 RunResult RunErase(Session& session);
 RunResult RunBlank(Session& session);
 RunResult ProgramBuffer(Session& session);
-RunResult ProgramHexFile(Session& session, S19RecordSource& file);
+RunResult ProgramHexFile(Session& session, ImageRecordSource& file);
 RunResult VerifyBuffer(Session& session);
-RunResult VerifyHexFile(Session& session, S19RecordSource& file);
+RunResult VerifyHexFile(Session& session, ImageRecordSource& file);
 RunResult RunRead(Session& session);
 
 }  // namespace tarvo

@@ -24,7 +24,7 @@ void SelectSecurityClick(Session& session, SecurityOption option) {
             state.SecurityCode = kClearSecurityCode;
             break;
         case SecurityOption::LoadFromBuffer:
-            state.SecurityCode = SecurityCodeInImage(state.image);
+            state.SecurityCode = SecurityCodeInImage(state.Image);
             break;
         case SecurityOption::UserDefine:
             state.SecurityCode = state.UserSecurityCode;

@@ -8,7 +8,7 @@ namespace tarvo {
 
 void StartUp(Session& session) {
     ProgramState& state = session.state;
-    state.device = CurrentDevice{};
+    state.Device = CurrentDevice{};
     ClearBuffer(state, session.panel);
     SetGauge(session, 0, 100, 0);
     AfterRun(session);

@@ -13,8 +13,8 @@ RunResult VerifyBuffer(Session& session) {
     if (auto ended = OpenVerify(session, nullptr)) {
         return *ended;
     }
-    const ImageBuffer& image = session.state.image;
-    const CurrentDevice& device = session.state.device;
+    const ImageBuffer& image = session.state.Image;
+    const CurrentDevice& device = session.state.Device;
     SetGauge(session, 0, RangesGaugeMaximum(device), 0);
     session.panel.setStatus("Verifying : " + RangesText(device));
     const RejectedByte differs{"Verify Error Address : $", RunResult::VerifyMismatch};

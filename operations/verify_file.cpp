@@ -24,7 +24,7 @@ RunResult VerifyErrorAt(Session& session, std::uint16_t address) {
 // goes on at $0000, as the buffer stores it, and the routines cannot walk a range that ends
 // below its start.
 template <typename Piece>
-std::optional<RunResult> EachPieceOfRecord(const S19Line& line, Piece piece) {
+std::optional<RunResult> EachPieceOfRecord(const ImageRecord& line, Piece piece) {
     for (std::size_t done = 0; done < line.data.size();) {
         const auto first = static_cast<std::uint16_t>(line.address + done);
         const std::size_t count = std::min(line.data.size() - done, std::size_t{0x10000} - first);
@@ -55,15 +55,15 @@ std::optional<RunResult> EndOfCompare(Session& session, const RangeCheck& check)
 // Exactly the addresses the file's S1 records name are compared, inside the device's ranges or
 // not; the buffer plays no part. Record by record, in the file's order, so the first differing
 // address is named, whether the host compares each record as it comes or gathers runs of them.
-std::optional<RunResult> CompareRecords(Session& session, S19RecordSource& reader) {
+std::optional<RunResult> CompareRecords(Session& session, ImageRecordSource& reader) {
     RoutineHost& host = *session.host;
     while (auto line = reader.nextRecord()) {
-        if (IsS19FormatError(*line)) {
+        if (IsFormatError(*line)) {
             // What came before the bad line is compared first.
             if (auto ended = EndOfCompare(session, host.finishChecks(session))) {
                 return ended;
             }
-            return EndWithFileError(session, kFormatS19Error);
+            return EndWithFileError(session, reader.formatErrorText());
         }
         if (auto ended = EachPieceOfRecord(*line, [&](std::uint16_t first, auto expected) {
                 return EndOfCompare(session, host.compareRange(session, first, expected));
@@ -76,11 +76,11 @@ std::optional<RunResult> CompareRecords(Session& session, S19RecordSource& reade
 
 }  // namespace
 
-RunResult VerifyHexFile(Session& session, S19RecordSource& reader) {
+RunResult VerifyHexFile(Session& session, ImageRecordSource& reader) {
     if (auto ended = OpenVerify(session, &reader)) {
         return *ended;
     }
-    SetGauge(session, 0, RangesGaugeMaximum(session.state.device), 0);
+    SetGauge(session, 0, RangesGaugeMaximum(session.state.Device), 0);
     session.panel.setStatus("Verifying Device From File \"" +
                             FileNameAsShown(session.state.FileNameText) + "\"");
     if (!reader.start()) {

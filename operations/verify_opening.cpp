@@ -7,10 +7,10 @@
 
 namespace tarvo {
 
-std::optional<RunResult> OpenVerify(Session& session, S19RecordSource* file) {
+std::optional<RunResult> OpenVerify(Session& session, ImageRecordSource* file) {
     session.panel.setCaptionColour(Button::Verify, CaptionColour::Red);
     if (file != nullptr) {
-        LoadS19Records(session.state, session.panel, *file);
+        LoadImageRecords(session.state, session.panel, *file);
     }
     return OpenOperation(
         session, {Task::Verify, "Verify", session.state.SecurityCode, kSecurityNotCorrectText});

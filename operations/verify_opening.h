@@ -15,6 +15,6 @@ inline constexpr const char* kVerifyCompleteText = "Device Verify Complete...";
 // Caption red; for the file source the file read into the buffer again first (with the
 // reader's own messages; Verify goes on whatever it reports), so that a code taken from the
 // buffer is current; then the security code, the status check and the read routine.
-std::optional<RunResult> OpenVerify(Session& session, S19RecordSource* file);
+std::optional<RunResult> OpenVerify(Session& session, ImageRecordSource* file);
 
 }  // namespace tarvo

@@ -123,7 +123,7 @@ Time Chip::accessTime() const {
     if (!stepping_) {
         return now();
     }
-    return runOrigin_ + cyclesToTime(cpu_.totalCycles() - runBase_ +
+    return runOrigin_ + CyclesToTime(cpu_.totalCycles() - runBase_ +
                                      static_cast<std::uint64_t>(cpu_.accessCycle()));
 }
 
@@ -269,7 +269,7 @@ void Chip::runCpuFrom(Time origin, std::uint64_t base) {
     mode_ = ChipMode::Running;
     runOrigin_ = origin;
     runBase_ = base;
-    auto localTime = [&] { return origin + cyclesToTime(cpu_.totalCycles() - base); };
+    auto localTime = [&] { return origin + CyclesToTime(cpu_.totalCycles() - base); };
     for (;;) {
         const std::uint16_t pc = cpu_.regs().pc;
         if (RomRoutines::isEntryPoint(pc)) {

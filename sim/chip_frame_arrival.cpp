@@ -4,10 +4,10 @@
 
 namespace sim {
 
-std::vector<ChipFrameArrival> chipFrameArrivals(const Faults& faults, std::uint8_t value,
+std::vector<ChipFrameArrival> ChipFrameArrivals(const Faults& faults, std::uint8_t value,
                                                 bool isBreak) {
     if (const auto baud = faults.chipBaud()) {
-        value = sampleFrameSentAt(value, isBreak, *baud);
+        value = SampleFrameSentAt(value, isBreak, *baud);
     }
     std::vector<ChipFrameArrival> arrivals{{Time::zero(), value}};
     if (!isBreak) {

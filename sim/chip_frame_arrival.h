@@ -18,7 +18,7 @@ struct ChipFrameArrival {
 
 // `value` is what the wire carried to the host's receiver (collisions and corruption already
 // applied).
-std::vector<ChipFrameArrival> chipFrameArrivals(const Faults& faults, std::uint8_t value,
+std::vector<ChipFrameArrival> ChipFrameArrivals(const Faults& faults, std::uint8_t value,
                                                 bool isBreak);
 
 }  // namespace sim

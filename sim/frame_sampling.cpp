@@ -12,7 +12,7 @@ Time sampleTime(const FrameShape& frame, int bit) {
 
 }  // namespace
 
-bool frameLevel(const FrameShape& frame, Time time) {
+bool FrameLevel(const FrameShape& frame, Time time) {
     if (time < frame.start || time >= frame.start + kByteTime) {
         return true;
     }
@@ -26,13 +26,13 @@ bool frameLevel(const FrameShape& frame, Time time) {
     return (frame.value >> (cell - 1)) & 1;
 }
 
-std::uint8_t sampleFrame(const FrameShape& frame, const std::vector<FrameShape>& others) {
+std::uint8_t SampleFrame(const FrameShape& frame, const std::vector<FrameShape>& others) {
     std::uint8_t value = 0;
     for (int bit = 0; bit < 8; ++bit) {
         const Time time = sampleTime(frame, bit);
-        bool level = frameLevel(frame, time);
+        bool level = FrameLevel(frame, time);
         for (const FrameShape& other : others) {
-            level = level && frameLevel(other, time);
+            level = level && FrameLevel(other, time);
         }
         if (level) {
             value = static_cast<std::uint8_t>(value | (1 << bit));
@@ -62,7 +62,7 @@ std::uint8_t sampleFrame(const FrameShape& frame, const std::vector<FrameShape>&
     return static_cast<std::uint8_t>(value ^ (1 << nearest));
 }
 
-std::uint8_t sampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud) {
+std::uint8_t SampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud) {
     std::uint8_t read = 0;
     for (int bit = 0; bit < 8; ++bit) {
         // The middle of the receiver's data bit, in units of 1/(9600 * senderBaud) s, so the

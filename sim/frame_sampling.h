@@ -17,17 +17,17 @@ struct FrameShape {
 };
 
 // The level a frame drives at `time` (true = high); idle outside the frame.
-bool frameLevel(const FrameShape& frame, Time time);
+bool FrameLevel(const FrameShape& frame, Time time);
 
 // The byte a receiver timed on `frame` reads while `others` are on the wire as well. A frame
 // that overlaps another never reads as it was sent: where the AND happens to leave the data bits
 // alone, the receiver still loses the bit in which the other frame began, so the one nearest to
 // that moment is read inverted.
-std::uint8_t sampleFrame(const FrameShape& frame, const std::vector<FrameShape>& others);
+std::uint8_t SampleFrame(const FrameShape& frame, const std::vector<FrameShape>& others);
 
 // The byte a 9600-baud receiver reads from a frame of `value` sent at `senderBaud`: it starts
 // at the frame's falling edge and samples the middle of its own bit cells, wherever the
 // sender's cells lie by then (the sender's stop bit and the idle line after it read high).
-std::uint8_t sampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud);
+std::uint8_t SampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud);
 
 }  // namespace sim

@@ -91,7 +91,7 @@ void Line::startHostFrame() {
 
 std::uint8_t Line::received(const Frame& frame) {
     std::uint8_t value =
-        frame.overlaps.empty() ? frame.shape.value : sampleFrame(frame.shape, frame.overlaps);
+        frame.overlaps.empty() ? frame.shape.value : SampleFrame(frame.shape, frame.overlaps);
     if (frame.corruption) {
         value = static_cast<std::uint8_t>(value ^ *frame.corruption);
     }
@@ -151,7 +151,7 @@ void Line::endChipFrame() {
     if (frame.dropped || faults_.wireBroken() || !hostReceiver_) {
         return;
     }
-    for (const ChipFrameArrival& arrival : chipFrameArrivals(faults_, value, frame.shape.isBreak)) {
+    for (const ChipFrameArrival& arrival : ChipFrameArrivals(faults_, value, frame.shape.isBreak)) {
         if (arrival.after == Time::zero()) {
             hostReceiver_(arrival.value);
         } else {

@@ -70,7 +70,7 @@ void Monitor::enterFromSwi() {
     Cpu08& cpu = chip_.cpu();
     cpu.executeInherent(kPshh);
     chip_.setMode(ChipMode::Monitor);
-    chip_.after(cyclesToTime(static_cast<std::uint64_t>(cpu.lastCycles())),
+    chip_.after(CyclesToTime(static_cast<std::uint64_t>(cpu.lastCycles())),
                 [this] { breakThenCommands(); });
 }
 

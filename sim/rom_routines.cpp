@@ -95,7 +95,7 @@ void RomRoutines::sendFrom(std::uint16_t address, std::uint16_t last, std::uint8
                            bool wrongSum) {
     const std::uint8_t value = chip_.read(address);
     sum = static_cast<std::uint8_t>(sum + value);
-    const Time gap = cyclesToTime(kRangeByteCycles);
+    const Time gap = CyclesToTime(kRangeByteCycles);
     chip_.send(gap, value, [this, address, last, sum, wrongSum] {
         if (address != last) {
             sendFrom(static_cast<std::uint16_t>(address + 1), last, sum, wrongSum);

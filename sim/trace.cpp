@@ -112,7 +112,7 @@ std::vector<RoutineConversation> routineConversations(const Trace& trace) {
 
 }  // namespace
 
-std::vector<std::uint8_t> bytesSent(const Trace& trace, Direction direction) {
+std::vector<std::uint8_t> BytesSent(const Trace& trace, Direction direction) {
     std::vector<std::uint8_t> bytes;
     for (const TraceEntry& entry : trace.entries()) {
         if (entry.direction == direction) {
@@ -122,7 +122,7 @@ std::vector<std::uint8_t> bytesSent(const Trace& trace, Direction direction) {
     return bytes;
 }
 
-std::vector<RangeRequest> rangeRequests(const Trace& trace) {
+std::vector<RangeRequest> RangeRequests(const Trace& trace) {
     std::vector<RangeRequest> requests;
     for (const RoutineConversation& conversation : routineConversations(trace)) {
         if (conversation.kind != RoutineKind::Read) {
@@ -137,7 +137,7 @@ std::vector<RangeRequest> rangeRequests(const Trace& trace) {
     return requests;
 }
 
-std::vector<ProgramBlock> programBlocks(const Trace& trace) {
+std::vector<ProgramBlock> ProgramBlocks(const Trace& trace) {
     std::vector<ProgramBlock> blocks;
     for (const RoutineConversation& conversation : routineConversations(trace)) {
         if (conversation.kind != RoutineKind::Program) {
@@ -163,7 +163,7 @@ std::vector<ProgramBlock> programBlocks(const Trace& trace) {
     return blocks;
 }
 
-int eraseRequests(const Trace& trace) {
+int EraseRequests(const Trace& trace) {
     int count = 0;
     for (const RoutineConversation& conversation : routineConversations(trace)) {
         if (conversation.kind == RoutineKind::Erase) {
@@ -263,7 +263,7 @@ void Trace::finish() {
     out_->flush();
 }
 
-std::string formatTrace(const Trace& trace) {
+std::string FormatTrace(const Trace& trace) {
     std::string text;
     const auto& power = trace.powerEvents();
     std::size_t p = 0;

@@ -92,12 +92,12 @@ private:
     std::vector<PowerEvent> powerToWrite_;  // not yet written to out_
 };
 
-inline Time arrivalTime(const TraceEntry& entry) {
+inline Time ArrivalTime(const TraceEntry& entry) {
     return entry.time + kByteTime;
 }
 
 // The bytes of one direction, in order.
-std::vector<std::uint8_t> bytesSent(const Trace& trace, Direction direction);
+std::vector<std::uint8_t> BytesSent(const Trace& trace, Direction direction);
 
 // One request to the read routine: the bytes from `first` to `last`.
 struct RangeRequest {
@@ -117,14 +117,14 @@ struct ProgramBlock {
 // The host's bytes are read as the monitor reads them (security code, then commands) in every
 // powered stretch of the trace; after RUN they belong to the routine the host wrote into RAM,
 // told apart by the ROM routine its code calls. Incomplete requests at the end are left out.
-std::vector<RangeRequest> rangeRequests(const Trace& trace);
-std::vector<ProgramBlock> programBlocks(const Trace& trace);
+std::vector<RangeRequest> RangeRequests(const Trace& trace);
+std::vector<ProgramBlock> ProgramBlocks(const Trace& trace);
 // How many erase commands ($02) went to a running erase routine.
-int eraseRequests(const Trace& trace);
+int EraseRequests(const Trace& trace);
 
 // One line per byte: "<microseconds> host|chip <hex>[ break][ garbled][ lost][ missed]
 // [ ready <microseconds>]", and one per power change: "<microseconds> power on|off". Of a trace
 // that keeps only recent entries, those.
-std::string formatTrace(const Trace& trace);
+std::string FormatTrace(const Trace& trace);
 
 }  // namespace sim

@@ -2,7 +2,7 @@
 
 namespace sim {
 
-std::string_view deviceName(DeviceKind kind) {
+std::string_view DeviceName(DeviceKind kind) {
     switch (kind) {
         case DeviceKind::JK1:
             return "JK1";

@@ -12,7 +12,7 @@ namespace sim {
 enum class DeviceKind { JK1, JK3, JL3 };
 
 // "JK1", "JK3" or "JL3".
-std::string_view deviceName(DeviceKind kind);
+std::string_view DeviceName(DeviceKind kind);
 
 // Virtual time since the simulation began. Nothing in the simulator reads a real clock.
 using Time = std::chrono::nanoseconds;
@@ -28,12 +28,12 @@ inline constexpr Time kByteTime = kBitsPerFrame * kBitTime;
 // The bus clock in monitor mode.
 inline constexpr std::uint64_t kBusClockHz = 2'457'600;
 
-constexpr Time cyclesToTime(std::uint64_t cycles) {
+constexpr Time CyclesToTime(std::uint64_t cycles) {
     // 1e9 / 2457600 = 390625 / 960 exactly.
     return Time{static_cast<std::int64_t>(cycles * 390'625 / 960)};
 }
 
-constexpr std::uint64_t timeToCycles(Time time) {
+constexpr std::uint64_t TimeToCycles(Time time) {
     return static_cast<std::uint64_t>(time.count()) * 960 / 390'625;
 }
 

@@ -89,7 +89,7 @@ std::optional<std::string> wholeRegularFile(const std::string& path, std::string
 
 }  // namespace
 
-std::optional<FlashImage> readS19FlashImage(const std::string& path, std::string& error) {
+std::optional<FlashImage> ReadS19FlashImage(const std::string& path, std::string& error) {
     const auto text = wholeRegularFile(path, error);
     if (!text) {
         return std::nullopt;

@@ -19,6 +19,6 @@ inline constexpr std::size_t kFlashImageFileCap = std::size_t{16} * 1024 * 1024;
 // checksum does not match; and naming the file and why when it is not a regular file (a
 // folder, a device such as /dev/zero, a named pipe, all refused unread) or is larger than
 // kFlashImageFileCap.
-std::optional<FlashImage> readS19FlashImage(const std::string& path, std::string& error);
+std::optional<FlashImage> ReadS19FlashImage(const std::string& path, std::string& error);
 
 }  // namespace tarvo

@@ -6,7 +6,7 @@
 
 namespace tarvo {
 
-QStringList S19NameFilters() {
+QStringList ImageFileNameFilters() {
     return {
         QStringLiteral("S19 File (*.S19 *.s19)"),
         QStringLiteral("HEX File (*.HEX *.hex)"),
@@ -30,8 +30,8 @@ void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QS
     // file mode, so the open dialog is always Qt's own.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, mode == QFileDialog::AcceptOpen);
-    dialog.setNameFilters(S19NameFilters());
-    dialog.selectNameFilter(S19NameFilters().first());
+    dialog.setNameFilters(ImageFileNameFilters());
+    dialog.selectNameFilter(ImageFileNameFilters().first());
     dialog.setDefaultSuffix(kS19DefaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
 }

@@ -18,7 +18,7 @@ namespace tarvo {
 // The dialogs' filter list in Qt's form: "S19 File|*.S19|HEX File|*.HEX|ROM File|*.ROM|ALL
 // File|*.*", with the lower-case spellings too, since Linux file names are case-sensitive;
 // then the further formats the program reads.
-QStringList S19NameFilters();
+QStringList ImageFileNameFilters();
 inline const QString kS19DefaultSuffix = QStringLiteral("S19");
 
 // The open or save dialog as the program shows it: the filter list with its first entry

@@ -261,9 +261,9 @@ void TarvoForm::onDeviceChosen() {
     const int index = deviceBox->currentIndex();
     if (index >= 0) {
         SelectDevice(state_, index);
-        deviceBox->setEditText(QString::fromStdString(state_.device.DeviceName));
+        deviceBox->setEditText(QString::fromStdString(state_.Device.DeviceName));
         if (memory_) {
-            memory_->rememberDevice(state_.device.DeviceName);
+            memory_->rememberDevice(state_.Device.DeviceName);
         }
         if (session_.port.isOpen() && state_.DeviceSelected) {
             enableOperationButtons();

@@ -40,7 +40,7 @@ void TarvoForm::onCheckConnection() {
     }
     const std::string verdicts = DiagnosisText(*diagnosis) + "\n" + DiagnosisSummary(*diagnosis);
     const std::string report =
-        DiagnosisReport(*diagnosis, {"tarvo", state_.device.DeviceName, trace.str(), device});
+        DiagnosisReport(*diagnosis, {"tarvo", state_.Device.DeviceName, trace.str(), device});
     connectionCheckForm->setResult(QString::fromStdString(verdicts),
                                    QString::fromStdString(report));
     if (!closeAfterRun_) {

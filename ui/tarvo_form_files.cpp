@@ -24,7 +24,7 @@ void TarvoForm::openNamedFile(const QString& path) {
     if (IsBinaryName(file.path) && !file.loadAddress) {
         // A raw binary file carries no addresses: the operator says where it goes.
         const QString suggested =
-            QStringLiteral("0x") + QString::fromStdString(HexWordToStr4(state_.device.FlashStart));
+            QStringLiteral("0x") + QString::fromStdString(HexWordToStr4(state_.Device.FlashStart));
         const std::optional<QString> typed =
             dialogs_.askLoadAddress(this, QFileInfo(path).fileName(), suggested);
         if (!typed) {

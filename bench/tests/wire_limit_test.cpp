@@ -32,7 +32,7 @@ TEST(WireLimitTest, TraceTextAndTraceGiveTheFramesOfTheLastPowerOnAlike) {
     trace.record(Frame(8250us, sim::Direction::ChipToHost, 0x4A));
 
     std::string error;
-    const auto fromText = FramesOfLastPowerOn(sim::formatTrace(trace), error);
+    const auto fromText = FramesOfLastPowerOn(sim::FormatTrace(trace), error);
     ASSERT_TRUE(fromText) << error;
     const auto fromTrace = FramesOfLastPowerOn(trace);
     for (const auto* frames : {&*fromText, &fromTrace}) {

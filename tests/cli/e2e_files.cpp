@@ -24,7 +24,7 @@ std::string S1Record(std::uint16_t address, const std::vector<std::uint8_t>& dat
 
 std::map<std::uint16_t, std::uint8_t> S19Bytes(const std::string& path) {
     std::string error;
-    auto image = readS19FlashImage(path, error);
+    auto image = ReadS19FlashImage(path, error);
     if (!image) {
         throw std::runtime_error(error);
     }

@@ -40,7 +40,7 @@ TEST(CheckedJobFiles, AFileRewrittenAfterItsCheckRunsAsItWasChecked) {
     ProgramState state;
     SelectDevice(state, 1);
     ExitCode failure = ExitCode::Success;
-    const auto files = CheckJobFiles(*parsed.options, state.device, panel, failure);
+    const auto files = CheckJobFiles(*parsed.options, state.Device, panel, failure);
     ASSERT_TRUE(files) << err.str();
 
     // Between the check and the run the file is replaced, by other data and by a bad line.
@@ -67,12 +67,12 @@ TEST(CheckedJobFiles, AFileRewrittenAfterItsCheckRunsAsItWasChecked) {
 }
 
 TEST(CheckedJobFiles, ACheckKeepsALargeFilesRecordsOutOfMemoryAndGivesThemBackInOrder) {
-    KeptS19Records kept;
+    KeptRecords kept;
     std::string error;
-    S19Line record;
-    record.kind = S19LineKind::Data;
+    ImageRecord record;
+    record.kind = RecordKind::Data;
     record.data.assign(32, 0);
-    const std::size_t records = 2 * KeptS19Records::kBytesHeldInMemory / 35;
+    const std::size_t records = 2 * KeptRecords::kBytesHeldInMemory / 35;
     for (std::size_t i = 0; i < records; ++i) {
         record.address = static_cast<std::uint16_t>(i * 32);
         record.data[0] = static_cast<std::uint8_t>(i);
@@ -83,7 +83,7 @@ TEST(CheckedJobFiles, ACheckKeepsALargeFilesRecordsOutOfMemoryAndGivesThemBackIn
         ASSERT_TRUE(kept.start());
         std::size_t i = 0;
         while (const auto next = kept.nextRecord()) {
-            ASSERT_EQ(next->kind, S19LineKind::Data);
+            ASSERT_EQ(next->kind, RecordKind::Data);
             ASSERT_EQ(next->address, static_cast<std::uint16_t>(i * 32));
             ASSERT_EQ(next->count, 35);
             ASSERT_EQ(next->data[0], static_cast<std::uint8_t>(i));

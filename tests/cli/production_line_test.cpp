@@ -122,8 +122,8 @@ TEST(SerialNumber, TheTextAndThePlaceAreChecked) {
     }
 }
 
-std::vector<S19Line> Walk(KeptS19Records& records) {
-    std::vector<S19Line> lines;
+std::vector<ImageRecord> Walk(KeptRecords& records) {
+    std::vector<ImageRecord> lines;
     EXPECT_TRUE(records.start());
     while (auto record = records.nextRecord()) {
         lines.push_back(*record);
@@ -132,10 +132,10 @@ std::vector<S19Line> Walk(KeptS19Records& records) {
 }
 
 TEST(SerialNumber, GoesInPlaceOfTheFilesBytesAndAsOneMoreRecordForTheRest) {
-    KeptS19Records file;
+    KeptRecords file;
     std::string error;
     // The file gives $FBF0 but not $FBF1 of a two-byte number.
-    S19Line record{S19LineKind::Data, 1, 6, 0xFBEE, {0x11, 0x22, 0x33}};
+    ImageRecord record{RecordKind::Data, 1, 6, 0xFBEE, {0x11, 0x22, 0x33}};
     ASSERT_TRUE(file.keep(record, error));
     std::string why;
     const SerialNumberSpec serial = *ParseSerialNumberSpec("FBF0:4660", why);  // $1234
@@ -143,7 +143,7 @@ TEST(SerialNumber, GoesInPlaceOfTheFilesBytesAndAsOneMoreRecordForTheRest) {
 
     const auto copy = TargetRecords(file, &serial, 0x1234, error);
     ASSERT_TRUE(copy) << error;
-    const std::vector<S19Line> lines = Walk(*copy);
+    const std::vector<ImageRecord> lines = Walk(*copy);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].address, 0xFBEE);
     EXPECT_EQ(lines[0].data, (std::vector<std::uint8_t>{0x11, 0x22, 0x12}));

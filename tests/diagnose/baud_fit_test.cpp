@@ -12,11 +12,11 @@ TEST(BaudFit, TheHostReadsAFrameAtAnotherRateAsTheSimulatedLineDelivers) {
     for (unsigned baud : {1200u, 2400u, 4800u, 7812u, 9600u, 11719u, 19200u, 38400u}) {
         for (unsigned value = 0; value <= 0xFF; ++value) {
             const auto byte = static_cast<std::uint8_t>(value);
-            ASSERT_EQ(ReadAtNineSixHundred(byte, baud), sim::sampleFrameSentAt(byte, false, baud))
+            ASSERT_EQ(ReadAtNineSixHundred(byte, baud), sim::SampleFrameSentAt(byte, false, baud))
                 << baud << " baud, " << value;
         }
     }
-    EXPECT_EQ(sim::sampleFrameSentAt(0xA5, false, 9600), 0xA5) << "the right rate reads right";
+    EXPECT_EQ(sim::SampleFrameSentAt(0xA5, false, 9600), 0xA5) << "the right rate reads right";
 }
 
 TEST(BaudFit, AGarbledEchoFitsTheRatesThatExplainItAndNoOther) {

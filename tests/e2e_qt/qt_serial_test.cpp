@@ -84,14 +84,14 @@ TEST(QtSerialTest, ReadsAndVerifiesAChipOnAPseudoTerminal) {
     const auto flash = server.flash();
     for (unsigned a = 0xEC00; a <= 0xFFFF; ++a) {
         if (a <= 0xFBFF || a >= 0xFFD0) {
-            ASSERT_EQ(bench.state.image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
+            ASSERT_EQ(bench.state.Image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
         }
     }
-    EXPECT_EQ(bench.state.image[0xEC01], PatternImage().at(0xEC01));
+    EXPECT_EQ(bench.state.Image[0xEC01], PatternImage().at(0xEC01));
 
     ASSERT_EQ(VerifyDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
     EXPECT_EQ(bench.panel.lastStatus(), "Device Verify Complete...");
-    EXPECT_EQ(sim::rangeRequests(server.trace()).size(), 2u * 131u);
+    EXPECT_EQ(sim::RangeRequests(server.trace()).size(), 2u * 131u);
     // Seconds of waiting for the power cycles and for bytes: a wait that blocks costs next to
     // no processor time (this counts the chip's server thread too), one that spins costs it all.
     const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
@@ -114,9 +114,9 @@ TEST(QtSerialTest, BurstsReachTheRoutineOnlyWithTwoStopBits) {
         ASSERT_TRUE(bench.opened);
         bench.session.routineBursts = true;
         ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
-        EXPECT_EQ(bench.state.image[0xEC01], PatternImage().at(0xEC01));
+        EXPECT_EQ(bench.state.Image[0xEC01], PatternImage().at(0xEC01));
         const sim::Trace trace = server.trace();
-        EXPECT_EQ(sim::rangeRequests(trace).size(), 131u);
+        EXPECT_EQ(sim::RangeRequests(trace).size(), 131u);
         // The last request's five frames, one stop bit and one bit of idle line apart.
         std::vector<sim::Time> starts;
         for (const sim::TraceEntry& entry : trace.entries()) {

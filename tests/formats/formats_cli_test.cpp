@@ -32,7 +32,7 @@ std::map<std::uint16_t, std::uint8_t> FileBytes(const std::string& path, ImageFo
     SrecordFileRecords records(path, format);
     EXPECT_TRUE(records.start()) << records.problem();
     while (auto line = records.nextRecord()) {
-        EXPECT_EQ(line->kind, S19LineKind::Data) << records.problem();
+        EXPECT_EQ(line->kind, RecordKind::Data) << records.problem();
         for (std::size_t i = 0; i < line->data.size(); ++i) {
             bytes[static_cast<std::uint16_t>(line->address + i)] = line->data[i];
         }

@@ -26,8 +26,8 @@ struct RecordingSink : MessageSink {
     void showSecurityBoxes(const SecurityBytes&, bool) override {}
 };
 
-std::vector<S19Line> AllRecords(S19RecordSource& source) {
-    std::vector<S19Line> lines;
+std::vector<ImageRecord> AllRecords(ImageRecordSource& source) {
+    std::vector<ImageRecord> lines;
     EXPECT_TRUE(source.start());
     while (auto line = source.nextRecord()) {
         lines.push_back(*line);
@@ -44,7 +44,7 @@ const char* kLongRecord =
 TEST(SrecordRecordsTest, IntelHexRecordsComeInBlocksOfAtMost32Bytes) {
     TempFolder folder;
     SrecordFileRecords records(folder.writeText("long.ihx", kLongRecord), ImageFormat::IntelHex);
-    const std::vector<S19Line> lines = AllRecords(records);
+    const std::vector<ImageRecord> lines = AllRecords(records);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].address, 0xEC00);
     EXPECT_EQ(lines[0].data.size(), 32u);
@@ -59,7 +59,7 @@ TEST(SrecordRecordsTest, BinaryLoadsAtItsAddressAndNeedsOne) {
     TempFolder folder;
     const std::string path = folder.writeText("two.bin", std::string("\x12\x34", 2));
     SrecordFileRecords placed(path, ImageFormat::Binary, 0xFFFE);
-    const std::vector<S19Line> lines = AllRecords(placed);
+    const std::vector<ImageRecord> lines = AllRecords(placed);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].address, 0xFFFE);
     EXPECT_EQ(lines[0].data, (std::vector<std::uint8_t>{0x12, 0x34}));
@@ -91,12 +91,12 @@ TEST(SrecordRecordsTest, MalformedLinesAndChecksumsAreFormatErrorsWithTheLibrary
     for (const Case& c : cases) {
         SrecordFileRecords records(folder.writeText(c.name, c.text), ImageFormat::IntelHex);
         ASSERT_TRUE(records.start());
-        std::optional<S19Line> last;
+        std::optional<ImageRecord> last;
         while (auto line = records.nextRecord()) {
             last = line;
         }
         ASSERT_TRUE(last) << c.name;
-        EXPECT_EQ(last->kind, S19LineKind::FormatError) << c.name;
+        EXPECT_EQ(last->kind, RecordKind::FormatError) << c.name;
         EXPECT_NE(records.problem().find(c.name), std::string::npos) << records.problem();
         EXPECT_NE(records.problem().find(c.reason), std::string::npos) << records.problem();
     }
@@ -106,7 +106,7 @@ TEST(SrecordRecordsTest, MalformedLinesAndChecksumsAreFormatErrorsWithTheLibrary
     EXPECT_FALSE(folderItself.start());
 }
 
-TEST(ImageFileTest, LoadingGivesTheS19ReadersMessages) {
+TEST(ImageFileTest, LoadingGivesTheOpenErrorAndTheFilesOwnFormatError) {
     TempFolder folder;
     ProgramState state;
     SelectDevice(state, 1);
@@ -114,28 +114,31 @@ TEST(ImageFileTest, LoadingGivesTheS19ReadersMessages) {
     OpenImageFile(state, sink, folder.writeText("ok.ihx", ":02FFF600A55A0A\n:00000001FF\n"));
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_TRUE(state.FileLoaded);
-    EXPECT_EQ(state.image[0xFFF6], 0xA5);
-    EXPECT_EQ(state.image[0xFFF7], 0x5A);
+    EXPECT_EQ(state.Image[0xFFF6], 0xA5);
+    EXPECT_EQ(state.Image[0xFFF7], 0x5A);
     // The security code follows the loaded bytes, as for an S19 file.
     EXPECT_EQ(state.SecurityCode[0], 0xA5);
 
     OpenImageFile(state, sink, folder.writeText("bad.hex", ":02EC00000102FF\n"));
-    EXPECT_EQ(sink.errors, std::vector<std::string>{kFormatS19Error});
+    // A HEX file's error names its own format, never S19's.
+    EXPECT_EQ(sink.errors,
+              std::vector<std::string>{
+                  "bad.hex is not a readable Intel HEX file: 1: checksum mismatch (F0 != 00)"});
     OpenImageFile(state, sink, folder.pathOf("gone.hex"));
     EXPECT_EQ(sink.errors.back(), kOpenFileError);
 
     const std::string bin = folder.writeText("b.bin", std::string("\x42", 1));
     OpenImageFile(state, sink, bin + "@0xEC10");
-    EXPECT_EQ(state.image[0xEC10], 0x42);
+    EXPECT_EQ(state.Image[0xEC10], 0x42);
 }
 
 TEST(ImageFileTest, CheckNamesBytesOutsideTheRangesAndStopsAtABadLine) {
     TempFolder folder;
     ProgramState state;
     SelectDevice(state, 1);  // JK3: $EC00..$FBFF,$FFD0..$FFFF
-    KeptS19Records kept;
+    KeptRecords kept;
     const ImageFileCheck good = CheckImageFile(
-        folder.writeText("mixed.ihx", ":02EBFF00AABBAF\n:00000001FF\n"), state.device, &kept);
+        folder.writeText("mixed.ihx", ":02EBFF00AABBAF\n:00000001FF\n"), state.Device, &kept);
     EXPECT_TRUE(good.walk.opened);
     EXPECT_FALSE(good.walk.formatErrorLine);
     EXPECT_EQ(good.walk.leftOut.count, 1u);  // $EBFF
@@ -143,7 +146,7 @@ TEST(ImageFileTest, CheckNamesBytesOutsideTheRangesAndStopsAtABadLine) {
     EXPECT_EQ(kept.size(), 1u);
 
     const ImageFileCheck bad =
-        CheckImageFile(folder.writeText("bad.ihx", ":02EC0000ZZ\n"), state.device);
+        CheckImageFile(folder.writeText("bad.ihx", ":02EC0000ZZ\n"), state.Device);
     ASSERT_TRUE(bad.walk.formatErrorLine);
     EXPECT_NE(bad.problem.find("bad.ihx: 1:"), std::string::npos) << bad.problem;
 }
@@ -153,7 +156,7 @@ TEST(IntelHexWriterTest, WritesTheRangesAsTheLibraryReadsThemBack) {
     ProgramState state;
     SelectDevice(state, 0);  // JK1: $F600..$FBFF,$FFD0..$FFFF
     for (unsigned a = 0; a <= 0xFFFF; ++a) {
-        state.image[static_cast<std::uint16_t>(a)] = static_cast<std::uint8_t>(a * 7 + 3);
+        state.Image[static_cast<std::uint16_t>(a)] = static_cast<std::uint8_t>(a * 7 + 3);
     }
     const std::vector<std::string> lines = IntelHexLines(state);
     ASSERT_EQ(lines.size(), 96u + 3u + 1u);
@@ -167,8 +170,8 @@ TEST(IntelHexWriterTest, WritesTheRangesAsTheLibraryReadsThemBack) {
     EXPECT_TRUE(sink.errors.empty());
     for (unsigned a = 0xF600; a <= 0xFFFF; ++a) {
         if (a <= 0xFBFF || a >= 0xFFD0) {
-            ASSERT_EQ(back.image[static_cast<std::uint16_t>(a)],
-                      state.image[static_cast<std::uint16_t>(a)])
+            ASSERT_EQ(back.Image[static_cast<std::uint16_t>(a)],
+                      state.Image[static_cast<std::uint16_t>(a)])
                 << std::hex << a;
         }
     }

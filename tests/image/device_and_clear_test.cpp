@@ -30,22 +30,22 @@ TEST(DeviceName, ReadsTheShortNameWithOrWithoutThePrefix) {
 
 TEST(DeviceChoice, CopiesTheEntryAndKeepsBufferAndFile) {
     ProgramState state;
-    state.image[0xEC00] = 0x42;
+    state.Image[0xEC00] = 0x42;
     state.FileLoaded = true;
     SelectDevice(state, 0);
     EXPECT_TRUE(state.DeviceSelected);
-    EXPECT_EQ(state.device.DeviceName, "68HC908JK1");
-    EXPECT_EQ(state.device.FlashStart, 0xF600);
-    EXPECT_EQ(state.device.FlashEnd, 0xFBFF);
-    EXPECT_EQ(state.device.VectorStart, 0xFFD0);
-    EXPECT_EQ(state.device.VectorEnd, 0xFFFF);
-    EXPECT_EQ(state.device.BlockSize, 32);
-    EXPECT_EQ(state.image[0xEC00], 0x42);
+    EXPECT_EQ(state.Device.DeviceName, "68HC908JK1");
+    EXPECT_EQ(state.Device.FlashStart, 0xF600);
+    EXPECT_EQ(state.Device.FlashEnd, 0xFBFF);
+    EXPECT_EQ(state.Device.VectorStart, 0xFFD0);
+    EXPECT_EQ(state.Device.VectorEnd, 0xFFFF);
+    EXPECT_EQ(state.Device.BlockSize, 32);
+    EXPECT_EQ(state.Image[0xEC00], 0x42);
     EXPECT_TRUE(state.FileLoaded);
 
     SelectDevice(state, 2);
-    EXPECT_EQ(state.device.DeviceName, "68HC908JL3");
-    EXPECT_EQ(state.device.FlashStart, 0xEC00);
+    EXPECT_EQ(state.Device.DeviceName, "68HC908JL3");
+    EXPECT_EQ(state.Device.FlashStart, 0xEC00);
 }
 
 TEST(DeviceChoice, NoSelectionOrAnIndexPastTheTableChangesNothing) {
@@ -53,8 +53,8 @@ TEST(DeviceChoice, NoSelectionOrAnIndexPastTheTableChangesNothing) {
         ProgramState state;
         SelectDevice(state, index);
         EXPECT_FALSE(state.DeviceSelected) << index;
-        EXPECT_EQ(state.device.DeviceName, "") << index;
-        EXPECT_EQ(state.device.FlashStart, 0xEC00) << index;
+        EXPECT_EQ(state.Device.DeviceName, "") << index;
+        EXPECT_EQ(state.Device.FlashStart, 0xEC00) << index;
     }
 }
 
@@ -66,7 +66,7 @@ TEST(ClearBuffer, FillsBothRangesOnlyAndLoadsFFSecurityCode) {
 
     for (unsigned a = 0; a <= 0xFFFF; ++a) {
         const bool inRange = (a >= 0xEC00 && a <= 0xFBFF) || a >= 0xFFD0;
-        ASSERT_EQ(state.image[static_cast<std::uint16_t>(a)], inRange ? 0xFF : 0x00) << a;
+        ASSERT_EQ(state.Image[static_cast<std::uint16_t>(a)], inRange ? 0xFF : 0x00) << a;
     }
     EXPECT_EQ(state.SecurityCode, kAllFF);
     ASSERT_EQ(sink.securityBoxes.size(), 1u);
@@ -82,7 +82,7 @@ TEST(ClearBuffer, OtherSecurityOptionsKeepCodeAndBoxes) {
         state.SecurityCode = kTyped;
         RecordingSink sink;
         ClearBuffer(state, sink);
-        EXPECT_EQ(state.image[0xFFF6], 0xFF);
+        EXPECT_EQ(state.Image[0xFFF6], 0xFF);
         EXPECT_EQ(state.SecurityCode, kTyped);
         EXPECT_TRUE(sink.securityBoxes.empty());
     }
@@ -90,13 +90,13 @@ TEST(ClearBuffer, OtherSecurityOptionsKeepCodeAndBoxes) {
 
 TEST(ClearBuffer, RangeEndingBelowItsStartIsLeftAlone) {
     ProgramState state;
-    state.device.FlashStart = 0xF000;
-    state.device.FlashEnd = 0xEFFF;
+    state.Device.FlashStart = 0xF000;
+    state.Device.FlashEnd = 0xEFFF;
     RecordingSink sink;
     ClearBuffer(state, sink);
-    EXPECT_EQ(state.image[0xF000], 0x00);
-    EXPECT_EQ(state.image[0xEFFF], 0x00);
-    EXPECT_EQ(state.image[0xFFFF], 0xFF);
+    EXPECT_EQ(state.Image[0xF000], 0x00);
+    EXPECT_EQ(state.Image[0xEFFF], 0x00);
+    EXPECT_EQ(state.Image[0xFFFF], 0xFF);
 }
 
 TEST(ClearCommand, ForgetsTheOpenedFile) {
@@ -104,10 +104,10 @@ TEST(ClearCommand, ForgetsTheOpenedFile) {
     state.FilePath = "/home/op/code.s19";
     state.FileNameText = "code.s19";
     state.FileLoaded = true;
-    state.image[0xEC10] = 0x12;
+    state.Image[0xEC10] = 0x12;
     RecordingSink sink;
     ClearCommand(state, sink);
-    EXPECT_EQ(state.image[0xEC10], 0xFF);
+    EXPECT_EQ(state.Image[0xEC10], 0xFF);
     EXPECT_EQ(state.FileNameText, "");
     EXPECT_FALSE(state.FileLoaded);
     EXPECT_EQ(sink.securityBoxes.size(), 1u);

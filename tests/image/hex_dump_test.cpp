@@ -45,7 +45,7 @@ TEST(HexDump, ControlBytesShowAsDotsAndOthersAsThemselves) {
     const std::uint8_t bytes[16] = {0x00, 0x01, 0x1F, 0x20, 0x21, 'A',  'z',  0x7E,
                                     0x7F, 0x80, 0xA9, 0xFE, 0x0A, 0x0D, 0x09, 0x30};
     for (unsigned i = 0; i < 16; ++i) {
-        state.image[static_cast<std::uint16_t>(0xEC10 + i)] = bytes[i];
+        state.Image[static_cast<std::uint16_t>(0xEC10 + i)] = bytes[i];
     }
     const auto lines = HexDumpLines(state);
     EXPECT_EQ(lines[1],
@@ -55,7 +55,7 @@ TEST(HexDump, ControlBytesShowAsDotsAndOthersAsThemselves) {
 
 TEST(HexDump, Jk1ShowsItsFlashFromF600PlusTheVectorLines) {
     ProgramState state = ClearedState(1);
-    state.image[0xEC00] = 0x55;  // a JK3 file's byte, out of the JK1's sight
+    state.Image[0xEC00] = 0x55;  // a JK3 file's byte, out of the JK1's sight
     SelectDevice(state, 0);
     const auto lines = HexDumpLines(state);
     ASSERT_EQ(lines.size(), 96u + 3u);
@@ -63,7 +63,7 @@ TEST(HexDump, Jk1ShowsItsFlashFromF600PlusTheVectorLines) {
     EXPECT_EQ(lines[95].substr(0, 7), "FBF0 : ");
     EXPECT_EQ(lines[96].substr(0, 7), "FFD0 : ");
     EXPECT_EQ(lines[98].substr(0, 7), "FFF0 : ");
-    EXPECT_EQ(state.image[0xEC00], 0x55);
+    EXPECT_EQ(state.Image[0xEC00], 0x55);
 }
 
 // On a terminal a C1 code such as $9B starts an escape sequence: a byte of the image must

@@ -11,7 +11,7 @@ namespace {
 CurrentDevice Device(int index) {
     ProgramState state;
     SelectDevice(state, index);
-    return state.device;
+    return state.Device;
 }
 
 TEST(RangeWalk, FlashWalkCoversTheChipsInBlocksAndLines) {

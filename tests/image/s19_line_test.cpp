@@ -10,7 +10,7 @@
 namespace tarvo {
 namespace {
 
-using Kind = S19LineKind;
+using Kind = RecordKind;
 using Bytes = std::vector<std::uint8_t>;
 
 struct LineCase {
@@ -60,7 +60,7 @@ TEST(S19Line, ClassifiesByThePositionalRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE('"' + c.text + '"');
-        const S19Line line = ParseS19Line(c.text);
+        const ImageRecord line = ParseS19Line(c.text);
         EXPECT_EQ(line.kind, c.kind);
         if (c.kind == Kind::Data) {
             EXPECT_EQ(line.type, 1);
@@ -69,13 +69,13 @@ TEST(S19Line, ClassifiesByThePositionalRules) {
         } else {
             EXPECT_TRUE(line.data.empty());
         }
-        EXPECT_EQ(IsS19FormatError(line),
+        EXPECT_EQ(IsFormatError(line),
                   c.kind != Kind::Blank && c.kind != Kind::Skipped && c.kind != Kind::Data);
     }
 }
 
 TEST(S19Line, FieldsOfSkippedRecordsAreStillRead) {
-    const S19Line line = ParseS19Line("S903ABCD");
+    const ImageRecord line = ParseS19Line("S903ABCD");
     EXPECT_EQ(line.kind, Kind::Skipped);
     EXPECT_EQ(line.type, 9);
     EXPECT_EQ(line.count, 3);

@@ -26,53 +26,53 @@ protected:
 };
 
 TEST_F(S19Reader, StoresDataBytesAnywhereWithSixteenBitWrap) {
-    state.image[0x0100] = 0x77;  // outside the ranges: kept unless the file covers it
-    state.image[0xEC05] = 0x11;  // inside: cleared before loading
+    state.Image[0x0100] = 0x77;  // outside the ranges: kept unless the file covers it
+    state.Image[0xEC05] = 0x11;  // inside: cleared before loading
     load("S0030000FC\nS106EC0001020307\nS105FFFFAABB97\nS1050200C0DE5A\nS9030000FC\n");
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_TRUE(state.FileLoaded);
-    EXPECT_EQ(state.image[0xEC00], 0x01);
-    EXPECT_EQ(state.image[0xEC02], 0x03);
-    EXPECT_EQ(state.image[0xEC03], 0xFF);
-    EXPECT_EQ(state.image[0xEC05], 0xFF);
-    EXPECT_EQ(state.image[0xFFFF], 0xAA);
-    EXPECT_EQ(state.image[0x0000], 0xBB);
-    EXPECT_EQ(state.image[0x0200], 0xC0);
-    EXPECT_EQ(state.image[0x0201], 0xDE);
-    EXPECT_EQ(state.image[0x0100], 0x77);
+    EXPECT_EQ(state.Image[0xEC00], 0x01);
+    EXPECT_EQ(state.Image[0xEC02], 0x03);
+    EXPECT_EQ(state.Image[0xEC03], 0xFF);
+    EXPECT_EQ(state.Image[0xEC05], 0xFF);
+    EXPECT_EQ(state.Image[0xFFFF], 0xAA);
+    EXPECT_EQ(state.Image[0x0000], 0xBB);
+    EXPECT_EQ(state.Image[0x0200], 0xC0);
+    EXPECT_EQ(state.Image[0x0201], 0xDE);
+    EXPECT_EQ(state.Image[0x0100], 0x77);
 }
 
 TEST_F(S19Reader, HeaderAndEndOnlyGiveAnAllFFBuffer) {
-    state.image[0xF000] = 0x00;
+    state.Image[0xF000] = 0x00;
     load("S00600004844521B\n\n\nS9030000FC\n");
     EXPECT_TRUE(sink.errors.empty());
     EXPECT_TRUE(state.FileLoaded);
     for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
-        ASSERT_EQ(state.image[static_cast<std::uint16_t>(a)], 0xFF);
+        ASSERT_EQ(state.Image[static_cast<std::uint16_t>(a)], 0xFF);
     }
 }
 
 TEST_F(S19Reader, LowerCaseDigitsAndCrLfLoadLikeTheUpperCaseForm) {
     load("S106EC00A1B2C3F7\nS104FFF6E620\n");
-    const auto upper = state.image.bytes();
+    const auto upper = state.Image.bytes();
     load("S106ec00a1b2c3f7\r\n\r\nS104fff6e620\r\n");
     EXPECT_TRUE(sink.errors.empty());
-    EXPECT_EQ(state.image.bytes(), upper);
-    EXPECT_EQ(state.image[0xEC02], 0xC3);
+    EXPECT_EQ(state.Image.bytes(), upper);
+    EXPECT_EQ(state.Image[0xEC02], 0xC3);
 }
 
 TEST_F(S19Reader, LowerCaseRecordMarkIsAFormatError) {
     load("S106EC00A1B2C3F7\ns9030000fc\n");
     EXPECT_EQ(sink.errors, std::vector<std::string>{"Format S19 File....Error"});
-    EXPECT_EQ(state.image[0xEC00], 0xA1);
+    EXPECT_EQ(state.Image[0xEC00], 0xA1);
 }
 
 TEST_F(S19Reader, LongerAddressRecordsAreSkippedWhole) {
     load("S2080000EC1122334455\nS3090000EC00AABBCCDD11\nS104EC0155B9\n");
     EXPECT_TRUE(sink.errors.empty());
-    EXPECT_EQ(state.image[0xEC00], 0xFF);
-    EXPECT_EQ(state.image[0xEC01], 0x55);
-    EXPECT_EQ(state.image[0x00EC], 0x00);
+    EXPECT_EQ(state.Image[0xEC00], 0xFF);
+    EXPECT_EQ(state.Image[0xEC01], 0x55);
+    EXPECT_EQ(state.Image[0x00EC], 0x00);
 }
 
 TEST_F(S19Reader, FormatErrorStopsButKeepsEarlierRecordsAndSetsFileLoaded) {
@@ -87,9 +87,9 @@ TEST_F(S19Reader, FormatErrorStopsButKeepsEarlierRecordsAndSetsFileLoaded) {
         OpenS19File(fresh, freshSink, path);
         EXPECT_EQ(freshSink.errors, std::vector<std::string>{"Format S19 File....Error"});
         EXPECT_TRUE(fresh.FileLoaded);
-        EXPECT_EQ(fresh.image[0xEC00], 0xAA);
-        EXPECT_EQ(fresh.image[0xEC10], 0xFF);  // a short line stores none of its bytes
-        EXPECT_EQ(fresh.image[0xEC20], 0xFF);  // nothing after the error is read
+        EXPECT_EQ(fresh.Image[0xEC00], 0xAA);
+        EXPECT_EQ(fresh.Image[0xEC10], 0xFF);  // a short line stores none of its bytes
+        EXPECT_EQ(fresh.Image[0xEC20], 0xFF);  // nothing after the error is read
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(S19Reader, UnopenablePathsReportAndChangeNothing) {
         OpenS19File(untouched, quiet, path);
         EXPECT_EQ(quiet.errors, std::vector<std::string>{"Open File Error!!!"});
         EXPECT_FALSE(untouched.FileLoaded);
-        EXPECT_EQ(untouched.image.bytes(), ImageBuffer{}.bytes());
+        EXPECT_EQ(untouched.Image.bytes(), ImageBuffer{}.bytes());
         EXPECT_EQ(untouched.SecurityCode, (SecurityBytes{1, 2, 3, 4, 5, 6, 7, 8}));
         EXPECT_TRUE(quiet.securityBoxes.empty());
     }
@@ -127,7 +127,7 @@ TEST_F(S19Reader, OtherSecurityOptionsIgnoreTheFilesSecurityBytes) {
     state.SecurityChoice = SecurityOption::UserDefine;
     state.SecurityCode = {1, 2, 3, 4, 5, 6, 7, 8};
     load("S10BFFF6123456789ABCDEF0C7\n");
-    EXPECT_EQ(state.image[0xFFF6], 0x12);
+    EXPECT_EQ(state.Image[0xFFF6], 0x12);
     EXPECT_EQ(state.SecurityCode, (SecurityBytes{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(sink.securityBoxes.empty());
 }

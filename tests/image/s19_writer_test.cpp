@@ -40,7 +40,7 @@ ProgramState ClearedState(int device) {
 
 void FillRandom(ProgramState& state, unsigned seed) {
     std::mt19937 random(seed);
-    for (auto& byte : state.image.bytes()) {
+    for (auto& byte : state.Image.bytes()) {
         byte = static_cast<std::uint8_t>(random());
     }
 }
@@ -74,8 +74,8 @@ TEST(S19Writer, ClearedJk3GivesTwoHundredFiftyNineDataLines) {
 TEST(S19Writer, RecordsCarryTheBytesInUpperCaseWithTheirChecksum) {
     ProgramState state = ClearedState(1);
     for (unsigned i = 0; i < 16; ++i) {
-        state.image[static_cast<std::uint16_t>(0xFFF0 + i)] = static_cast<std::uint8_t>(i);
-        state.image[static_cast<std::uint16_t>(0xEC10 + i)] = static_cast<std::uint8_t>(0xA0 + i);
+        state.Image[static_cast<std::uint16_t>(0xFFF0 + i)] = static_cast<std::uint8_t>(i);
+        state.Image[static_cast<std::uint16_t>(0xEC10 + i)] = static_cast<std::uint8_t>(0xA0 + i);
     }
     const auto lines = S19Lines(state);
     EXPECT_EQ(lines[258], "S113FFF0000102030405060708090A0B0C0D0E0F85");
@@ -89,13 +89,13 @@ TEST(S19Writer, RecordsCarryTheBytesInUpperCaseWithTheirChecksum) {
 
 TEST(S19Writer, Jk1AfterAJk3FileSavesOnlyItsOwnRanges) {
     ProgramState state = ClearedState(1);
-    state.image[0xEC00] = 0x12;
+    state.Image[0xEC00] = 0x12;
     SelectDevice(state, 0);
     const auto lines = S19Lines(state);
     ASSERT_EQ(lines.size(), 96u + 3u + 1u);
     EXPECT_EQ(lines.front().substr(0, 8), "S113F600");
     EXPECT_EQ(lines[96].substr(0, 8), "S113FFD0");
-    EXPECT_EQ(state.image[0xEC00], 0x12);  // still in the buffer, just not saved
+    EXPECT_EQ(state.Image[0xEC00], 0x12);  // still in the buffer, just not saved
 }
 
 class S19Save : public ::testing::Test {
@@ -128,7 +128,7 @@ TEST_F(S19Save, SavedFileOpensToTheSameBytesInBothRanges) {
     for (unsigned a = 0xEC00; a <= 0xFFFF; ++a) {
         const auto address = static_cast<std::uint16_t>(a);
         if (a <= 0xFBFF || a >= 0xFFD0) {
-            ASSERT_EQ(loaded.image[address], state.image[address]) << a;
+            ASSERT_EQ(loaded.Image[address], state.Image[address]) << a;
         }
     }
 }

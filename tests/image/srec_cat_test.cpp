@@ -94,7 +94,7 @@ TEST_F(SrecCat, ItsFilesLoadToTheBytesItReadsBack) {
         OpenS19File(state, sink, folder.pathOf("theirs.s19"));
         EXPECT_TRUE(sink.errors.empty());
         for (unsigned i = 0; i < kSpan; ++i) {
-            ASSERT_EQ(state.image[static_cast<std::uint16_t>(kFirst + i)],
+            ASSERT_EQ(state.Image[static_cast<std::uint16_t>(kFirst + i)],
                       static_cast<std::uint8_t>(reference[i]))
                 << "address " << std::hex << kFirst + i;
         }
@@ -104,7 +104,7 @@ TEST_F(SrecCat, ItsFilesLoadToTheBytesItReadsBack) {
 TEST_F(SrecCat, OurFilesPassItsChecksumsAndReadBackToOurBytes) {
     ProgramState state;
     std::mt19937 random(99);
-    for (auto& byte : state.image.bytes()) {
+    for (auto& byte : state.Image.bytes()) {
         byte = static_cast<std::uint8_t>(random());
     }
     RecordingSink sink;
@@ -118,7 +118,7 @@ TEST_F(SrecCat, OurFilesPassItsChecksumsAndReadBackToOurBytes) {
     for (unsigned i = 0; i < kSpan; ++i) {
         const unsigned address = kFirst + i;
         const bool saved = address <= 0xFBFF || address >= 0xFFD0;
-        const auto expected = saved ? state.image[static_cast<std::uint16_t>(address)] : 0;
+        const auto expected = saved ? state.Image[static_cast<std::uint16_t>(address)] : 0;
         ASSERT_EQ(static_cast<std::uint8_t>(back[i]), expected) << std::hex << address;
     }
 }

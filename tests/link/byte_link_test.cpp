@@ -20,7 +20,7 @@ protected:
     }
 
     std::size_t hostBytesSent() {
-        return sim::bytesSent(bench.target.trace(), sim::Direction::HostToChip).size();
+        return sim::BytesSent(bench.target.trace(), sim::Direction::HostToChip).size();
     }
 
     SimBench bench;

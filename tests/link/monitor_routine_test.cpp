@@ -53,8 +53,8 @@ TEST_F(MonitorTest, BlankCodeOpensAnErasedChip) {
     EXPECT_TRUE(passed);
     // Each byte was sent once and came back twice: the line's echo and the monitor's.
     const auto& trace = bench.target.trace();
-    EXPECT_EQ(sim::bytesSent(trace, sim::Direction::HostToChip).size(), 8u + 3u);
-    EXPECT_EQ(sim::bytesSent(trace, sim::Direction::ChipToHost).size(), 8u + 1u + 3u + 1u);
+    EXPECT_EQ(sim::BytesSent(trace, sim::Direction::HostToChip).size(), 8u + 3u);
+    EXPECT_EQ(sim::BytesSent(trace, sim::Direction::ChipToHost).size(), 8u + 1u + 3u + 1u);
 }
 
 TEST_F(MonitorTest, WrongCodeIsRefusedAtTheStatusCheck) {
@@ -121,7 +121,7 @@ TEST_F(MonitorTest, LoadWritesTheImageToRamAndStartRunsIt) {
     }
     // The load is one WRITE (4 bytes) and one IWRITE (2 bytes) per image byte.
     const std::size_t hostBytes =
-        sim::bytesSent(bench.target.trace(), sim::Direction::HostToChip).size();
+        sim::BytesSent(bench.target.trace(), sim::Direction::HostToChip).size();
     EXPECT_EQ(hostBytes, 8u + 4u + 2u * ReadRoutineImage.size());
 
     ASSERT_EQ(StartRoutine(session, RamRoutine::Read), Exchange::Ok);

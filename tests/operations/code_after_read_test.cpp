@@ -42,7 +42,7 @@ TEST_P(CodeAfterReadTest, TheRunAfterAReadSendsTheCodeItRead) {
     bench.target.chip().setSecurityBytes(kChipCode);
     // The buffer holds the chip's code, and the code comes from the buffer.
     for (std::size_t i = 0; i < kChipCode.size(); ++i) {
-        bench.state.image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)] = kChipCode[i];
+        bench.state.Image[static_cast<std::uint16_t>(kSecurityBytesAddress + i)] = kChipCode[i];
     }
     SelectSecurityClick(bench.session, SecurityOption::LoadFromBuffer);
     bench.panel.forget();

@@ -21,7 +21,7 @@ struct ConversationCase {
 };
 
 void PrintTo(const ConversationCase& c, std::ostream* out) {
-    *out << sim::deviceName(c.device) << (c.routineBursts ? " in bursts" : "");
+    *out << sim::DeviceName(c.device) << (c.routineBursts ? " in bursts" : "");
 }
 
 class ConversationTest : public ::testing::TestWithParam<ConversationCase> {
@@ -29,7 +29,7 @@ protected:
     void SetUp() override { bench.session.routineBursts = GetParam().routineBursts; }
 
     OperationBench bench{GetParam().device};
-    const CurrentDevice& device = bench.state.device;
+    const CurrentDevice& device = bench.state.Device;
 
     std::string rangesText() const {
         return "$" + HexWordToStr4(device.FlashStart) + "..$FBFF,$FFD0..$FFFF";
@@ -64,9 +64,9 @@ TEST_P(ConversationTest, EraseClearsASecuredChipWithTheBlankCode) {
     const RunResult result = EraseDeviceClick(bench.session);
 
     expectSuccess(result, Button::Erase, "Erase Device Complete....");
-    const auto sent = sim::bytesSent(bench.target.trace(), sim::Direction::HostToChip);
+    const auto sent = sim::BytesSent(bench.target.trace(), sim::Direction::HostToChip);
     EXPECT_TRUE(std::all_of(sent.begin(), sent.begin() + 8, [](auto b) { return b == 0xFF; }));
-    EXPECT_EQ(sim::eraseRequests(bench.target.trace()), 1);
+    EXPECT_EQ(sim::EraseRequests(bench.target.trace()), 1);
     for (unsigned a = device.FlashStart; a <= 0xFFFF; ++a) {
         if (a <= device.FlashEnd || a >= device.VectorStart) {
             ASSERT_EQ(bench.target.chip().flash(static_cast<std::uint16_t>(a)), 0xFF) << a;
@@ -87,10 +87,10 @@ TEST_P(ConversationTest, BlankCheckWalksBothRangesOfAnErasedChip) {
 
 TEST_P(ConversationTest, ProgramFromTheBufferSendsItsBlocksAndTheChipHoldsThem) {
     for (unsigned a = device.FlashStart; a <= device.FlashEnd; ++a) {
-        bench.state.image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
+        bench.state.Image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
     }
-    bench.state.image[0xFFFE] = 0xEC;
-    bench.state.image[0xFFFF] = 0x00;
+    bench.state.Image[0xFFFE] = 0xEC;
+    bench.state.Image[0xFFFF] = 0x00;
 
     const RunResult result = ProgramDeviceClick(bench.session);
 
@@ -109,7 +109,7 @@ TEST_P(ConversationTest, ProgramFromTheBufferSendsItsBlocksAndTheChipHoldsThem) 
     for (const auto& block : walk) {
         for (unsigned a = block.first; a <= block.last; ++a) {
             ASSERT_EQ(bench.target.chip().flash(static_cast<std::uint16_t>(a)),
-                      bench.state.image[static_cast<std::uint16_t>(a)])
+                      bench.state.Image[static_cast<std::uint16_t>(a)])
                 << std::hex << a;
         }
     }
@@ -119,7 +119,7 @@ TEST_P(ConversationTest, ProgramFromTheBufferSendsItsBlocksAndTheChipHoldsThem) 
 TEST_P(ConversationTest, VerifyAgainstTheBufferComparesBothRanges) {
     bench.programChipWithPattern();
     for (unsigned a = 0; a <= 0xFFFF; ++a) {
-        bench.state.image[static_cast<std::uint16_t>(a)] =
+        bench.state.Image[static_cast<std::uint16_t>(a)] =
             bench.target.chip().flash(static_cast<std::uint16_t>(a));
     }
     const RunResult result = VerifyDeviceClick(bench.session);
@@ -132,7 +132,7 @@ TEST_P(ConversationTest, ReadFillsTheBufferAndTakesTheCodeFromIt) {
     const SecurityBytes code{0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
     bench.programChipWithPattern();
     bench.target.chip().setSecurityBytes(code);
-    bench.state.image[0xE000] = 0x42;  // outside every device's ranges: untouched
+    bench.state.Image[0xE000] = 0x42;  // outside every device's ranges: untouched
     bench.state.FileLoaded = true;
     bench.state.FileNameText = "old.s19";
     bench.state.UserSecurityCode = code;
@@ -145,12 +145,12 @@ TEST_P(ConversationTest, ReadFillsTheBufferAndTakesTheCodeFromIt) {
     EXPECT_EQ(bench.rangeRequests(), bench.deviceWalk());
     for (const auto& block : bench.deviceWalk()) {
         for (unsigned a = block.first; a <= block.last; ++a) {
-            ASSERT_EQ(bench.state.image[static_cast<std::uint16_t>(a)],
+            ASSERT_EQ(bench.state.Image[static_cast<std::uint16_t>(a)],
                       bench.target.chip().flash(static_cast<std::uint16_t>(a)))
                 << std::hex << a;
         }
     }
-    EXPECT_EQ(bench.state.image[0xE000], 0x42);
+    EXPECT_EQ(bench.state.Image[0xE000], 0x42);
     EXPECT_FALSE(bench.state.FileLoaded);
     EXPECT_EQ(bench.panel.fileNameBoxes, std::vector<std::string>{""});
     EXPECT_EQ(bench.state.SecurityCode, code);
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(AllChips, ConversationTest,
                                            ConversationCase{sim::DeviceKind::JK3, true},
                                            ConversationCase{sim::DeviceKind::JL3, true}),
                          [](const auto& info) {
-                             return std::string(sim::deviceName(info.param.device)) +
+                             return std::string(sim::DeviceName(info.param.device)) +
                                     (info.param.routineBursts ? "InBursts" : "");
                          });
 

@@ -52,6 +52,17 @@ void PlainFile(OperationBench& bench, TempFolder& folder, const std::vector<std:
 
 const std::vector<std::uint8_t> kSixteenFF(16, 0xFF);
 
+// An Intel HEX file whose second record's checksum is wrong (its first matches an erased chip),
+// chosen as the window chooses a file: the operation loads it and walks it itself.
+void DamagedHexFile(OperationBench& bench, TempFolder& folder) {
+    bench.state.FileLoaded = true;
+    bench.state.FilePath = folder.writeText("file.hex", ":02F00000FFFF10\n:02F00200AA55FF\n");
+    bench.state.FileNameText = "file.hex";
+}
+// Its error names its own format, never S19's.
+const std::string kDamagedHex =
+    "file.hex is not a readable Intel HEX file: 2: checksum mismatch (F2 != 00)";
+
 std::vector<FailureRow> Rows() {
     using K = sim::DeviceKind;
     auto same = [](const std::string& text) { return std::vector<std::string>{text}; };
@@ -139,6 +150,14 @@ std::vector<FailureRow> Rows() {
          RunResult::FileError,
          "Programming Device From File \"file.s19\"",
          {"Format S19 File....Error", "Format S19 File....Error"}},
+        {"ProgramHexFileFormatError",
+         K::JK3,
+         ProgramDeviceClick,
+         Button::Program,
+         DamagedHexFile,
+         RunResult::FileError,
+         "Programming Device From File \"file.hex\"",
+         {kDamagedHex, kDamagedHex}},
         // Verify
         {"VerifyWrongCode", K::JK3, VerifyDeviceClick, Button::Verify,
          [](auto& b, auto&) {
@@ -185,6 +204,14 @@ std::vector<FailureRow> Rows() {
          RunResult::FileError,
          "Verifying Device From File \"file.s19\"",
          {"Format S19 File....Error", "Format S19 File....Error"}},
+        {"VerifyHexFileFormatError",
+         K::JK3,
+         VerifyDeviceClick,
+         Button::Verify,
+         DamagedHexFile,
+         RunResult::FileError,
+         "Verifying Device From File \"file.hex\"",
+         {kDamagedHex, kDamagedHex}},
         // Read
         {"ReadWrongCode", K::JK3, ReadDeviceClick, Button::Read,
          [](auto& b, auto&) {
@@ -238,7 +265,7 @@ TEST(FailureDetailTest, NoResponseComesExactly1500msAfterTheLastByte) {
     sim::Time lastArrival{0};
     for (const sim::TraceEntry& entry : entries) {
         if (!entry.lost && entry.time < report->time) {
-            lastArrival = std::max(lastArrival, sim::arrivalTime(entry));
+            lastArrival = std::max(lastArrival, sim::ArrivalTime(entry));
         }
     }
     EXPECT_EQ(report->time - lastArrival, std::chrono::milliseconds(1500));

@@ -77,7 +77,7 @@ LeastGaps MeasureGaps(const sim::Trace& trace) {
             ++nextPower;
         }
         if (entry.direction == sim::Direction::ChipToHost) {
-            lastArrival = std::max(lastArrival, sim::arrivalTime(entry));
+            lastArrival = std::max(lastArrival, sim::ArrivalTime(entry));
             continue;
         }
         if (!first) {
@@ -89,7 +89,7 @@ LeastGaps MeasureGaps(const sim::Trace& trace) {
         }
         first = false;
         commandEcho.reset();
-        lastArrival = std::max(lastArrival, sim::arrivalTime(entry));
+        lastArrival = std::max(lastArrival, sim::ArrivalTime(entry));
         if (routine) {
             continue;
         }
@@ -110,7 +110,7 @@ LeastGaps MeasureGaps(const sim::Trace& trace) {
             // The monitor's echo is the chip's next frame.
             for (std::size_t j = i + 1; j < entries.size(); ++j) {
                 if (entries[j].direction == sim::Direction::ChipToHost) {
-                    commandEcho = sim::arrivalTime(entries[j]);
+                    commandEcho = sim::ArrivalTime(entries[j]);
                     break;
                 }
             }
@@ -135,7 +135,7 @@ const OperationCase kOperations[] = {
     {"Program", ProgramDeviceClick,
      [](OperationBench& b) {
          for (unsigned a = 0xEC00; a <= 0xEC7F; ++a) {
-             b.state.image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
+             b.state.Image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
          }
      }},
     {"Verify", VerifyDeviceClick, [](OperationBench&) {}},
@@ -175,7 +175,7 @@ sim::Time InsideACancelWindowWait() {
         // The security code, the status READ (3 bytes) and the WRITE $00 $80 $00 (4 bytes):
         // host byte 15 is the WRITE's data, and the chip's frame after it its monitor echo.
         if (entries[i].direction == sim::Direction::HostToChip && ++hostBytes == 15) {
-            return sim::arrivalTime(entries[i + 1]) + 5 * kBit;
+            return sim::ArrivalTime(entries[i + 1]) + 5 * kBit;
         }
     }
     ADD_FAILURE() << "no WRITE in the trace";

@@ -28,7 +28,7 @@ LineTime MeasureLine(const sim::Trace& trace) {
         return time;
     }
     time.frames = entries.size();
-    time.used = sim::arrivalTime(entries.back()) - entries.front().time;
+    time.used = sim::ArrivalTime(entries.back()) - entries.front().time;
     time.bound = static_cast<std::int64_t>(entries.size()) * sim::kByteTime;
     return time;
 }
@@ -58,7 +58,7 @@ TEST(LineTimeTest, EachJk3OperationStaysCloseToTheLineRate) {
         {"Program", ProgramDeviceClick,
          [](OperationBench& b) {
              for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
-                 b.state.image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
+                 b.state.Image[static_cast<std::uint16_t>(a)] = Pattern(a, 1)[0];
              }
          }},
         {"ProgFile", ProgramDeviceClick, [](OperationBench& b) { b.openFile(file); }},

@@ -46,7 +46,7 @@ struct Scenario {
 };
 
 void PrintTo(const Scenario& s, std::ostream* out) {
-    *out << sim::deviceName(s.device) << " " << CheckName(s.check);
+    *out << sim::DeviceName(s.device) << " " << CheckName(s.check);
     if (s.differs) {
         *out << " at $" << std::hex << std::uppercase << *s.differs;
     }
@@ -63,8 +63,8 @@ struct OneRun {
         if (scenario.check != Check::Blank) {
             bench.programChipWithPattern();
         }
-        const CurrentDevice& device = bench.state.device;
-        ForEachRange(device, [&](std::uint16_t a) { bench.state.image[a] = chip.flash(a); });
+        const CurrentDevice& device = bench.state.Device;
+        ForEachRange(device, [&](std::uint16_t a) { bench.state.Image[a] = chip.flash(a); });
         if (scenario.check == Check::VerifyFileWhole || scenario.check == Check::VerifyFileRuns) {
             bench.openFile(folder.write("check.s19", FileLines(scenario.check)));
         }
@@ -89,7 +89,7 @@ struct OneRun {
     // then the flash in 24-byte records 8 bytes apart, the last record running past $FFFF into
     // the registers at $0000.
     std::vector<std::string> FileLines(Check check) {
-        const CurrentDevice& device = bench.state.device;
+        const CurrentDevice& device = bench.state.Device;
         const sim::Chip& chip = bench.target.chip();
         std::vector<std::string> lines{"S0030000FC"};
         if (check == Check::VerifyFileWhole) {
@@ -167,7 +167,7 @@ TEST_P(OnChipChecksTest, EndsAsTheWalkOverEveryByteEnds) {
     EXPECT_EQ(onChip, walked);
     // Equal, and about the right thing: the blank check and the verifies over the whole
     // ranges fail at the byte, the record runs wherever a record covers it.
-    const RejectedText expected = Expected(scenario, resident.bench.state.device);
+    const RejectedText expected = Expected(scenario, resident.bench.state.Device);
     EXPECT_EQ(walked.result, expected.result);
     EXPECT_EQ(walked.statuses.back(), expected.text);
     // A session's success leaves its routine running; the walk's run powers off.
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(DifferingBytes, OnChipChecksTest, ::testing::ValuesIn(S
                          [](const auto& info) {
                              const Scenario& s = info.param;
                              std::ostringstream name;
-                             name << sim::deviceName(s.device) << CheckName(s.check);
+                             name << sim::DeviceName(s.device) << CheckName(s.check);
                              if (s.differs) {
                                  name << "At" << std::hex << std::uppercase << *s.differs;
                              } else {

@@ -28,7 +28,7 @@ struct OperationBench : SimBench {
 
     // Fills the chip's flash and vector ranges with the pattern, as a programmed chip.
     void programChipWithPattern() {
-        const CurrentDevice& device = state.device;
+        const CurrentDevice& device = state.Device;
         for (unsigned a = device.FlashStart; a <= device.FlashEnd; ++a) {
             target.chip().setFlash(static_cast<std::uint16_t>(a),
                                    Pattern(static_cast<std::uint16_t>(a), 1)[0]);
@@ -41,14 +41,14 @@ struct OperationBench : SimBench {
         }
     }
 
-    std::vector<sim::RangeRequest> rangeRequests() { return sim::rangeRequests(target.trace()); }
-    std::vector<sim::ProgramBlock> programBlocks() { return sim::programBlocks(target.trace()); }
+    std::vector<sim::RangeRequest> rangeRequests() { return sim::RangeRequests(target.trace()); }
+    std::vector<sim::ProgramBlock> programBlocks() { return sim::ProgramBlocks(target.trace()); }
 
     // The request list every walk over both ranges makes: BlockSize blocks of the flash, then
     // three 16-byte vector blocks.
     std::vector<sim::RangeRequest> deviceWalk() const {
         std::vector<sim::RangeRequest> walk;
-        for (unsigned a = state.device.FlashStart; a < state.device.FlashEnd; a += 32) {
+        for (unsigned a = state.Device.FlashStart; a < state.Device.FlashEnd; a += 32) {
             walk.push_back({static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(a + 31)});
         }
         for (unsigned a : {0xFFD0u, 0xFFE0u, 0xFFF0u}) {

@@ -14,7 +14,7 @@ CurrentDevice Jk3() {
     return CurrentDevice{"68HC908JK3", 0xEC00, 0xFBFF, 0xFFD0, 0xFFFF, 32};
 }
 
-S19Line Record(std::uint16_t address, std::size_t count) {
+ImageRecord Record(std::uint16_t address, std::size_t count) {
     return ParseS19Line(S1Line(address, Pattern(address, count)));
 }
 
@@ -69,8 +69,8 @@ TEST(FileCheckTest, ReportsRecordsLeftOutBytesAndTheFirstBadLine) {
     const std::string path = folder.write(
         "check.s19", {"S0030000FC", S1Line(0xEC00, Pattern(0xEC00, 40)), "S1020000FD",
                       S1Line(0x0080, Pattern(0x0080, 4)), "", "S1130000", "S9030000FC"});
-    KeptS19Records kept;
-    const S19FileCheck check = CheckS19File(path, Jk3(), &kept);
+    KeptRecords kept;
+    const FileRecordCheck check = CheckS19File(path, Jk3(), &kept);
     EXPECT_TRUE(check.opened);
     ASSERT_TRUE(check.formatErrorLine.has_value());
     EXPECT_EQ(*check.formatErrorLine, 6u);
@@ -183,7 +183,7 @@ TEST(RoundTripTest, ProgramVerifyReadLeaveChipAndBufferEqualToTheFile) {
             const auto found = expected.find(address);
             const std::uint8_t want = found == expected.end() ? 0xFF : found->second;
             ASSERT_EQ(bench.target.chip().flash(address), want) << std::hex << a;
-            ASSERT_EQ(bench.state.image[address], want) << std::hex << a;
+            ASSERT_EQ(bench.state.Image[address], want) << std::hex << a;
         }
     }
 }

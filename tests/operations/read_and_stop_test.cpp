@@ -13,14 +13,14 @@ using namespace testing;
 TEST(ReadFailureStateTest, ARefusedCodeLeavesBufferFileAndCodeAlone) {
     OperationBench bench(sim::DeviceKind::JK3);
     bench.target.chip().setSecurityBytes({1, 2, 3, 4, 5, 6, 7, 8});
-    bench.state.image[0xEC00] = 0x12;
+    bench.state.Image[0xEC00] = 0x12;
     bench.state.FileLoaded = true;
     bench.state.FileNameText = "kept.s19";
     SelectSecurityClick(bench.session, SecurityOption::ClearCode);
 
     ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::SecurityRefused);
 
-    EXPECT_EQ(bench.state.image[0xEC00], 0x12);
+    EXPECT_EQ(bench.state.Image[0xEC00], 0x12);
     EXPECT_TRUE(bench.state.FileLoaded);
     EXPECT_EQ(bench.state.FileNameText, "kept.s19");
     EXPECT_TRUE(bench.panel.fileNameBoxes.empty());
@@ -32,21 +32,21 @@ TEST(ReadFailureStateTest, AWrongSumInTheThirdBlockKeepsWhatCameAndFFElsewhere) 
         OperationBench bench(sim::DeviceKind::JK3);
         bench.programChipWithPattern();
         bench.target.faults().wrongChecksumAt(0xEC40);
-        bench.state.image[0xF000] = 0x12;
+        bench.state.Image[0xF000] = 0x12;
         bench.state.FileLoaded = true;
         SelectSecurityClick(bench.session, option);
-        bench.state.image[0xFFF6] = 0x00;
+        bench.state.Image[0xFFF6] = 0x00;
 
         ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::CommunicationError);
 
         for (unsigned a = 0xEC00; a < 0xEC60; ++a) {
-            ASSERT_EQ(bench.state.image[static_cast<std::uint16_t>(a)],
+            ASSERT_EQ(bench.state.Image[static_cast<std::uint16_t>(a)],
                       bench.target.chip().flash(static_cast<std::uint16_t>(a)))
                 << std::hex << a;
         }
-        EXPECT_EQ(bench.state.image[0xEC60], 0xFF);
-        EXPECT_EQ(bench.state.image[0xF000], 0xFF);
-        EXPECT_EQ(bench.state.image[0xFFF6], 0xFF);
+        EXPECT_EQ(bench.state.Image[0xEC60], 0xFF);
+        EXPECT_EQ(bench.state.Image[0xF000], 0xFF);
+        EXPECT_EQ(bench.state.Image[0xFFF6], 0xFF);
         EXPECT_FALSE(bench.state.FileLoaded);
         EXPECT_EQ(bench.panel.fileNameBoxes, std::vector<std::string>{""});
         // The clear refreshed the code under "Load From Buffer" only; the read took none.
@@ -99,7 +99,7 @@ TEST_F(StopTest, YesBeforeASendLeavesItUnsentAndEndsAsAUserStop) {
     };
     bench.panel.answerNext({true});
     EXPECT_EQ(EraseDeviceClick(bench.session), RunResult::UserStopped);
-    EXPECT_EQ(sim::eraseRequests(bench.target.trace()), 0);
+    EXPECT_EQ(sim::EraseRequests(bench.target.trace()), 0);
     EXPECT_EQ(bench.panel.lastStatus(), "User Stop Command Abort....");
     bench.expectOneRunEnd();
 }
@@ -114,7 +114,7 @@ TEST_F(StopTest, AClickDuringThePowerCycleAsksNothingAndTheRunGoesOn) {
               std::chrono::milliseconds(100))
         << "the power-off wait was cut short";
     // The security code still went out; the chip, powered only just now, may miss it.
-    EXPECT_FALSE(sim::bytesSent(bench.target.trace(), sim::Direction::HostToChip).empty());
+    EXPECT_FALSE(sim::BytesSent(bench.target.trace(), sim::Direction::HostToChip).empty());
     EXPECT_NE(result, RunResult::UserStopped);
     bench.expectOneRunEnd();
 }

@@ -16,7 +16,7 @@ class SecuritySelectTest : public ::testing::Test {
 protected:
     SecuritySelectTest() {
         for (int i = 0; i < 8; ++i) {
-            bench.state.image[static_cast<std::uint16_t>(0xFFF6 + i)] =
+            bench.state.Image[static_cast<std::uint16_t>(0xFFF6 + i)] =
                 static_cast<std::uint8_t>(0x10 + i);
         }
         bench.state.UserSecurityCode = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -66,13 +66,13 @@ TEST(StartUpTest, LeavesTheDefaultRangesClearedAndTheTargetOff) {
     bench.state.FileLoaded = true;
     bench.state.Busy = true;
     StartUp(bench.session);
-    EXPECT_EQ(bench.state.device.FlashStart, 0xEC00);
-    EXPECT_EQ(bench.state.device.FlashEnd, 0xFBFF);
-    EXPECT_EQ(bench.state.device.VectorStart, 0xFFD0);
-    EXPECT_EQ(bench.state.device.DeviceName, "");
-    EXPECT_EQ(bench.state.image[0xEC00], 0xFF);
-    EXPECT_EQ(bench.state.image[0xFFFF], 0xFF);
-    EXPECT_EQ(bench.state.image[0xEBFF], 0x00);
+    EXPECT_EQ(bench.state.Device.FlashStart, 0xEC00);
+    EXPECT_EQ(bench.state.Device.FlashEnd, 0xFBFF);
+    EXPECT_EQ(bench.state.Device.VectorStart, 0xFFD0);
+    EXPECT_EQ(bench.state.Device.DeviceName, "");
+    EXPECT_EQ(bench.state.Image[0xEC00], 0xFF);
+    EXPECT_EQ(bench.state.Image[0xFFFF], 0xFF);
+    EXPECT_EQ(bench.state.Image[0xEBFF], 0x00);
     EXPECT_EQ(bench.panel.shownCode,
               (SecurityBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     ASSERT_FALSE(bench.panel.gauges.empty());

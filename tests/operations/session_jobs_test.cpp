@@ -111,7 +111,7 @@ struct JobRun {
             }
             // The buffer holds what the chip holds, its code included.
             for (unsigned a = 0; a <= 0xFFFF; ++a) {
-                bench.state.image[static_cast<std::uint16_t>(a)] =
+                bench.state.Image[static_cast<std::uint16_t>(a)] =
                     bench.target.chip().flash(static_cast<std::uint16_t>(a));
             }
         }
@@ -179,7 +179,7 @@ TEST_P(SessionJobTest, EndsEachOperationAsRunsOfTheirOwnDoInFewerPowerCycles) {
         ASSERT_EQ(session.bench.target.chip().flash(address),
                   own.bench.target.chip().flash(address))
             << "chip at " << a;
-        ASSERT_EQ(session.bench.state.image[address], own.bench.state.image[address])
+        ASSERT_EQ(session.bench.state.Image[address], own.bench.state.Image[address])
             << "buffer at " << a;
     }
     EXPECT_EQ(session.bench.state.SecurityCode, own.bench.state.SecurityCode);

@@ -73,7 +73,7 @@ TEST(PosixSerialTest, ReadsVerifiesAndSendsBurstsToAChipOnAPseudoTerminal) {
     ASSERT_EQ(ReadDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
     const auto flash = server.flash();
     for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
-        ASSERT_EQ(bench.state.image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
+        ASSERT_EQ(bench.state.Image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
     }
     ASSERT_EQ(VerifyDeviceClick(bench.session), RunResult::Success) << bench.panel.lastStatus();
     // Seconds of waiting for power cycles and bytes: a pump that blocks costs next to no

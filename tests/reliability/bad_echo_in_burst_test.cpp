@@ -33,7 +33,7 @@ BlockRequest SecondBlockRequest(const SweepConfig& config, const testing::TempFo
     SweepBench blocks(ofItsOwn, folder);
     EXPECT_EQ(blocks.run(), RunResult::Success);
     const std::vector<sim::ProgramBlock> sentBlocks =
-        sim::programBlocks(blocks.bench.target.trace());
+        sim::ProgramBlocks(blocks.bench.target.trace());
     if (sentBlocks.size() < 2) {
         ADD_FAILURE() << "the clean run programmed " << sentBlocks.size() << " blocks";
         return request;
@@ -49,7 +49,7 @@ BlockRequest SecondBlockRequest(const SweepConfig& config, const testing::TempFo
     SweepBench clean(config, folder);
     EXPECT_EQ(clean.run(), RunResult::Success);
     const std::vector<std::uint8_t> sent =
-        sim::bytesSent(clean.bench.target.trace(), sim::Direction::HostToChip);
+        sim::BytesSent(clean.bench.target.trace(), sim::Direction::HostToChip);
     const auto found =
         std::search(sent.begin(), sent.end(), request.bytes.begin(), request.bytes.end());
     if (found == sent.end()) {
@@ -107,7 +107,7 @@ TEST_P(BadEchoInBurstTest, TheChipNeverCompletesTheRequest) {
     EXPECT_EQ(blockOnChip, std::vector<std::uint8_t>(blockOnChip.size(), 0xFF))
         << "the chip holds the block at $" << HexWordToStr4(request.block.first);
     // And the line never carried the rest of the request.
-    EXPECT_LT(sim::bytesSent(sweep.bench.target.trace(), sim::Direction::HostToChip).size(),
+    EXPECT_LT(sim::BytesSent(sweep.bench.target.trace(), sim::Direction::HostToChip).size(),
               request.position + request.bytes.size());
 }
 

@@ -50,8 +50,8 @@ TEST_P(ChipFaultTest, ARefusedSecurityCheckStopsAllButErase) {
         expected.kind = Outcome::Success;
     } else {
         expected.kind = Outcome::SecurityRefused;
-        EXPECT_TRUE(sim::rangeRequests(sweep.bench.target.trace()).empty());
-        EXPECT_TRUE(sim::programBlocks(sweep.bench.target.trace()).empty());
+        EXPECT_TRUE(sim::RangeRequests(sweep.bench.target.trace()).empty());
+        EXPECT_TRUE(sim::ProgramBlocks(sweep.bench.target.trace()).empty());
     }
     ExpectRunEndedAs(sweep, result, expected);
 }
@@ -96,14 +96,14 @@ TEST(ChipFaultDetailTest, AByteThatWillNotProgramIsNamedByTheVerifyThatFollows) 
     sweep.bench.target.faults().refuseProgramAt(0xEC05);
     ASSERT_EQ(sweep.run(), RunResult::Success);
     EXPECT_EQ(sweep.bench.target.chip().flash(0xEC05), 0xFF);
-    EXPECT_EQ(sweep.bench.target.chip().flash(0xEC06), sweep.bench.state.image[0xEC06]);
+    EXPECT_EQ(sweep.bench.target.chip().flash(0xEC06), sweep.bench.state.Image[0xEC06]);
 
     sweep.bench.panel.forget();
     EXPECT_EQ(VerifyDeviceClick(sweep.bench.session), RunResult::VerifyMismatch);
     EXPECT_EQ(sweep.bench.panel.lastStatus(), "Verify Error Address : $EC05");
     EXPECT_EQ(sweep.bench.panel.errorTexts(),
               std::vector<std::string>{"Verify Error Address : $EC05"});
-    EXPECT_EQ(sim::rangeRequests(sweep.bench.target.trace()).size(), 1u);
+    EXPECT_EQ(sim::RangeRequests(sweep.bench.target.trace()).size(), 1u);
 }
 
 // The erase routine's $06 must come within the byte time-out. A later one finds the run ended
@@ -120,7 +120,7 @@ TEST(ChipFaultDetailTest, AMassEraseThatAnswersTooLateIsNoResponseAndErasesNothi
         ExpectRunEndedAs(sweep, result, expected);
         if (expected.kind == Outcome::NoResponse) {
             EXPECT_TRUE(sweep.chipFlash() == sweep.flashBefore);
-            EXPECT_EQ(sim::eraseRequests(sweep.bench.target.trace()), 1);
+            EXPECT_EQ(sim::EraseRequests(sweep.bench.target.trace()), 1);
         }
     }
 }

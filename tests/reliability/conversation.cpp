@@ -88,7 +88,7 @@ private:
         }
         std::size_t& counter =
             direction == Direction::HostToChip ? conversation_.hostBytes : conversation_.chipBytes;
-        conversation_.steps.push_back({direction, counter++, entry.byte, sim::arrivalTime(entry),
+        conversation_.steps.push_back({direction, counter++, entry.byte, sim::ArrivalTime(entry),
                                        role, routineRuns_, address});
         return entry.byte;
     }

@@ -27,7 +27,7 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
-    *out << OperationName(c.operation) << sim::deviceName(c.device);
+    *out << OperationName(c.operation) << sim::DeviceName(c.device);
     if (c.differs) {
         *out << " differing at $" << HexWordToStr4(*c.differs);
     }
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Chips, CrcAnswerFaultTest, ::testing::ValuesIn(Cases())
                          [](const auto& info) {
                              const Case& c = info.param;
                              return OperationName(c.operation) +
-                                    std::string(sim::deviceName(c.device)) +
+                                    std::string(sim::DeviceName(c.device)) +
                                     (c.differs ? "DiffersAt" + HexWordToStr4(*c.differs)
                                                : std::string("Equal"));
                          });

@@ -188,7 +188,7 @@ TEST_P(HostileFileTest, OpensWithItsMessagesAndLoadsOnlyWhatItHolds) {
     const std::string path = file.make(folder_);
     ProgramState state;
     SelectDevice(state, 1);
-    state.image.bytes().fill(0x5A);
+    state.Image.bytes().fill(0x5A);
     testing::RecordingPanel panel;
     OpenS19File(state, panel, path);
 
@@ -200,10 +200,10 @@ TEST_P(HostileFileTest, OpensWithItsMessagesAndLoadsOnlyWhatItHolds) {
         std::uint8_t expected = 0x5A;
         if (const auto held = file.holds.find(address); held != file.holds.end()) {
             expected = held->second;
-        } else if (opened && InDeviceRanges(state.device, address)) {
+        } else if (opened && InDeviceRanges(state.Device, address)) {
             expected = 0xFF;
         }
-        ASSERT_EQ(state.image[address], expected) << "at $" << HexWordToStr4(address);
+        ASSERT_EQ(state.Image[address], expected) << "at $" << HexWordToStr4(address);
     }
     EXPECT_EQ(FileNameWithoutFolders(path), path.substr(folder_.pathOf("").size()));
 }
@@ -254,12 +254,12 @@ TEST(UnreadableFileTest, IsAnOpenFileErrorEverywhere) {
     OsCallFault unreadable(OsCall::Read, EACCES, path);
 
     ProgramState state;
-    state.image.bytes().fill(0x5A);
+    state.Image.bytes().fill(0x5A);
     testing::RecordingPanel panel;
     OpenS19File(state, panel, path);
     EXPECT_EQ(panel.errorTexts(), std::vector<std::string>{kOpenError});
     EXPECT_FALSE(state.FileLoaded);
-    EXPECT_EQ(state.image[0xEC00], 0x5A);
+    EXPECT_EQ(state.Image[0xEC00], 0x5A);
 
     testing::OperationBench bench(sim::DeviceKind::JK3);
     bench.state.FileLoaded = true;
@@ -306,7 +306,7 @@ TEST(UnreadableFileTest, AReadFailingHalfWayStopsTheWalk) {
     EXPECT_GT(blocks.size(), 0u);
     EXPECT_LT(blocks.size(), lines.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const S19Line record = ParseS19Line(lines[i]);
+        const ImageRecord record = ParseS19Line(lines[i]);
         ASSERT_EQ(blocks[i].first, record.address);
         ASSERT_EQ(blocks[i].data, record.data);
     }

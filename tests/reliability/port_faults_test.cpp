@@ -111,7 +111,7 @@ TEST(PulledPortTest, WhileProgrammingBlocks) {
     bench.pullAfter("Programming : ", std::chrono::milliseconds(300));
     bench.expectEndedAsNoResponse(ProgramDeviceClick(bench.session));
     EXPECT_FALSE(bench.port.isOpen());
-    const auto blocks = sim::programBlocks(bench.server->trace());
+    const auto blocks = sim::ProgramBlocks(bench.server->trace());
     EXPECT_GT(blocks.size(), 0u);
     EXPECT_LT(blocks.size(), 51u) << "the pull came too late to cut the blocks";
 }

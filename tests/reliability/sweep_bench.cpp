@@ -35,7 +35,7 @@ std::vector<std::string> SweepFileLines(sim::DeviceKind device) {
 }
 
 std::string SweepFileName(sim::DeviceKind device) {
-    return "sweep-" + std::string(sim::deviceName(device)) + ".s19";
+    return "sweep-" + std::string(sim::DeviceName(device)) + ".s19";
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ std::string OperationName(Operation operation) {
 }
 
 std::string ConfigName(const SweepConfig& config) {
-    return OperationName(config.operation) + std::string(sim::deviceName(config.device)) +
+    return OperationName(config.operation) + std::string(sim::DeviceName(config.device)) +
            (config.routineBursts ? "InBursts" : "") + (config.second ? "Second" : "") +
            (config.session ? "InSession" : "");
 }
@@ -107,8 +107,8 @@ const OperationFacts& FactsOf(Operation operation) {
 std::vector<std::pair<std::uint16_t, std::uint8_t>> SweepFileBytes(sim::DeviceKind device) {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> bytes;
     for (const std::string& text : SweepFileLines(device)) {
-        const S19Line line = ParseS19Line(text);
-        if (line.kind != S19LineKind::Data) {
+        const ImageRecord line = ParseS19Line(text);
+        if (line.kind != RecordKind::Data) {
             continue;
         }
         for (std::size_t i = 0; i < line.data.size(); ++i) {
@@ -126,7 +126,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
     }
     ProgramState& state = bench.state;
     sim::Chip& chip = bench.target.chip();
-    const CurrentDevice& device = state.device;
+    const CurrentDevice& device = state.Device;
     switch (config.operation) {
         case Operation::Erase:
             // Something to erase, and a code that the blank code does not open.
@@ -140,7 +140,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
             const std::vector<std::uint8_t> pattern = Pattern(0, 0x10000);
             ForEachRangeAddress(device, [&](std::uint16_t address) {
                 if (address < 0xFFF6 || address > 0xFFFD) {
-                    state.image[address] = pattern[address];
+                    state.Image[address] = pattern[address];
                 }
             });
             break;
@@ -148,7 +148,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
         case Operation::VerifyBuffer:
             bench.programChipWithPattern();
             ForEachRangeAddress(
-                device, [&](std::uint16_t address) { state.image[address] = chip.flash(address); });
+                device, [&](std::uint16_t address) { state.Image[address] = chip.flash(address); });
             break;
         case Operation::VerifyFile:
             for (const auto& [address, value] : SweepFileBytes(config.device)) {
@@ -168,7 +168,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
             bench.programChipWithPattern();
             chip.setSecurityBytes(kReadChipCode);
             // A buffer, a file and a code from before, so that what the read changes shows.
-            state.image.bytes().fill(0x5A);
+            state.Image.bytes().fill(0x5A);
             state.FileLoaded = true;
             state.FilePath = folder.pathOf("old.s19");
             state.FileNameText = "old.s19";
@@ -187,7 +187,7 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
 void SweepBench::takeStateBefore() {
     const ProgramState& state = bench.state;
     flashBefore = chipFlash();
-    imageBefore = state.image.bytes();
+    imageBefore = state.Image.bytes();
     fileNameBefore = state.FileNameText;
     fileLoadedBefore = state.FileLoaded;
     codeBefore = state.SecurityCode;
@@ -206,7 +206,7 @@ std::array<std::uint8_t, 0x10000> SweepBench::chipFlash() {
     std::array<std::uint8_t, 0x10000> flash;
     flash.fill(0xFF);
     const sim::Chip& chip = bench.target.chip();
-    ForEachRangeAddress(bench.state.device,
+    ForEachRangeAddress(bench.state.Device,
                         [&](std::uint16_t address) { flash[address] = chip.flash(address); });
     return flash;
 }

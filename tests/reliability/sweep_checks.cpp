@@ -43,7 +43,7 @@ Report ReportOf(const SweepConfig& config, const Outcome& outcome) {
 // The image with both ranges blanked out: what must survive any run untouched.
 std::array<std::uint8_t, ImageBuffer::kSize> OutsideRanges(
     const SweepBench& sweep, std::array<std::uint8_t, ImageBuffer::kSize> image) {
-    ForEachRangeAddress(sweep.bench.state.device,
+    ForEachRangeAddress(sweep.bench.state.Device,
                         [&](std::uint16_t address) { image[address] = 0; });
     return image;
 }
@@ -63,7 +63,7 @@ std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
 void ExpectReadLeft(SweepBench& sweep, const Outcome& outcome) {
     const ProgramState& state = sweep.bench.state;
     const testing::RecordingPanel& panel = sweep.bench.panel;
-    const auto& image = state.image.bytes();
+    const auto& image = state.Image.bytes();
     if (outcome.kind == Outcome::Unpredictable) {
         const auto outside = OutsideRanges(sweep, image);
         const auto outsideBefore = OutsideRanges(sweep, sweep.imageBefore);
@@ -82,7 +82,7 @@ void ExpectReadLeft(SweepBench& sweep, const Outcome& outcome) {
     }
     // The ranges cleared, then every byte that came stored at its address.
     auto expected = sweep.imageBefore;
-    ForEachRangeAddress(state.device, [&](std::uint16_t address) { expected[address] = 0xFF; });
+    ForEachRangeAddress(state.Device, [&](std::uint16_t address) { expected[address] = 0xFF; });
     for (const auto& [address, value] : outcome.received) {
         expected[address] = value;
     }
@@ -110,7 +110,7 @@ void ExpectProgrammedFromSource(SweepBench& sweep, const Outcome& outcome) {
             source[address] = value;
         }
     } else {
-        ForEachRangeAddress(sweep.bench.state.device, [&](std::uint16_t address) {
+        ForEachRangeAddress(sweep.bench.state.Device, [&](std::uint16_t address) {
             source[address] = sweep.imageBefore[address];
         });
     }
@@ -120,7 +120,7 @@ void ExpectProgrammedFromSource(SweepBench& sweep, const Outcome& outcome) {
         return;
     }
     bool strayByte = false;
-    ForEachRangeAddress(sweep.bench.state.device, [&](std::uint16_t address) {
+    ForEachRangeAddress(sweep.bench.state.Device, [&](std::uint16_t address) {
         if (!strayByte && flash[address] != 0xFF && flash[address] != source[address]) {
             strayByte = true;
             ADD_FAILURE() << "the chip holds " << HexByteToStr2(flash[address]) << " at $"
@@ -189,8 +189,8 @@ void ExpectStateLeft(SweepBench& sweep, const Outcome& outcome) {
         ExpectReadLeft(sweep, outcome);
     } else {
         // The file sources read their file into the buffer again: the same bytes.
-        EXPECT_TRUE(state.image.bytes() == sweep.imageBefore)
-            << FirstDifference(state.image.bytes(), sweep.imageBefore);
+        EXPECT_TRUE(state.Image.bytes() == sweep.imageBefore)
+            << FirstDifference(state.Image.bytes(), sweep.imageBefore);
         EXPECT_EQ(state.FileLoaded, sweep.fileLoadedBefore);
         EXPECT_EQ(state.FileNameText, sweep.fileNameBefore);
         EXPECT_EQ(state.SecurityCode, sweep.codeBefore);

@@ -77,7 +77,7 @@ TEST(FrameSampling, AReceiverReadsTheWiredAndOfOverlappingFrames) {
         {"an earlier frame's stop bit", {t0 + 9 * kBitTime, 0x81}, {{t0, 0x00}}, 0x80},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sim::sampleFrame(c.frame, c.others), c.read) << c.name;
+        EXPECT_EQ(sim::SampleFrame(c.frame, c.others), c.read) << c.name;
     }
 }
 

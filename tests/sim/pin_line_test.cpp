@@ -328,7 +328,7 @@ TEST(PinLineChip, TheChipsEdgesLieAtTheCyclesOfItsWrites) {
         // $55 alternates: start low, then each cell the other level, the stop bit high.
         ASSERT_EQ(edges.size(), 10u) << cellCycles;
         for (std::size_t i = 1; i < edges.size(); ++i) {
-            EXPECT_EQ(sim::timeToCycles(edges[i].at - edges[0].at + Time{1}),
+            EXPECT_EQ(sim::TimeToCycles(edges[i].at - edges[0].at + Time{1}),
                       i * static_cast<std::uint64_t>(cellCycles))
                 << "edge " << i << " of cells of " << cellCycles;
         }

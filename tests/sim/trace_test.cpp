@@ -42,10 +42,10 @@ TEST(TraceHelpers, FindTheRangeRequestsOfEveryReadRun) {
 
     const std::vector<sim::RangeRequest> expected{
         {0xEC00, 0xEC1F}, {0xFFF0, 0xFFFF}, {0xF600, 0xF600}};
-    EXPECT_EQ(sim::rangeRequests(bench.trace), expected);
+    EXPECT_EQ(sim::RangeRequests(bench.trace), expected);
     const std::vector<sim::ProgramBlock> blocks{{0xEC40, 0xEC41, {0x12, 0x34}}};
-    EXPECT_EQ(sim::programBlocks(bench.trace), blocks);
-    EXPECT_EQ(sim::eraseRequests(bench.trace), 0);
+    EXPECT_EQ(sim::ProgramBlocks(bench.trace), blocks);
+    EXPECT_EQ(sim::EraseRequests(bench.trace), 0);
 }
 
 TEST(TraceHelpers, CountEraseCommandsAndFormatEveryByte) {
@@ -53,9 +53,9 @@ TEST(TraceHelpers, CountEraseCommandsAndFormatEveryByte) {
     ASSERT_TRUE(bench.startRoutine(kEraseImage));
     sendAll(bench, {0x02});
     ASSERT_EQ(bench.read(), 0x06);
-    EXPECT_EQ(sim::eraseRequests(bench.trace), 1);
+    EXPECT_EQ(sim::EraseRequests(bench.trace), 1);
 
-    const std::string text = sim::formatTrace(bench.trace);
+    const std::string text = sim::FormatTrace(bench.trace);
     // The power-on, then the first security byte from the host (the monitor listening since
     // its start-up) and the monitor's echo.
     EXPECT_EQ(text.rfind("0 power on\n2000 host FF ready 2000\n3250 chip FF\n", 0), 0u)
@@ -94,7 +94,7 @@ TEST(TraceKeepingOnlyRecentEntries, StaysBoundedAndStreamsEveryEntryOnceAsTheWho
     EXPECT_LE(kept, static_cast<long>(2 * sim::Trace::kRecentEntries));
     EXPECT_LE(bounded.trace.powerEvents().size(), 2 * sim::Trace::kRecentEntries);
     bounded.trace.finish();
-    EXPECT_EQ(streamed.str(), sim::formatTrace(whole.trace));
+    EXPECT_EQ(streamed.str(), sim::FormatTrace(whole.trace));
 
     // Nobody asked for a trace: nothing is written anywhere, and as little is kept.
     ChipBench untraced;

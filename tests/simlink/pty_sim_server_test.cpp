@@ -48,8 +48,8 @@ TEST(PtySimServer, HoldsTheMonitorConversationPacedAndFast) {
         // Every byte crossed the simulated wire: the host's 14, each echoed by the monitor,
         // the break and the two data bytes.
         const sim::Trace trace = server.trace();
-        EXPECT_EQ(sim::bytesSent(trace, sim::Direction::HostToChip).size(), 14u) << c.name;
-        EXPECT_EQ(sim::bytesSent(trace, sim::Direction::ChipToHost).size(), 17u) << c.name;
+        EXPECT_EQ(sim::BytesSent(trace, sim::Direction::HostToChip).size(), 14u) << c.name;
+        EXPECT_EQ(sim::BytesSent(trace, sim::Direction::ChipToHost).size(), 17u) << c.name;
     }
 }
 

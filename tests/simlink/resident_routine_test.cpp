@@ -199,7 +199,7 @@ TEST(ResidentRoutine, ChipCrcEqualsTheHostsOverEveryByteValue) {
         "[ resident crc ] 4096 bytes: %.1f ms from the request's first byte to the answer; "
         "%.1f bus cycles a byte\n",
         std::chrono::duration<double, std::milli>(whole).count(),
-        static_cast<double>(sim::timeToCycles(whole - half)) / 2048);
+        static_cast<double>(sim::TimeToCycles(whole - half)) / 2048);
     EXPECT_EQ(host.crc(0xFFD0, 0xFFFF), Crc32(FlashBytes(host.bench, 0xFFD0, 0xFFFF)));
 }
 
@@ -414,7 +414,7 @@ TEST(ResidentRoutine, TheHostsIdleTimeCoversItsWayBackToGetbyte) {
     }
     std::printf(
         "[ routine gap ] resident: needs %.1f us (%llu bus cycles); the host keeps %.1f us\n",
-        works.count() / 1000.0, static_cast<unsigned long long>(sim::timeToCycles(works)),
+        works.count() / 1000.0, static_cast<unsigned long long>(sim::TimeToCycles(works)),
         hostGap.count() / 1000.0);
     EXPECT_LE(works * 5 / 4, hostGap);
 }

@@ -117,7 +117,7 @@ TEST(RoutineReceiveGap, TheHostsIdleTimeCoversEachRoutinesWayBackToGetbyte) {
             const sim::Time middle = fails + (works - fails) / 2;
             (runsWithGap(c.image, c.conversation, middle) ? works : fails) = middle;
         }
-        const auto cycles = sim::timeToCycles(works);
+        const auto cycles = sim::TimeToCycles(works);
         std::printf("[ routine gap ] %s: needs %.1f us (%llu bus cycles); the host keeps %.1f us\n",
                     c.name, works.count() / 1000.0, static_cast<unsigned long long>(cycles),
                     hostGap.count() / 1000.0);

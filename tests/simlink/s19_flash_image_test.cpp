@@ -26,7 +26,7 @@ TEST(S19FlashImage, TakesTheBytesOfS1RecordsAndSkipsOthers) {
                                        "S105FFFEEC0011\n"
                                        "S9030000FC\n");
     std::string error;
-    const auto image = tarvo::readS19FlashImage(path, error);
+    const auto image = tarvo::ReadS19FlashImage(path, error);
     ASSERT_TRUE(image) << error;
     const tarvo::FlashImage expected{{0xEC00, 0xA6}, {0xEC01, 0xFF}, {0xEC02, 0x45},
                                      {0xEC03, 0x00}, {0xFFFE, 0xEC}, {0xFFFF, 0x00}};
@@ -47,11 +47,11 @@ TEST(S19FlashImage, NamesTheFileAndLineOfWhatItCannotRead) {
     for (const Case& c : cases) {
         const std::string path = writeFile("image.s19", c.text);
         std::string error;
-        EXPECT_FALSE(tarvo::readS19FlashImage(path, error)) << c.text;
+        EXPECT_FALSE(tarvo::ReadS19FlashImage(path, error)) << c.text;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_FALSE(tarvo::readS19FlashImage(folder().pathOf("missing.s19"), error));
+    EXPECT_FALSE(tarvo::ReadS19FlashImage(folder().pathOf("missing.s19"), error));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
 }
 

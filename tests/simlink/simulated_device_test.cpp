@@ -13,7 +13,7 @@ TEST(SimulatedDevice, EveryRowHasTheChipOfItsNameAndFlash) {
     for (std::size_t index = 0; index < DeviceTable.size(); ++index) {
         const StructureDevice& row = DeviceTable[index];
         const sim::DeviceKind kind = SimulatedKind(static_cast<int>(index));
-        EXPECT_EQ(sim::deviceName(kind), row.ShortName);
+        EXPECT_EQ(sim::DeviceName(kind), row.ShortName);
         const sim::MemoryMap map = sim::MemoryMap::of(kind);
         EXPECT_TRUE(map.isFlash(row.FlashStart)) << row.ShortName;
         EXPECT_TRUE(map.isFlash(row.FlashEnd)) << row.ShortName;

@@ -198,7 +198,7 @@ TEST(SimulatedTarget, RunsTheReadRoutineAndTheTraceGivesBackItsRequests) {
     }
     EXPECT_EQ(readByte(target), sum);
     const std::vector<sim::RangeRequest> expected{{0xEC00, 0xEC0F}};
-    EXPECT_EQ(sim::rangeRequests(target.trace()), expected);
+    EXPECT_EQ(sim::RangeRequests(target.trace()), expected);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST(FileDialogs, KeepTheFilterListAndTheDefaultExtension) {
         QFileDialog dialog;
         SetUpFileDialog(dialog, mode);
         EXPECT_EQ(dialog.acceptMode(), mode);
-        EXPECT_EQ(dialog.nameFilters(), S19NameFilters());
-        EXPECT_EQ(dialog.selectedNameFilter(), S19NameFilters().first());
+        EXPECT_EQ(dialog.nameFilters(), ImageFileNameFilters());
+        EXPECT_EQ(dialog.selectedNameFilter(), ImageFileNameFilters().first());
         EXPECT_EQ(dialog.defaultSuffix(), kS19DefaultSuffix);
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
     }

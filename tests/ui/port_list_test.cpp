@@ -188,9 +188,9 @@ TEST_F(PortListWindow, ThePortAndDeviceGivenAtStartReadTheChipThroughTheRealPort
     expectOnlyLime(form->readButton);
     const auto flash = chip->flash();
     for (unsigned a = 0xEC00; a <= 0xFBFF; ++a) {
-        ASSERT_EQ(form->state().image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
+        ASSERT_EQ(form->state().Image[static_cast<std::uint16_t>(a)], flash[a]) << std::hex << a;
     }
-    EXPECT_EQ(form->state().image[0xEC01], static_cast<std::uint8_t>(0xEC01 * 3));
+    EXPECT_EQ(form->state().Image[0xEC01], static_cast<std::uint8_t>(0xEC01 * 3));
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     ASSERT_TRUE(port.isOpen()) << port.openError();
     EXPECT_EQ(port.deviceName(), chip->path());
     ASSERT_TRUE(form->readButton->isEnabled());
-    ASSERT_EQ(form->state().device.FlashStart, kJk1FlashStart);
-    ASSERT_EQ(form->state().device.FlashEnd, kJk1FlashEnd);
+    ASSERT_EQ(form->state().Device.FlashStart, kJk1FlashStart);
+    ASSERT_EQ(form->state().Device.FlashEnd, kJk1FlashEnd);
 
     // Each click returns once its run has ended; the run waits in the event loop meanwhile.
     form->eraseButton->click();
@@ -118,7 +118,7 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     }
 
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
-        form->state().image[static_cast<std::uint16_t>(a)] = NewProgram(a);
+        form->state().Image[static_cast<std::uint16_t>(a)] = NewProgram(a);
     }
     form->programButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
@@ -133,7 +133,7 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
 
     // What the buffer holds after the read is what came from the chip.
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
-        form->state().image[static_cast<std::uint16_t>(a)] = 0x00;
+        form->state().Image[static_cast<std::uint16_t>(a)] = 0x00;
     }
     form->readButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Read Complete...."));
@@ -141,7 +141,7 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     expectWindowUnlocked();
     EXPECT_TRUE(form->readButton->isEnabled());
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
-        ASSERT_EQ(form->state().image[static_cast<std::uint16_t>(a)], NewProgram(a))
+        ASSERT_EQ(form->state().Image[static_cast<std::uint16_t>(a)], NewProgram(a))
             << "read wrong at " << std::hex << a;
     }
 
@@ -177,7 +177,7 @@ TEST_P(TrainingStopQuestion, NoAfterFiveSecondsLetsTheRunGoOn) {
     ASSERT_TRUE(port.isOpen()) << port.openError();
     const bool reading = c.button == &TarvoForm::readButton;
     for (unsigned a = kJk1FlashStart; a <= kJk1FlashEnd; ++a) {
-        form->state().image[static_cast<std::uint16_t>(a)] = reading ? 0x00 : NewProgram(a);
+        form->state().Image[static_cast<std::uint16_t>(a)] = reading ? 0x00 : NewProgram(a);
     }
 
     const QString waiting = QString::fromLatin1(c.waitingStatus);
@@ -205,7 +205,7 @@ TEST_P(TrainingStopQuestion, NoAfterFiveSecondsLetsTheRunGoOn) {
         const std::uint8_t expected = c.chipEndsHolding ? c.chipEndsHolding(a) : 0xFF;
         ASSERT_EQ(flash[a], expected) << "chip at " << std::hex << a;
         if (reading) {
-            ASSERT_EQ(form->state().image[static_cast<std::uint16_t>(a)], expected)
+            ASSERT_EQ(form->state().Image[static_cast<std::uint16_t>(a)], expected)
                 << "read at " << std::hex << a;
         }
     }

@@ -80,7 +80,7 @@ TEST_F(WindowFiles, ADroppedFileOpensAsFileOpenDoes) {
     EXPECT_TRUE(form->state().FileLoaded);
     EXPECT_EQ(form->state().FilePath, path);
     EXPECT_EQ(form->fileNameEdit->text(), QStringLiteral("dropped.ihx"));
-    EXPECT_EQ(form->state().image[0xEC00], 0x5B);
+    EXPECT_EQ(form->state().Image[0xEC00], 0x5B);
     EXPECT_EQ(recentMenu(), QStringList{QString::fromStdString(path)});
 
     // During a run the File menu is disabled, and a drop is refused as well.
@@ -132,12 +132,12 @@ TEST_F(WindowFiles, ABinaryFileAsksForItsLoadAddress) {
     EXPECT_TRUE(form->state().FileLoaded);
     EXPECT_EQ(form->state().FilePath, bin + "@0xEC10");
     EXPECT_EQ(form->fileNameEdit->text(), QStringLiteral("code.bin@0xEC10"));
-    EXPECT_EQ(form->state().image[0xEC10], 0x45);
-    EXPECT_EQ(form->state().image[0xEC11], 0x01);
+    EXPECT_EQ(form->state().Image[0xEC10], 0x45);
+    EXPECT_EQ(form->state().Image[0xEC11], 0x01);
     // From the recent files it opens at the same address without asking again.
     form->onClearBuffer();
     form->recentFilesMenu->actions()[0]->trigger();
-    EXPECT_EQ(form->state().image[0xEC10], 0x45);
+    EXPECT_EQ(form->state().Image[0xEC10], 0x45);
     EXPECT_TRUE(dialogs.addressAnswers.empty());
 }
 

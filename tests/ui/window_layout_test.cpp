@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnablingRule, TakesTheDeviceAndShowsItsName) {
     choose(form->deviceBox, 0);
     EXPECT_EQ(form->deviceBox->currentText(), QStringLiteral("68HC908JK1"));
-    EXPECT_EQ(form->state().device.FlashStart, 0xF600);
+    EXPECT_EQ(form->state().Device.FlashStart, 0xF600);
     EXPECT_TRUE(form->state().DeviceSelected);
 }
 

@@ -116,9 +116,9 @@ TEST_F(WindowMenus, HexViewerShowsTheCurrentRangesEachTimeItOpens) {
         caption = viewer.windowTitle();
     };
     EXPECT_EQ(form->hexForm->windowTitle(), QStringLiteral("Display HEX Buffer"));
-    form->state().image[0xEC00] = 'A';
-    form->state().image[0xEC01] = 0x85;
-    form->state().image[0xEC02] = 0x07;
+    form->state().Image[0xEC00] = 'A';
+    form->state().Image[0xEC01] = 0x85;
+    form->state().Image[0xEC02] = 0x07;
     form->displayBufferAction->trigger();
     EXPECT_EQ(caption, QStringLiteral("Display Hex Buffer"));
     ASSERT_EQ(lines.size(), 259);
@@ -143,7 +143,7 @@ TEST_F(WindowMenus, SaveWritesTheFileAndLeavesTheOverwriteQuestionToTheWriter) {
     saved.close();
     EXPECT_TRUE(dialogs.texts(ShownBox::Kind::Question).empty());
 
-    form->state().image[0xEC00] = 0x12;
+    form->state().Image[0xEC00] = 0x12;
     dialogs.fileAnswers = {path};
     dialogs.yesNoAnswers = {false};
     form->saveFileAction->trigger();
@@ -158,7 +158,7 @@ TEST_F(WindowMenus, OpenOfAMissingFileOrABrokenLinkSaysOpenFileError) {
     QTemporaryDir folder;
     const QString broken = folder.filePath(QStringLiteral("broken.S19"));
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("gone.S19")), broken));
-    form->state().image[0xEC00] = 0x12;
+    form->state().Image[0xEC00] = 0x12;
     for (const QString& path : {folder.filePath(QStringLiteral("missing.S19")), broken}) {
         dialogs.shown.clear();
         dialogs.fileAnswers = {path};
@@ -167,7 +167,7 @@ TEST_F(WindowMenus, OpenOfAMissingFileOrABrokenLinkSaysOpenFileError) {
                   std::vector<QString>{QStringLiteral("Open File Error!!!")});
         EXPECT_EQ(form->fileNameEdit->text(), QFileInfo(path).fileName());
         EXPECT_FALSE(form->state().FileLoaded);
-        EXPECT_EQ(form->state().image[0xEC00], 0x12) << "the buffer is left as it was";
+        EXPECT_EQ(form->state().Image[0xEC00], 0x12) << "the buffer is left as it was";
     }
 }
 

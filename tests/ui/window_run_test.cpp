@@ -29,7 +29,7 @@ TEST_F(WindowRun, ProgramsAndVerifiesTheBufferWithCaptionsAndTexts) {
     std::vector<std::uint8_t> pattern;
     for (int i = 0; i < 32; ++i) {
         pattern.push_back(static_cast<std::uint8_t>(0xA0 ^ i));
-        form->state().image[static_cast<std::uint16_t>(0xEC00 + i)] = pattern.back();
+        form->state().Image[static_cast<std::uint16_t>(0xEC00 + i)] = pattern.back();
     }
 
     form->programButton->click();
@@ -37,7 +37,7 @@ TEST_F(WindowRun, ProgramsAndVerifiesTheBufferWithCaptionsAndTexts) {
     expectOnlyLime(form->programButton);
     expectUnlockedAfterRun();
     EXPECT_EQ(form->gauge->progress(), form->gauge->maxValue());
-    const std::vector<sim::ProgramBlock> blocks = sim::programBlocks(target.trace());
+    const std::vector<sim::ProgramBlock> blocks = sim::ProgramBlocks(target.trace());
     ASSERT_EQ(blocks.size(), 131u);
     EXPECT_EQ(blocks.front(), (sim::ProgramBlock{0xEC00, 0xEC1F, pattern}));
     EXPECT_TRUE(dialogs.shown.empty());
@@ -77,8 +77,8 @@ TEST_F(WindowRun, LocksMenusAndListsDuringARunAndIgnoresASecondClick) {
     EXPECT_TRUE(looked);
     EXPECT_EQ(status(), QStringLiteral("Device Verify Complete..."));
     EXPECT_EQ(powerOns(), 2) << "the port's own power-on and one run";
-    EXPECT_EQ(sim::rangeRequests(target.trace()).size(), 131u);
-    EXPECT_EQ(sim::eraseRequests(target.trace()), 0);
+    EXPECT_EQ(sim::RangeRequests(target.trace()).size(), 131u);
+    EXPECT_EQ(sim::EraseRequests(target.trace()), 0);
     expectUnlockedAfterRun();
 }
 
@@ -125,7 +125,7 @@ TEST_F(WindowRun, OpenMakesProgramAndVerifyUseTheFileAndClearGoesBackToTheBuffer
 
     form->programButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
-    const std::vector<sim::ProgramBlock> blocks = sim::programBlocks(target.trace());
+    const std::vector<sim::ProgramBlock> blocks = sim::ProgramBlocks(target.trace());
     ASSERT_EQ(blocks.size(), 1u) << "one block per S1 record";
     EXPECT_EQ(blocks[0].first, 0xEC00);
     EXPECT_EQ(blocks[0].last, 0xEC0F);
@@ -159,7 +159,7 @@ TEST_F(WindowRun, AFileWithNoDataForTheDeviceSaysAfterTheRunThatNothingWasProgra
 
     form->programButton->click();
     EXPECT_EQ(status(), QStringLiteral("Device Program Complete..."));
-    EXPECT_TRUE(sim::programBlocks(target.trace()).empty());
+    EXPECT_TRUE(sim::ProgramBlocks(target.trace()).empty());
     const std::vector<QString> notices = dialogs.texts(ShownBox::Kind::Information);
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.back(), QStringLiteral("Nothing was programmed: the file holds no data for "

@@ -49,7 +49,7 @@ TEST_P(WindowSignal, DuringARunStopsItWithoutAskingAndClosesAfterTheRunEnd) {
     ASSERT_TRUE(signalled);
     EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
     EXPECT_TRUE(dialogs.shown.empty()) << "the stop is answered Yes without a box";
-    EXPECT_LT(sim::rangeRequests(target.trace()).size(), 131u) << "the read stopped";
+    EXPECT_LT(sim::RangeRequests(target.trace()).size(), 131u) << "the read stopped";
     EXPECT_TRUE(targetUnpowered());
     EXPECT_FALSE(form->state().Busy);
     EXPECT_FALSE(form->isVisible()) << "closed after the run end";
@@ -62,7 +62,7 @@ TEST_P(WindowSignal, DuringThePowerCycleIsNotLostToTheRunStart) {
 
     form->readButton->click();
     EXPECT_EQ(status(), QStringLiteral("User Stop Command Abort...."));
-    EXPECT_TRUE(sim::rangeRequests(target.trace()).empty());
+    EXPECT_TRUE(sim::RangeRequests(target.trace()).empty());
     EXPECT_TRUE(targetUnpowered());
     EXPECT_FALSE(form->isVisible());
 }
