@@ -114,8 +114,10 @@ void PrintTargets(const std::vector<Row>& rows) {
 
 bool PrintWholeJobTable(const WholeJobTableSetup& setup) {
     std::printf(
-        "\nWhole jobs: tarvo-cli --no-verify erase blank program FILE verify FILE (FILE the chip's\n"
-        "flash and vectors in the pattern) against tarvo-sim at 9600 baud, each case %d times; the wall\n"
+        "\nWhole jobs: tarvo-cli --no-verify erase blank program FILE verify FILE (FILE the "
+        "chip's\n"
+        "flash and vectors in the pattern) against tarvo-sim at 9600 baud, each case %d times; the "
+        "wall\n"
         "time is tarvo-cli's, from its start to its exit. Without --session each command is a\n"
         "run of its own with its power cycle; with it the job is one. The session's verify is\n"
         "the verify command's own time in tarvo-cli's trace, from where it begins to the last\n"

@@ -172,8 +172,7 @@ StepFigures JobRecord::stepEnded(const JobCommand& command, int exitCode) {
 
 void JobRecord::result(int exitCode) {
     const std::vector<std::string> addresses =
-        exitCode != 0 ? AddressesNamed(lastStatus_ + " " + lastError_)
-                      : std::vector<std::string>{};
+        exitCode != 0 ? AddressesNamed(lastStatus_ + " " + lastError_) : std::vector<std::string>{};
     JsonLine line;
     line.text("type", "result")
         .number("exit_code", static_cast<long long>(exitCode))

@@ -62,9 +62,9 @@ std::string NothingProgrammedNotice(const CurrentDevice& device);
 // A whole file read with the rules of the Program and Verify file walks, touching no chip.
 struct FileRecordCheck {
     bool opened = false;
-    std::optional<std::size_t> formatErrorLine;    // 1-based; the walk would stop there
-    RecordKind formatError = RecordKind::Blank;    // what is wrong with that line
-    std::size_t records = 0;                       // S1 records with data, up to that line
+    std::optional<std::size_t> formatErrorLine;  // 1-based; the walk would stop there
+    RecordKind formatError = RecordKind::Blank;  // what is wrong with that line
+    std::size_t records = 0;                     // S1 records with data, up to that line
     std::string keepError;          // why the records could not be kept, when they could not
     LeftOutBytes leftOut;           // what Program would leave out
     std::size_t programBlocks = 0;  // blocks Program would send

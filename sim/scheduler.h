@@ -3,8 +3,8 @@
 // is taken from the queue, so an hour of waiting costs nothing; actions due at the same time run
 // in the order they were scheduled.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>

@@ -171,7 +171,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {"--port com1 --realtime --device JK3 erase", "need --port sim"},
         {"--port sim --device JK3 --security 0011 read", "--security: expected"},
         {"--port sim --sim-security xyz --device JK3 read", "--sim-security: expected"},
-        {"--port sim --device JK3 --outside keep program a.s19", "--outside: expected refuse or skip"},
+        {"--port sim --device JK3 --outside keep program a.s19",
+         "--outside: expected refuse or skip"},
         {"--port sim --device JK3 --no-verify=yes program a.s19", "--no-verify takes no value"},
     };
     for (const auto& [line, message] : cases) {

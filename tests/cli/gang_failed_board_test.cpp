@@ -50,9 +50,9 @@ TEST(GangFailedBoard, ItsTextIsItsResultInTheSummaryAndTheLog) {
                   printed)
             << job.out;
         // The board's result is its "finished" record; a "started" one comes before it.
-        const std::string line = Group(
-            logText, "(\\{\"time\":[^\n]*\"event\":\"finished\",\"port\":\"" + Escaped(port) +
-                         "\"[^\n]*)");
+        const std::string line =
+            Group(logText, "(\\{\"time\":[^\n]*\"event\":\"finished\",\"port\":\"" + Escaped(port) +
+                               "\"[^\n]*)");
         EXPECT_EQ(Group(line, "\"result\":\"([^\"]*)\""), printed) << line;
         EXPECT_EQ(Group(line, "\"exit_code\":([0-9]+)"), "4") << line;
     }

@@ -106,7 +106,8 @@ TEST(OptionDocuments, TarvoSimsManPageNamesEveryFault) {
         // "  corrupt=host|chip:N[:MASK]  byte N ...": the fault's name ends at '=' or a space.
         const std::string fault = line.substr(2, line.find_first_of("= ", 2) - 2);
         ++faults;
-        EXPECT_TRUE(HasWord(page, Roff(fault))) << fault << " is missing from tarvo-sim.1's --fault";
+        EXPECT_TRUE(HasWord(page, Roff(fault)))
+            << fault << " is missing from tarvo-sim.1's --fault";
     }
     EXPECT_GT(faults, 0) << "the grammar's lines were not read";
 }

@@ -281,11 +281,11 @@ void WalkResident(TraceWalk& walk, Operation operation) {
 }  // namespace
 
 const char* RoleName(Role role) {
-    static const char* const kNames[] = {
-        "HostByte",  "MonitorEcho", "Break",      "Status",   "StackHigh",     "StackLow",
-        "RangeData", "RangeSum",    "ProgramAck", "EraseAck", "RequestHeader", "OverlayAck",
-        "BlankHigh", "BlankLow",    "BlankSum",   "CrcHigh",  "CrcLow",        "CrcMiddle",
-        "CodeData",  "CodeSum"};
+    static const char* const kNames[] = {"HostByte",   "MonitorEcho", "Break",         "Status",
+                                         "StackHigh",  "StackLow",    "RangeData",     "RangeSum",
+                                         "ProgramAck", "EraseAck",    "RequestHeader", "OverlayAck",
+                                         "BlankHigh",  "BlankLow",    "BlankSum",      "CrcHigh",
+                                         "CrcLow",     "CrcMiddle",   "CodeData",      "CodeSum"};
     return kNames[static_cast<int>(role)];
 }
 

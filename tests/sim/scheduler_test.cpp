@@ -56,9 +56,8 @@ TEST(Scheduler, AnOldIdWithdrawsNothingAndWithdrawnTimersLeaveTheOrderAlone) {
     scheduler.at(sim::Time{9ms}, [&] { order += 'd'; });
     scheduler.at(sim::Time{3ms}, [&] { order += 'c'; });
     for (int i = 0; i < 5000; ++i) {
-        scheduler.cancel(scheduler.at(sim::Time{std::chrono::microseconds(2500 + i)}, [&] {
-            order += '!';
-        }));
+        scheduler.cancel(
+            scheduler.at(sim::Time{std::chrono::microseconds(2500 + i)}, [&] { order += '!'; }));
     }
     EXPECT_EQ(scheduler.nextTime(), sim::Time{2ms});
     while (scheduler.runNext()) {

@@ -56,8 +56,8 @@ TEST(WindowArguments, MistakesAreNamedAndHelpIsFoundPastThem) {
         EXPECT_TRUE(parsed.error.contains(error))
             << line.toStdString() << ": " << parsed.error.toStdString();
     }
-    EXPECT_TRUE(Parsed(QStringLiteral("a.s19 b.s19")).error.contains(
-        QStringLiteral("one file at a time")));
+    EXPECT_TRUE(
+        Parsed(QStringLiteral("a.s19 b.s19")).error.contains(QStringLiteral("one file at a time")));
     // Before the application exists Qt's own options are still there.
     const WindowArguments early = Parsed(QStringLiteral("-platform xcb --help"));
     EXPECT_FALSE(early.error.isEmpty());

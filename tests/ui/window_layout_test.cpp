@@ -180,7 +180,8 @@ TEST_F(WindowAtStart, AStatusTooLongForTheWindowKeepsItsEndInView) {
     form->panel().setStatus("Verify Error Address : $EC00");
     EXPECT_EQ(status(), QStringLiteral("Verify Error Address : $EC00"));
 
-    const std::string whole = "Programming Device From File \"" + std::string(80, 'a') + "bytes.s19\"";
+    const std::string whole =
+        "Programming Device From File \"" + std::string(80, 'a') + "bytes.s19\"";
     form->panel().setStatus(whole);
     EXPECT_EQ(label->toolTip(), QString::fromStdString(whole));
     EXPECT_LE(label->fontMetrics().horizontalAdvance(status()), room) << status().toStdString();
