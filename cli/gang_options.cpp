@@ -87,7 +87,9 @@ public:
 
 private:
     void gangOption(const std::string& name, const std::string& value) {
-        if (name == "--port") {
+        // By the row, not the spelling: -p is --port too.
+        const OptionSpec* option = FindCliOption(name);
+        if (option != nullptr && option->id == OptionId::Port) {
             addPort(value);
         } else if (name == "--ports") {
             arguments_.portList = true;

@@ -42,6 +42,11 @@ TEST(GangOptions, PortsAreCollectedAndEveryOtherOptionKeepsItsValue) {
     EXPECT_EQ(parsed.arguments->targetArgs, (Args{"--port", "ttyUSB0", "--trace", "--port",
                                                   "--device", "JK3", "program", "a.s19"}));
     EXPECT_TRUE(IsGangJob({"--port", "a", "--port", "b", "erase"}));
+    // The short name is the same row: each spelling adds a port.
+    EXPECT_TRUE(IsGangJob({"-p", "a", "-p", "b", "erase"}));
+    EXPECT_TRUE(IsGangJob({"-p", "a", "--port", "b", "erase"}));
+    EXPECT_EQ(ParseGangArguments({"-p", "a", "--port=b", "erase"}).arguments->ports,
+              (Args{"a", "b"}));
     EXPECT_FALSE(IsGangJob({"--port", "a", "erase", "--", "--repeat"}));
 
     const std::vector<std::pair<Args, std::string>> mistakes{
