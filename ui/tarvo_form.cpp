@@ -136,6 +136,9 @@ void TarvoForm::chooseAtStart(const std::optional<std::string>& devicePath,
 
 void TarvoForm::setTrainingCaption(const QString& chipName) {
     setWindowTitle(kMainCaption + QStringLiteral(" - training mode: simulated ") + chipName);
+    // The title is wider than the window and is cut before it says so: the settings' caption,
+    // short enough to stay whole, says it for as long as the window is open.
+    settingsGroup->setTitle(QStringLiteral("Simulated ") + chipName.right(3));
 }
 
 QPushButton* TarvoForm::buttonFor(Button button) const {

@@ -52,7 +52,8 @@ public:
     ProgramState& state() { return state_; }
     Session& session() { return session_; }
     WindowPanel& panel() { return panel_; }
-    // Training mode: the caption says that the ports reach a simulated chip.
+    // Training mode: the caption, and the settings' own caption that stays in view, say that
+    // the ports reach a simulated chip.
     void setTrainingCaption(const QString& chipName);
     QPushButton* buttonFor(Button button) const;
     // The folders the help file is looked for in (by default beside the executable, then the

@@ -95,6 +95,8 @@ TEST_F(TrainingWindow, ErasesProgramsAndReadsBackTheSimulatedChipFromAnyPortEntr
     EXPECT_EQ(form->statusLabel->toolTip(),
               QStringLiteral("Training mode: simulated MC68HC908JK1"));
     EXPECT_EQ(status(), form->statusLabel->toolTip());
+    // The status line changes with the first run; the settings' caption says it for good.
+    EXPECT_EQ(form->settingsGroup->title(), QStringLiteral("Simulated JK1"));
 
     // Com4 is /dev/ttyS3 on a board; in training every entry reaches the simulated chip.
     choose(form->portBox, 3);
