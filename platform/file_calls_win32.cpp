@@ -8,22 +8,11 @@
 #include <system_error>
 
 #include "platform/file_calls.h"
+#include "platform/win32_error_text.h"
 
 namespace tarvo {
 
 namespace {
-
-// Names are UTF-8 inside the program; Windows's file calls take UTF-16.
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
 
 // Binary, so that no "\n" becomes "\r\n", and not inherited by a child process.
 constexpr int kCommon = _O_BINARY | _O_NOINHERIT;
@@ -31,24 +20,24 @@ constexpr int kCommon = _O_BINARY | _O_NOINHERIT;
 }  // namespace
 
 int OpenToReadWithoutWaiting(const std::string& path) {
-    return ::_wopen(Wide(path).c_str(), _O_RDONLY | kCommon);
+    return ::_wopen(Utf8ToWide(path).c_str(), _O_RDONLY | kCommon);
 }
 
 int OpenToReadNoLink(const std::string& path) {
-    return ::_wopen(Wide(path).c_str(), _O_RDONLY | kCommon);
+    return ::_wopen(Utf8ToWide(path).c_str(), _O_RDONLY | kCommon);
 }
 
 int OpenToAppend(const std::string& path) {
-    return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_APPEND | _O_CREAT | kCommon,
+    return ::_wopen(Utf8ToWide(path).c_str(), _O_RDWR | _O_APPEND | _O_CREAT | kCommon,
                     _S_IREAD | _S_IWRITE);
 }
 
 int OpenLockFile(const std::string& path) {
-    return ::_wopen(Wide(path).c_str(), _O_RDWR | _O_CREAT | kCommon, _S_IREAD | _S_IWRITE);
+    return ::_wopen(Utf8ToWide(path).c_str(), _O_RDWR | _O_CREAT | kCommon, _S_IREAD | _S_IWRITE);
 }
 
 int CreateToWrite(const std::string& path, bool exclusive) {
-    return ::_wopen(Wide(path).c_str(),
+    return ::_wopen(Utf8ToWide(path).c_str(),
                     _O_WRONLY | _O_CREAT | (exclusive ? _O_EXCL : _O_TRUNC) | kCommon,
                     _S_IREAD | _S_IWRITE);
 }
@@ -65,7 +54,7 @@ void CopyPermissions(int, const std::string&) {}
 
 int ReplaceByRenaming(const std::string& from, const std::string& to) {
     // rename() on Windows refuses an existing target; MoveFileExW replaces it in one step.
-    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+    if (MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return 0;
     }
@@ -111,7 +100,7 @@ int CreateTemporaryFile(const std::string& suffix, std::string& path) {
             name += kDigits[random() % 16];
         }
         const std::string candidate = (folder / (name + suffix)).string();
-        const int fd = ::_wopen(Wide(candidate).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | kCommon,
+        const int fd = ::_wopen(Utf8ToWide(candidate).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | kCommon,
                                 _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             path = candidate;

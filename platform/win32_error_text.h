@@ -1,5 +1,7 @@
 #pragma once
-// A Win32 error code in the system's own words, for the detail in brackets after our texts.
+// A Win32 error code in the system's own words, for the detail in brackets after our texts; the
+// UTF-8 and UTF-16 conversions every Win32 file and port call needs. Part of tarvo_system, below
+// the port and the file calls alike.
 
 #include <windows.h>
 
