@@ -1,13 +1,11 @@
 #include "cli/gang_program.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "cli/board_log.h"
 #include "cli/board_record.h"
@@ -16,13 +14,12 @@
 #include "cli/gang_options.h"
 #include "cli/gang_summary.h"
 #include "cli/gang_target.h"
+#include "cli/job_driver.h"
 #include "cli/job_files.h"
 #include "cli/next_board_prompt.h"
 #include "cli/security_code_text.h"
 #include "cli/serial_number.h"
-#include "cli/serial_port_choice.h"
 #include "cli/serial_state_file.h"
-#include "cli/side_by_side.h"
 #include "cli/stop_signal.h"
 #include "cli/target_job.h"
 #include "cli/text_panel.h"
@@ -76,9 +73,17 @@ std::optional<GangJob> ParseGangJob(const GangArguments& gang, std::ostream& err
         UsageError(err, "a production-line job needs a command for the chip");
         return std::nullopt;
     }
-    if (gang.ports.size() > 1 && !options.tracePath.empty()) {
-        UsageError(err, "--trace follows one port: give it to a job with one --port");
-        return std::nullopt;
+    // Files of one board: several boards would write the same file at once.
+    const std::pair<const std::string*, const char*> oneBoardFiles[]{
+        {&options.tracePath, "--trace follows one port: give it to a job with one --port"},
+        {&options.reportPath,
+         "--report writes one board's diagnosis: give it to a job with one --port"},
+    };
+    for (const auto& [path, why] : oneBoardFiles) {
+        if (gang.ports.size() > 1 && !path->empty()) {
+            UsageError(err, why);
+            return std::nullopt;
+        }
     }
     const bool readsIntoFile = std::any_of(
         options.commands.begin(), options.commands.end(),
@@ -155,42 +160,45 @@ std::string AdapterSerial(const std::string& devicePath,
     return {};
 }
 
-class GangRun {
+// The production line's presentation and policy: every board's lines prefixed with its port,
+// its serial number, its record in the log, a summary after each round, the next board at a
+// keypress, and the job's code from every board's.
+class LinePresentation final : public JobPresentation {
 public:
-    GangRun(GangJob job, std::ostream& out, std::ostream& err, const PortEnumerator& ports)
-        : job_(std::move(job)), out_(out), err_(err), ports_(ports) {}
-
-    int run() {
-        StopSignal::install();
-        const bool errTerminal = IsTerminal(StandardStream::Error);
-        const CliOptions& options = job_.options;
-        TextPanel panel(out_, err_, JobPanelSettings(options, errTerminal));
-
-        // Files before chips, once for every target.
+    LinePresentation(const GangJob& job, std::ostream& out, std::ostream& err,
+                     const PortEnumerator& ports)
+        : job_(job),
+          out_(out),
+          err_(err),
+          ports_(ports),
+          errTerminal_(IsTerminal(StandardStream::Error)),
+          panel_(out_, err_, JobPanelSettings(job.options, errTerminal_)) {
         ProgramState state;
-        ExitCode failure = ExitCode::File;
-        files_ = ChooseDeviceAndCheckFiles(options, state, panel, failure);
+        ChooseJobDevice(job.options, state);
         device_ = state.Device;
-        if (!files_) {
-            return ToInt(failure);
-        }
+    }
+
+    TextPanel& jobPanel() override { return panel_; }
+
+    std::optional<ExitCode> prepare(const CheckedJobFiles& files) override {
+        const CliOptions& options = job_.options;
         if (!CheckProductionLineFiles(job_.gang.logPath, job_.gang.serialStatePath, options,
-                                      panel)) {
-            return ToInt(ExitCode::File);
+                                      panel_)) {
+            return ExitCode::File;
         }
         if (job_.serial) {
-            for (const auto& [file, records] : files_->records) {
+            for (const auto& [file, records] : files.records) {
                 if (const int given = SerialBytesInRecords(*records, *job_.serial); given > 0) {
-                    panel.notice(file + ": its bytes at $" + HexWordToStr4(job_.serial->address) +
-                                 "..$" + HexWordToStr4(job_.serial->lastAddress()) +
-                                 " are replaced by each board's serial number");
+                    panel_.notice(file + ": its bytes at $" + HexWordToStr4(job_.serial->address) +
+                                  "..$" + HexWordToStr4(job_.serial->lastAddress()) +
+                                  " are replaced by each board's serial number");
                 }
             }
         }
         if (!job_.gang.logPath.empty()) {
             if (const auto problem = log_.open(job_.gang.logPath)) {
-                panel.error(*problem);
-                return ToInt(ExitCode::File);
+                panel_.error(*problem);
+                return ExitCode::File;
             }
         }
         if (job_.serial) {
@@ -198,66 +206,140 @@ public:
             std::optional<SerialStateFile> opened =
                 SerialStateFile::open(job_.gang.serialStatePath, job_.serial->start, why);
             if (!opened) {
-                panel.error(why);
-                return ToInt(ExitCode::File);
+                panel_.error(why);
+                return ExitCode::File;
             }
             serialState_.emplace(std::move(*opened));
         }
-
         std::vector<std::string> labels;
         for (const std::string& port : job_.gang.ports) {
             labels.push_back(PortLabel(port));
         }
         console_ = std::make_unique<GangConsole>(
-            out_, err_, labels, errTerminal && options.verbosity != Verbosity::Quiet,
+            out_, err_, labels, errTerminal_ && options.verbosity != Verbosity::Quiet,
             IsTerminal(StandardStream::Output));
-        const bool inputTerminal = IsTerminal(StandardStream::Input);
-        std::optional<ExitCode> firstFailure;
-        bool stopped = false;
-        int boards = 0;
-        int failed = 0;
-        for (int round = 1;; ++round) {
-            const std::optional<std::vector<GangSummaryRow>> rows = runRound();
-            if (!rows) {
-                return ToInt(firstFailure.value_or(ExitCode::File));
+        inputTerminal_ = IsTerminal(StandardStream::Input);
+        return std::nullopt;
+    }
+
+    std::optional<std::vector<std::optional<std::uint64_t>>> numberRound(
+        std::size_t count) override {
+        std::vector<std::optional<std::uint64_t>> numbers(count);
+        if (!job_.serial) {
+            return numbers;
+        }
+        // Every number of the round is taken for good before any board is powered: a crash
+        // later never gives one twice, and a failed board's number is not reused.
+        const std::uint64_t first = serialState_->next();
+        const std::uint64_t step = job_.serial->step;
+        using Wide = unsigned __int128;
+        const Wide last = Wide{first} + Wide{count - 1} * step;
+        if (last > job_.serial->largest() || last + step > ~std::uint64_t{0}) {
+            console_->jobLine(true, "tarvo-cli: --serial: the numbers from " +
+                                        std::to_string(first) + " for " + std::to_string(count) +
+                                        " boards do not fit in " +
+                                        std::to_string(job_.serial->bytes) + " bytes");
+            return std::nullopt;
+        }
+        std::string why;
+        if (!serialState_->store(static_cast<std::uint64_t>(last + step), why)) {
+            console_->jobLine(true, "tarvo-cli: " + why);
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            numbers[i] = first + i * step;
+        }
+        return numbers;
+    }
+
+    void roundError(const std::string& text) override {
+        console_->jobLine(true, "tarvo-cli: " + text);
+    }
+
+    bool boardsStarting(const std::vector<Board>& boards) override {
+        const std::vector<SerialPortDescription> listed = ports_.listPorts();
+        adapters_.assign(boards.size(), {});
+        boardPanels_.clear();
+        boardPanels_.resize(boards.size());
+        for (const Board& board : boards) {
+            if (board.portError.empty() && !board.simulated) {
+                adapters_[board.index] = AdapterSerial(board.devicePath, listed);
             }
-            stopped = StopSignal::raised();
-            const ExitCode code = GangExitCode(*rows, false);
-            if (code != ExitCode::Success && !firstFailure) {
-                firstFailure = code;
+        }
+        if (!recordStarted(boards)) {
+            return false;
+        }
+        console_->startBoard();
+        return true;
+    }
+
+    // Made on the board's thread, into the board's own place.
+    BoardOutput boardOutput(const Board& board) override {
+        boardPanels_[board.index] = MakeLineBoardPanel(job_.options, *console_, board.index);
+        return boardPanels_[board.index]->output();
+    }
+    void boardPlaced(const Board&, const JobPlace&, TargetConnection&) override {}
+    void commandsEnded(const Board&, TargetConnection&) override {}
+    void boardEnded(const Board& board, const BoardResult& result) override {
+        record(board, result);
+    }
+    void boardLeft(const Board&) override {}
+    // A board that Ctrl-C stopped while its port was being opened stands as stopped.
+    ExitCode portNotSelected() const override {
+        return StopSignal::raised() ? ExitCode::Stopped : ExitCode::Port;
+    }
+
+    bool roundEnded(const std::vector<Board>& boards,
+                    const std::vector<BoardResult>& results) override {
+        console_->endBoard();
+        std::vector<GangSummaryRow> rows;
+        for (const Board& board : boards) {
+            const BoardResult& result = results[board.index];
+            rows.push_back(
+                {PortLabel(board.portName), result.resultText, result.code, result.seconds});
+        }
+        stopped_ = StopSignal::raised();
+        const ExitCode code = GangExitCode(rows, false);
+        if (code != ExitCode::Success && !firstFailure_) {
+            firstFailure_ = code;
+        }
+        boards_ += static_cast<int>(rows.size());
+        failed_ += static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const auto& row) {
+            return row.code != ExitCode::Success;
+        }));
+        std::string table = GangSummaryTable(rows);
+        table.pop_back();
+        console_->jobLine(false, table);
+        if (job_.gang.repeat) {
+            console_->jobLine(false, "Round " + std::to_string(++round_) + ": " +
+                                         Totals(boards_, failed_) + " so far");
+        }
+        if (!job_.gang.repeat || stopped_) {
+            return false;
+        }
+        const NextBoard next = AskForNextBoard(err_, inputTerminal_);
+        if (next != NextBoard::Program) {
+            stopped_ = next == NextBoard::Stopped;
+            if (inputTerminal_) {
+                err_ << '\n';
             }
-            boards += static_cast<int>(rows->size());
-            failed +=
-                static_cast<int>(std::count_if(rows->begin(), rows->end(), [](const auto& row) {
-                    return row.code != ExitCode::Success;
-                }));
-            std::string table = GangSummaryTable(*rows);
-            table.pop_back();
-            console_->jobLine(false, table);
-            if (job_.gang.repeat) {
-                console_->jobLine(false, "Round " + std::to_string(round) + ": " +
-                                             Totals(boards, failed) + " so far");
-            }
-            if (!job_.gang.repeat || stopped) {
-                break;
-            }
-            const NextBoard next = AskForNextBoard(err_, inputTerminal);
-            if (next != NextBoard::Program) {
-                stopped = next == NextBoard::Stopped;
-                if (inputTerminal) {
-                    err_ << '\n';
-                }
-                break;
-            }
+            return false;
+        }
+        return true;
+    }
+
+    ExitCode jobCode(bool roundStarted) override {
+        if (!roundStarted) {
+            return firstFailure_.value_or(ExitCode::File);
         }
         if (job_.gang.repeat) {
-            console_->jobLine(false, "In all: " + Totals(boards, failed));
+            console_->jobLine(false, "In all: " + Totals(boards_, failed_));
         }
-        ExitCode code = stopped ? ExitCode::Stopped : firstFailure.value_or(ExitCode::Success);
+        ExitCode code = stopped_ ? ExitCode::Stopped : firstFailure_.value_or(ExitCode::Success);
         if (code == ExitCode::Success && (logFailed_ || console_->outputFailed())) {
             code = ExitCode::File;
         }
-        return ToInt(code);
+        return code;
     }
 
 private:
@@ -266,118 +348,32 @@ private:
                std::to_string(failed) + " failed";
     }
 
-    // One board on every port; nothing when the round could not start (its numbers could
-    // not be kept), which ends the job as a file error.
-    std::optional<std::vector<GangSummaryRow>> runRound() {
-        const std::size_t count = job_.ports.size();
-        std::vector<GangTarget> targets(count);
-        if (job_.serial) {
-            // Every number of the round is taken for good before any board is powered: a
-            // crash later never gives one twice, and a failed board's number is not reused.
-            const std::uint64_t first = serialState_->next();
-            const std::uint64_t step = job_.serial->step;
-            using Wide = unsigned __int128;
-            const Wide last = Wide{first} + Wide{count - 1} * step;
-            if (last > job_.serial->largest() || last + step > ~std::uint64_t{0}) {
-                console_->jobLine(true, "tarvo-cli: --serial: the numbers from " +
-                                            std::to_string(first) + " for " +
-                                            std::to_string(count) + " boards do not fit in " +
-                                            std::to_string(job_.serial->bytes) + " bytes");
-                return std::nullopt;
-            }
-            std::string why;
-            if (!serialState_->store(static_cast<std::uint64_t>(last + step), why)) {
-                console_->jobLine(true, "tarvo-cli: " + why);
-                return std::nullopt;
-            }
-            for (std::size_t i = 0; i < count; ++i) {
-                targets[i].serialNumber = first + i * step;
-            }
-        }
-        const std::vector<SerialPortDescription> listed = ports_.listPorts();
-        std::vector<std::string> adapters(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            GangTarget& target = targets[i];
-            target.index = i;
-            target.serialSpec = job_.serial;
-            // Each simulated board is a chip of its own, with its own flash.
-            target.simulated = job_.ports[i].kind == PortKind::Simulated;
-            if (!target.simulated) {
-                const PortResolution resolved = SerialPortPath(job_.ports[i], ports_);
-                target.devicePath = resolved.path;
-                target.portError = resolved.error;
-            }
-            for (std::size_t j = 0; j < i && target.portError.empty(); ++j) {
-                target.portError = SamePortError(job_.gang.ports[i], target.devicePath,
-                                                 job_.gang.ports[j], targets[j].devicePath);
-            }
-            if (target.portError.empty() && !target.simulated) {
-                adapters[i] = AdapterSerial(target.devicePath, listed);
-            }
-            for (const auto& [file, records] : files_->records) {
-                std::string why;
-                auto copy = TargetRecords(*records, job_.serial ? &*job_.serial : nullptr,
-                                          target.serialNumber.value_or(0), why);
-                if (!copy) {
-                    console_->jobLine(true, "tarvo-cli: " + file + (": " + why));
-                    return std::nullopt;
-                }
-                target.records.emplace(file, std::move(copy));
-            }
-        }
-
-        if (!recordStarted(targets, adapters)) {
-            return std::nullopt;
-        }
-
-        std::vector<GangTargetResult> results(count);
-        std::vector<std::function<void()>> work;
-        for (std::size_t i = 0; i < count; ++i) {
-            work.emplace_back([this, i, &targets, &results, &adapters] {
-                results[i] = RunGangTarget(job_.options, *files_, targets[i], *console_);
-                record(targets[i], results[i], adapters[i]);
-            });
-        }
-        console_->startBoard();
-        RunTargetsSideBySide(std::move(work));
-        console_->endBoard();
-
-        std::vector<GangSummaryRow> rows;
-        for (std::size_t i = 0; i < count; ++i) {
-            rows.push_back({PortLabel(job_.gang.ports[i]), results[i].resultText, results[i].code,
-                            results[i].seconds});
-        }
-        return rows;
-    }
-
     // What the started and the finished record of a board share.
-    BoardRecord boardRecord(BoardEvent event, const GangTarget& target,
-                            const std::string& adapter) const {
-        BoardRecord board;
-        board.event = event;
-        board.port = target.devicePath.empty() ? job_.gang.ports[target.index] : target.devicePath;
-        board.adapterSerial = adapter;
-        board.device = device_.DeviceName;
+    BoardRecord boardRecord(BoardEvent event, const Board& board) const {
+        BoardRecord record;
+        record.event = event;
+        record.port = board.devicePath.empty() ? board.portName : board.devicePath;
+        record.adapterSerial = adapters_[board.index];
+        record.device = device_.DeviceName;
         for (const JobCommand& command : job_.options.commands) {
-            board.commands.push_back(CommandText(command));
+            record.commands.push_back(CommandText(command));
         }
-        board.serialNumber = target.serialNumber;
-        return board;
+        record.serialNumber = board.serialNumber;
+        return record;
     }
 
     // Every board's started line, with the number it takes, before any board of the round is
     // powered: a job killed in the round leaves each number it took in the log. False (and no
     // board powered) when the log cannot take them.
-    bool recordStarted(const std::vector<GangTarget>& targets,
-                       const std::vector<std::string>& adapters) {
+    bool recordStarted(const std::vector<Board>& boards) {
         if (!log_.isOpen()) {
             return true;
         }
-        for (const GangTarget& target : targets) {
-            BoardRecord board = boardRecord(BoardEvent::Started, target, adapters[target.index]);
-            board.timeUtc = UtcTimeNow();
+        for (const Board& board : boards) {
+            BoardRecord record = boardRecord(BoardEvent::Started, board);
+            record.timeUtc = UtcTimeNow();
             std::string why;
-            if (!log_.append(BoardRecordJson(board), why)) {
+            if (!log_.append(BoardRecordJson(record), why)) {
                 logFailed_ = true;
                 console_->jobLine(true, "tarvo-cli: " + why +
                                             "; no board of the round is powered without its "
@@ -389,34 +385,42 @@ private:
     }
 
     // The board's line in the log, as soon as the board has ended.
-    void record(const GangTarget& target, const GangTargetResult& result,
-                const std::string& adapter) {
+    void record(const Board& board, const BoardResult& result) {
         if (!log_.isOpen()) {
             return;
         }
-        BoardRecord board = boardRecord(BoardEvent::Finished, target, adapter);
-        board.timeUtc = result.startedUtc;
-        board.result = result.resultText;
-        board.exitCode = ToInt(result.code);
-        board.seconds = result.seconds;
-        board.imageCrc = result.imageCrc;
+        BoardRecord record = boardRecord(BoardEvent::Finished, board);
+        record.timeUtc = result.startedUtc;
+        record.result = result.resultText;
+        record.exitCode = ToInt(result.code);
+        record.seconds = result.seconds;
+        record.imageCrc = result.imageCrc;
         std::string why;
-        if (!log_.append(BoardRecordJson(board), why)) {
+        if (!log_.append(BoardRecordJson(record), why)) {
             logFailed_ = true;
-            console_->targetLine(target.index, true, "tarvo-cli: " + why);
+            console_->targetLine(board.index, true, "tarvo-cli: " + why);
         }
     }
 
-    GangJob job_;
+    const GangJob& job_;
     std::ostream& out_;
     std::ostream& err_;
     const PortEnumerator& ports_;
+    bool errTerminal_;
+    TextPanel panel_;
+    bool inputTerminal_ = false;
     CurrentDevice device_;
-    std::optional<CheckedJobFiles> files_;
     BoardLog log_;
     std::optional<SerialStateFile> serialState_;
     std::unique_ptr<GangConsole> console_;
+    std::vector<std::string> adapters_;
+    std::vector<std::unique_ptr<LineBoardPanel>> boardPanels_;
     std::atomic<bool> logFailed_{false};
+    std::optional<ExitCode> firstFailure_;
+    bool stopped_ = false;
+    int round_ = 0;
+    int boards_ = 0;
+    int failed_ = 0;
 };
 
 }  // namespace
@@ -444,8 +448,12 @@ int RunGangProgram(const std::vector<std::string>& args, std::ostream& out, std:
     if (!job) {
         return code;
     }
-    return ExitCodeCatchingInternalErrors(
-        err, [&] { return GangRun(std::move(*job), out, err, ports).run(); });
+    return ExitCodeCatchingInternalErrors(err, [&] {
+        StopSignal::install();
+        LinePresentation line(*job, out, err, ports);
+        return ToInt(
+            RunJobRounds({job->options, job->gang.ports, job->ports, job->serial}, line, ports));
+    });
 }
 
 }  // namespace tarvo

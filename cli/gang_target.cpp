@@ -2,13 +2,8 @@
 
 #include <chrono>
 
-#include "cli/board_record.h"
-#include "cli/stop_signal.h"
-#include "cli/target_connection.h"
 #include "cli/target_job.h"
 #include "cli/text_panel.h"
-#include "image/hex_text.h"
-#include "link/stop_on_signal_pump.h"
 #include "platform/terminal.h"
 
 namespace tarvo {
@@ -76,63 +71,30 @@ private:
     std::string lastText_;
 };
 
+// The board's text panel on its prefixed streams, behind its operator panel.
+class PrefixedBoardPanel final : public LineBoardPanel {
+public:
+    PrefixedBoardPanel(const CliOptions& options, GangConsole& console, std::size_t index)
+        : out_(console.targetOut(index)),
+          text_(out_, console.targetErr(index), JobPanelSettings(options, false)),
+          panel_(text_, console, index,
+                 IsTerminal(StandardStream::Error) && options.verbosity != Verbosity::Quiet) {}
+
+    BoardOutput output() override {
+        return {panel_, text_, out_, out_, [this] { return panel_.lastText(); }};
+    }
+
+private:
+    std::ostream& out_;
+    TextPanel text_;
+    GangTargetPanel panel_;
+};
+
 }  // namespace
 
-GangTargetResult RunGangTarget(const CliOptions& options, const CheckedJobFiles& files,
-                               const GangTarget& target, GangConsole& console) {
-    GangTargetResult result;
-    result.startedUtc = UtcTimeNow();
-    const auto started = std::chrono::steady_clock::now();
-    std::ostream& out = console.targetOut(target.index);
-    std::ostream& err = console.targetErr(target.index);
-
-    TextPanel text(out, err, JobPanelSettings(options, false));
-    const bool board = IsTerminal(StandardStream::Error) && options.verbosity != Verbosity::Quiet;
-    GangTargetPanel panel(text, console, target.index, board);
-
-    auto state = std::make_unique<ProgramState>();
-    ChooseJobDevice(options, *state);
-    const auto finish = [&](ExitCode code) {
-        result.code = code;
-        result.resultText = panel.lastText();
-        result.imageCrc = DeviceRangesCrc32(state->Image, state->Device);
-        result.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return result;
-    };
-    if (target.serialSpec && target.serialNumber) {
-        text.info("Serial number " + std::to_string(*target.serialNumber) + " at $" +
-                  HexWordToStr4(target.serialSpec->address) + "..$" +
-                  HexWordToStr4(target.serialSpec->lastAddress()));
-    }
-    if (!target.portError.empty()) {
-        panel.errorBox(target.portError);
-        return finish(ExitCode::Port);
-    }
-
-    std::unique_ptr<TargetConnection> connection =
-        target.simulated ? MakeSimulatedConnection(options, files.simImage, panel)
-                         : MakeSerialConnection(target.devicePath);
-    StopOnSignalPump pump(connection->pump(), &StopSignal::raised);
-    Session session{*state, connection->port(), pump, panel};
-    pump.attach(session);
-    // Program and Verify from the image take the board's number there; from a file they have
-    // it in the target's own records.
-    const BeforeCommand writeSerialNumber = [&target, &session](const JobCommand& command) {
-        const bool takesNumber =
-            command.kind == CommandKind::Program || command.kind == CommandKind::Verify;
-        if (takesNumber && target.serialSpec && target.serialNumber) {
-            WriteSerialNumber(session.state.Image, *target.serialSpec, *target.serialNumber);
-        }
-    };
-    const std::optional<ExitCode> code =
-        RunJobOnTarget({options, files, target.records, [&text] { return text.outputFailure(); },
-                        writeSerialNumber},
-                       session, *connection, text, out);
-    if (!code) {
-        return finish(StopSignal::raised() ? ExitCode::Stopped : ExitCode::Port);
-    }
-    return finish(*code);
+std::unique_ptr<LineBoardPanel> MakeLineBoardPanel(const CliOptions& options, GangConsole& console,
+                                                   std::size_t index) {
+    return std::make_unique<PrefixedBoardPanel>(options, console, index);
 }
 
 }  // namespace tarvo

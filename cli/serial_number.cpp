@@ -168,6 +168,8 @@ int SerialBytesInRecords(KeptRecords& records, const SerialNumberSpec& serial) {
 std::shared_ptr<KeptRecords> TargetRecords(KeptRecords& records, const SerialNumberSpec* serial,
                                            std::uint64_t number, std::string& error) {
     auto copy = std::make_shared<KeptRecords>();
+    // A copy that cannot be read back names the file's own format, as the records do.
+    copy->setFormatErrorText(records.formatErrorText());
     const SerialNumberSpec none{0, 0, 1, 0};
     const SerialNumberSpec& place = serial != nullptr ? *serial : none;
     const std::vector<std::uint8_t> bytes = SerialNumberBytes(place, number);
