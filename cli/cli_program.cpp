@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "cli/automatic_port.h"
 #include "cli/diagnose_job.h"
@@ -32,6 +33,7 @@
 #include "link/stop_on_signal_pump.h"
 #include "operations/leave_unpowered.h"
 #include "platform/terminal.h"
+#include "resident/resident_line_speed.h"
 
 namespace tarvo {
 
@@ -90,6 +92,15 @@ std::string LineSpeedText(const CliOptions& options) {
     }
     return options.realtime ? "9600 baud 8N1, simulated in real time"
                             : "simulated, unpaced (as fast as it runs)";
+}
+
+// -v's line for a job on the resident routine: the speed it keeps for the operator's choice.
+std::string KeptLineSpeedText(const CliOptions& options) {
+    const LineSpeedChoice choice = options.lineSpeed.value_or(LineSpeedChoice::Auto());
+    const ResidentLineSpeed kept = ResidentLineSpeedFor(choice);
+    return "Line speed: " + std::to_string(kept.baud.value_or(kMonitorBaud)) +
+           " baud once the resident routine runs, for --line-speed " + LineSpeedChoiceText(choice) +
+           " (" + kept.why + ")";
 }
 
 // The job's clock goes with its connection.
@@ -180,6 +191,9 @@ int RunJob(const std::vector<std::string>& args, std::ostream& standardOutput, s
                      (place.portWhy.empty() ? "" : " (" + place.portWhy + ")") + ", " +
                      place.lineSpeed);
         panel.detail("Device: " + place.device);
+        if (options.session) {
+            panel.detail(KeptLineSpeedText(options));
+        }
     }
 
     std::unique_ptr<TracePort> tracePort;
