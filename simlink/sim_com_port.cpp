@@ -92,6 +92,10 @@ bool SimComPort::setBaudRate(unsigned baud) {
         baudRateError_ = NotALineSpeedText(baud);
         return false;
     }
+    if (!open_) {
+        baudRateError_ = "the port is not open";
+        return false;
+    }
     line_.setHostBaud(baud);
     return true;
 }
