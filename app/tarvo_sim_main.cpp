@@ -40,7 +40,8 @@ constexpr std::array<tarvo::OptionEntry<SimOption>, 9> kOptions{{
     {SimOption::Security, "", "--security", "HEX16",
      "the eight bytes at $FFF6..$FFFD, as 16 hex digits\n"},
     {SimOption::Fast, "", "--fast", "",
-     "no 9600-baud pacing: bytes go through as fast as the terminal carries them\n"},
+     "no pacing at the host's speed (9600 baud unless it sets\n"
+     "another): bytes go through as fast as the terminal carries them\n"},
     {SimOption::Latency, "", "--latency", "MS",
      "a USB adapter's latency in ms, added before the bytes of each reply\n"},
     {SimOption::Trace, "", "--trace", "FILE",

@@ -48,6 +48,8 @@ public:
         port_.writeBytes(bytes);
     }
     void setStopBits(StopBits stopBits) override { port_.setStopBits(stopBits); }
+    bool setBaudRate(unsigned baud) override { return port_.setBaudRate(baud); }
+    std::string baudRateError() const override { return port_.baudRateError(); }
     void flushInput() override { port_.flushInput(); }
     void flushOutput() override { port_.flushOutput(); }
 

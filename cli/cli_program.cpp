@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "cli/exit_code.h"
 #include "cli/image_output_format.h"
@@ -17,6 +18,7 @@
 #include "cli/text_panel.h"
 #include "cli/usage_text.h"
 #include "platform/terminal.h"
+#include "resident/resident_line_speed.h"
 
 namespace tarvo {
 
@@ -35,6 +37,15 @@ bool AsksForJson(const std::vector<std::string>& args) {
         }
     }
     return false;
+}
+
+// -v's line for a job on the resident routine: the speed it keeps for the operator's choice.
+std::string KeptLineSpeedText(const CliOptions& options) {
+    const LineSpeedChoice choice = options.lineSpeed.value_or(LineSpeedChoice::Auto());
+    const ResidentLineSpeed kept = ResidentLineSpeedFor(choice);
+    return "Line speed: " + std::to_string(kept.baud.value_or(kMonitorBaud)) +
+           " baud once the resident routine runs, for --line-speed " + LineSpeedChoiceText(choice) +
+           " (" + kept.why + ")";
 }
 
 bool ReadsToStandardOutput(const CliOptions& options) {
@@ -77,6 +88,9 @@ public:
                           (place.portWhy.empty() ? "" : " (" + place.portWhy + ")") + ", " +
                           place.lineSpeed);
             panel_.detail("Device: " + place.device);
+            if (options_.session) {
+                panel_.detail(KeptLineSpeedText(options_));
+            }
         }
     }
     void commandsEnded(const Board&, TargetConnection& connection) override {

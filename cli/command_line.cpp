@@ -9,6 +9,7 @@
 #include "cli/option_table.h"
 #include "cli/security_code_text.h"
 #include "image/device_name.h"
+#include "resident/resident_line_speed.h"
 #include "sim/faults.h"
 
 namespace tarvo {
@@ -194,6 +195,12 @@ private:
             case OptionId::Report:
                 options_.reportPath = v;
                 break;
+            case OptionId::LineSpeed:
+                options_.lineSpeed = ParseLineSpeedChoice(v);
+                if (!options_.lineSpeed) {
+                    error_ = "--line-speed: expected " + LineSpeedsText() + " (baud), or auto";
+                }
+                break;
             case OptionId::Outside:
                 if (v == "refuse" || v == "skip") {
                     options_.skipBytesOutside = v == "skip";
@@ -335,6 +342,9 @@ private:
             error_ = "--sim-image, --sim-security, --sim-fault and --realtime need --port sim";
             return;
         }
+        if (!checkLineSpeed()) {
+            return;
+        }
         if (options_.commands.empty()) {
             error_ = "no command given (erase, blank, program, verify, read, dump or diagnose)";
             return;
@@ -360,6 +370,29 @@ private:
         if (needsTarget && !options_.deviceIndex) {
             error_ = "--device is needed: " + DeviceShortNamesText();
         }
+    }
+
+    // The line speed is the resident routine's: without --session every command is a run of its
+    // own, through the ROM monitor at 9600 baud. What the routine cannot speak is refused here,
+    // before any target is powered.
+    bool checkLineSpeed() {
+        if (!options_.session) {
+            if (options_.lineSpeed) {
+                error_ =
+                    "--line-speed needs --session: without it every command is a run of its own "
+                    "through the chip's ROM monitor, which speaks 9600 baud only";
+            }
+            return error_.empty();
+        }
+        if (!options_.lineSpeed) {
+            options_.lineSpeed = LineSpeedChoice::Auto();
+        }
+        const ResidentLineSpeed kept = ResidentLineSpeedFor(*options_.lineSpeed);
+        if (!kept.baud) {
+            error_ = "--line-speed " + LineSpeedChoiceText(*options_.lineSpeed) + ": " + kept.why +
+                     "; give --line-speed 9600 or auto, or leave it out";
+        }
+        return error_.empty();
     }
 
     // Standard input and output each have one user: read - shares standard output with neither dump

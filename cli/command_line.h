@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/program_state.h"
+#include "link/line_speed.h"
 
 namespace tarvo {
 
@@ -53,8 +54,10 @@ struct CliOptions {
     bool realtime = false;                     // --realtime
     bool pipeline = false;                     // --pipeline: routine requests in bursts
     bool session = false;                      // --session: the whole job in one power cycle
-    bool noVerify = false;                     // --no-verify: program without its verify
-    bool skipBytesOutside = false;             // --outside skip: program the rest of the file
+    // --line-speed, with --session only, where it is auto unless given.
+    std::optional<LineSpeedChoice> lineSpeed;
+    bool noVerify = false;          // --no-verify: program without its verify
+    bool skipBytesOutside = false;  // --outside skip: program the rest of the file
 
     std::string tracePath;
     std::string reportPath;  // --report, with diagnose

@@ -16,6 +16,8 @@ public:
     void setDtr(bool) override {}
     void setRts(bool) override {}
     void setStopBits(StopBits) override {}
+    bool setBaudRate(unsigned) override { return false; }
+    std::string baudRateError() const override { return openError(); }
     bool byteWaiting() override { return false; }
     std::uint8_t readByte() override { return 0; }
     int outputFree() override { return 0; }

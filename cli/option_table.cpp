@@ -25,7 +25,7 @@ constexpr const char* kPortHelp =
     "USB serial adapter there is, or with none the only port\n";
 #endif
 
-constexpr std::array<OptionSpec, 26> kOptions{{
+constexpr std::array<OptionSpec, 27> kOptions{{
     {OptionId::Port, "-p", "--port", "PORT", kPortHelp},
     {OptionId::ListPorts, "", "--list-ports", "",
      "print the serial ports with their description,\n"
@@ -70,6 +70,11 @@ constexpr std::array<OptionSpec, 26> kOptions{{
      "routine: blank check and verify are computed on the chip\n"
      "(a scan and a CRC-32), so the flash is not sent back; off\n"
      "by default, when each command is a run of its own\n"},
+    {OptionId::LineSpeed, "", "--line-speed", "9600|19200|38400|57600|auto",
+     "with --session: the line's speed once the resident routine\n"
+     "runs (auto, the default: the fastest the board holds; -v\n"
+     "says which was kept); the monitor speaks 9600 baud. This\n"
+     "version's resident routine speaks 9600 only\n"},
     {OptionId::NoVerify, "", "--no-verify", "",
      "program without the verify that follows it (by default\n"
      "each program is verified: a difference ends the job with\n"

@@ -26,6 +26,7 @@ enum class OptionId {
     Realtime,
     Pipeline,
     Session,
+    LineSpeed,
     NoVerify,
     Outside,
     Quiet,

@@ -28,6 +28,8 @@ bool SetUpSession(const CliOptions& options, const CheckedJobFiles& files, Sessi
     session.routineBursts = options.pipeline;
     if (options.session) {
         session.host = MakeResidentHost();
+        // The parse has refused what the resident routine cannot speak.
+        session.lineSpeed = options.lineSpeed.value_or(LineSpeedChoice::Auto());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "cli/trace_port.h"
 
 #include <cstdio>
+#include <string>
 
 #include "image/hex_text.h"
 
@@ -31,6 +32,7 @@ void TracePort::setDevicePath(const std::string& path) {
 bool TracePort::open() {
     const bool opened = inner_.open();
     stopBits_ = StopBits::One;
+    baud_ = kMonitorBaud;
     entry(opened ? "open " + inner_.deviceName() : "open failed: " + inner_.openError());
     trace_.flush();
     return opened;
@@ -76,6 +78,17 @@ void TracePort::setStopBits(StopBits stopBits) {
         stopBits_ = stopBits;
         entry(stopBits == StopBits::Two ? "stop bits 2" : "stop bits 1");
     }
+}
+
+bool TracePort::setBaudRate(unsigned baud) {
+    const bool taken = inner_.setBaudRate(baud);
+    if (!taken) {
+        entry("baud " + std::to_string(baud) + " refused: " + inner_.baudRateError());
+    } else if (baud != baud_) {
+        baud_ = baud;
+        entry("baud " + std::to_string(baud));
+    }
+    return taken;
 }
 
 void TracePort::idleBeforeByte(std::chrono::nanoseconds span) {

@@ -14,6 +14,7 @@
 #include "cli/secret_byte_follower.h"
 #include "link/com_port.h"
 #include "link/line_observer.h"
+#include "link/line_speed.h"
 
 namespace tarvo {
 
@@ -44,6 +45,10 @@ public:
     void writeBytes(std::span<const std::uint8_t> bytes) override;
     // A change is written down ("stop bits 2"); setting what is set already is not.
     void setStopBits(StopBits stopBits) override;
+    // As the stop bits: a change is a line of its own ("baud 57600"), and so is one the port
+    // turned down ("baud 57600 refused: ..."), since the bytes after it go at the old speed.
+    bool setBaudRate(unsigned baud) override;
+    std::string baudRateError() const override { return inner_.baudRateError(); }
     void flushInput() override;
     void flushOutput() override;
 
@@ -59,6 +64,7 @@ private:
     std::function<double()> clockMs_;
     SecretByteFollower secrets_;
     StopBits stopBits_ = StopBits::One;
+    unsigned baud_ = kMonitorBaud;
 };
 
 }  // namespace tarvo

@@ -57,6 +57,13 @@ public:
     }
     // Changes the frames of the bytes written from now on; open() sets one stop bit.
     virtual void setStopBits(StopBits stopBits) = 0;
+    // Changes the line's speed for the bytes written and received from now on (a routine of
+    // ours that has switched its own line); open() sets 9600. Only the line's speeds
+    // (line_speed.h) are taken. False when the port does not run at `baud` now, whether the
+    // speed is none of the line's or the driver turned it down: baudRateError() says why, in
+    // words for the operator, and the port keeps the speed it had.
+    virtual bool setBaudRate(unsigned baud) = 0;
+    virtual std::string baudRateError() const = 0;
     virtual void flushInput() = 0;
     virtual void flushOutput() = 0;
 };

@@ -3,11 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include <QFileInfo>
 
+#include "link/line_speed.h"
 #include "link/port_device.h"
 #include "platform/serial_low_latency.h"
 
@@ -96,6 +98,7 @@ bool QtComPort::open() {
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     stopBits_ = StopBits::One;
+    baud_ = kMonitorBaud;
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = port_.error();
@@ -215,6 +218,30 @@ void QtComPort::setStopBits(StopBits stopBits) {
     } else {
         port_.clearError();
     }
+}
+
+bool QtComPort::setBaudRate(unsigned baud) {
+    baudRateError_.clear();
+    if (!IsLineSpeed(baud)) {
+        baudRateError_ = NotALineSpeedText(baud);
+        return false;
+    }
+    if (!port_.isOpen()) {
+        baudRateError_ = "the port is not open";
+        return false;
+    }
+    if (baud == baud_) {
+        return true;
+    }
+    if (!port_.setBaudRate(static_cast<qint32>(baud))) {
+        baudRateError_ = "the device " + devicePath() + " does not take " + std::to_string(baud) +
+                         " baud (" + port_.errorString().toStdString() + ")";
+        port_.clearError();
+        port_.setBaudRate(static_cast<qint32>(baud_));
+        return false;
+    }
+    baud_ = baud;
+    return true;
 }
 
 void QtComPort::flushInput() {

@@ -45,6 +45,9 @@ public:
     void writeBytes(std::span<const std::uint8_t> bytes) override;
     // Only a change reaches the driver (a USB adapter may take each as a control transfer).
     void setStopBits(StopBits stopBits) override;
+    // As the stop bits: only a change reaches the driver.
+    bool setBaudRate(unsigned baud) override;
+    std::string baudRateError() const override { return baudRateError_; }
     void flushInput() override;
     void flushOutput() override;
 
@@ -70,6 +73,8 @@ private:
     std::string adapterNotice_;
     bool modemLinesWork_ = true;
     StopBits stopBits_ = StopBits::One;
+    unsigned baud_ = 9600;
+    std::string baudRateError_;
     bool deviceLost_ = false;
     bool closeQueued_ = false;  // the device went: the port closes once Qt has returned
     std::optional<bool> lowLatency_;

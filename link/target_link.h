@@ -11,6 +11,7 @@
 #include "link/com_port.h"
 #include "link/event_pump.h"
 #include "link/line_observer.h"
+#include "link/line_speed.h"
 #include "link/line_timing.h"
 #include "link/target_state.h"
 
@@ -39,6 +40,11 @@ struct TargetLink {
     // A running routine's requests go out as one burst each (SendBurstWithEchoes) rather than
     // a byte per echo. Off by default: the monitor phase is one byte at a time either way.
     bool routineBursts = false;
+    // The speed the operator chose for a routine that switches the line to its own
+    // (tarvo-cli --line-speed with --session, Options > Line Speed): the resident routine's
+    // host asks it of the routine once it runs. The monitor, and a routine of each run's own,
+    // speak 9600 baud whatever it says.
+    LineSpeedChoice lineSpeed{};
     LinkHooks hooks{};
     // Who watches the conversation beside the port (line_observer.h); none but for a trace.
     std::vector<LineObserver*> observers{};

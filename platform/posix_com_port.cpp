@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "link/line_speed.h"
 #include "platform/port_lock.h"
 #include "platform/serial_low_latency.h"
 
@@ -41,7 +43,25 @@ std::string DescribeOpenFailure(int error, const std::string& device) {
     }
 }
 
-bool SetLine(int fd, StopBits stopBits) {
+// termios names each speed by a constant of its own.
+std::optional<speed_t> TermiosSpeed(unsigned baud) {
+    switch (baud) {
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Raw 8N1 without handshakes at `speed`. The driver may take the request and keep another
+// speed (tcsetattr succeeds when any part of it did), so the speed is read back.
+bool SetLine(int fd, StopBits stopBits, speed_t speed) {
     termios line{};
     if (::tcgetattr(fd, &line) != 0) {
         return false;
@@ -56,9 +76,20 @@ bool SetLine(int fd, StopBits stopBits) {
     line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     line.c_cc[VMIN] = 0;
     line.c_cc[VTIME] = 0;
-    ::cfsetispeed(&line, B9600);
-    ::cfsetospeed(&line, B9600);
-    return ::tcsetattr(fd, TCSANOW, &line) == 0;
+    ::cfsetispeed(&line, speed);
+    ::cfsetospeed(&line, speed);
+    if (::tcsetattr(fd, TCSANOW, &line) != 0) {
+        return false;
+    }
+    termios taken{};
+    if (::tcgetattr(fd, &taken) != 0) {
+        return false;
+    }
+    if (::cfgetospeed(&taken) != speed || ::cfgetispeed(&taken) != speed) {
+        errno = EINVAL;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -89,7 +120,8 @@ bool PosixComPort::open() {
         return false;
     }
     stopBits_ = StopBits::One;
-    if (!SetLine(fd, stopBits_)) {
+    baud_ = kMonitorBaud;
+    if (!SetLine(fd, stopBits_, B9600)) {
         openError_ =
             "the device " + path_ + " does not take 9600 baud, 8N1 (" + std::strerror(errno) + ")";
         ::close(fd);
@@ -207,9 +239,34 @@ void PosixComPort::setStopBits(StopBits stopBits) {
     if (fd_ < 0 || stopBits == stopBits_) {
         return;
     }
-    if (SetLine(fd_, stopBits)) {
+    if (SetLine(fd_, stopBits, *TermiosSpeed(baud_))) {
         stopBits_ = stopBits;
     }
+}
+
+bool PosixComPort::setBaudRate(unsigned baud) {
+    baudRateError_.clear();
+    const std::optional<speed_t> speed = IsLineSpeed(baud) ? TermiosSpeed(baud) : std::nullopt;
+    if (!speed) {
+        baudRateError_ = NotALineSpeedText(baud);
+        return false;
+    }
+    if (fd_ < 0) {
+        baudRateError_ = "the port is not open";
+        return false;
+    }
+    if (baud == baud_) {
+        return true;
+    }
+    if (!SetLine(fd_, stopBits_, *speed)) {
+        baudRateError_ = "the device " + path_ + " does not take " + std::to_string(baud) +
+                         " baud (" + std::strerror(errno) + ")";
+        // What the driver kept of the request is undone.
+        SetLine(fd_, stopBits_, *TermiosSpeed(baud_));
+        return false;
+    }
+    baud_ = baud;
+    return true;
 }
 
 void PosixComPort::modemLine(unsigned long request, bool on) {

@@ -1,7 +1,8 @@
 #pragma once
 // The serial port seam over termios, for a build without Qt: the device opened non-blocking
-// and locked against a second program (PortLock), 9600 8N1 raw, DTR and RTS through
-// TIOCMBIS/TIOCMBIC. Reads and writes never block; the event pump polls fd() for both.
+// and locked against a second program (PortLock), 8N1 raw at 9600 baud until a speed change,
+// DTR and RTS through TIOCMBIS/TIOCMBIC. Reads and writes never block; the event pump polls
+// fd() for both.
 
 #include <cstdint>
 #include <deque>
@@ -39,6 +40,8 @@ public:
     void writeByte(std::uint8_t value) override;
     void writeBytes(std::span<const std::uint8_t> bytes) override;
     void setStopBits(StopBits stopBits) override;
+    bool setBaudRate(unsigned baud) override;
+    std::string baudRateError() const override { return baudRateError_; }
     void flushInput() override;
     void flushOutput() override;
 
@@ -62,6 +65,8 @@ private:
     std::deque<std::uint8_t> received_;
     std::deque<std::uint8_t> queued_;
     StopBits stopBits_ = StopBits::One;
+    unsigned baud_ = 9600;
+    std::string baudRateError_;
     bool modemLinesWork_ = true;
     bool deviceLost_ = false;
     LatencyTimerTuner latencyTimer_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <utility>
 
+#include "link/line_speed.h"
 #include "platform/win32_error_text.h"
 #include "platform/win32_port_enumerator.h"
 
@@ -73,13 +75,14 @@ HANDLE LockPort(const std::string& path) {
     return nullptr;
 }
 
-bool SetLine(HANDLE handle, StopBits stopBits) {
+bool SetLine(HANDLE handle, StopBits stopBits, unsigned baud) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(handle, &dcb)) {
         return false;
     }
-    dcb.BaudRate = CBR_9600;
+    // CBR_9600 .. CBR_57600 are the speeds themselves.
+    dcb.BaudRate = baud;
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = stopBits == StopBits::Two ? TWOSTOPBITS : ONESTOPBIT;
@@ -136,12 +139,13 @@ bool Win32ComPort::open() {
         return false;
     }
     stopBits_ = StopBits::One;
+    baud_ = kMonitorBaud;
     // No time-outs: a read ends when it has all the bytes it asked for. The pending read asks
     // for one, and once it has it, a second read takes what else the driver holds (see
     // startRead). The documented "return at the first byte" setting (MAXDWORD, MAXDWORD and a
     // constant) is not kept by Wine's overlapped reads, which wait for the whole count.
     COMMTIMEOUTS timeouts{};
-    if (!SetLine(handle_, stopBits_) || !SetCommTimeouts(handle_, &timeouts)) {
+    if (!SetLine(handle_, stopBits_, baud_) || !SetCommTimeouts(handle_, &timeouts)) {
         openError_ = "the device " + path_ + " does not take 9600 baud, 8N1 (" +
                      Win32ErrorText(GetLastError()) + ")";
         close();
@@ -339,9 +343,31 @@ void Win32ComPort::setStopBits(StopBits stopBits) {
     if (!isOpen() || stopBits == stopBits_) {
         return;
     }
-    if (SetLine(handle_, stopBits)) {
+    if (SetLine(handle_, stopBits, baud_)) {
         stopBits_ = stopBits;
     }
+}
+
+bool Win32ComPort::setBaudRate(unsigned baud) {
+    baudRateError_.clear();
+    if (!IsLineSpeed(baud)) {
+        baudRateError_ = NotALineSpeedText(baud);
+        return false;
+    }
+    if (!isOpen()) {
+        baudRateError_ = "the port is not open";
+        return false;
+    }
+    if (baud == baud_) {
+        return true;
+    }
+    if (!SetLine(handle_, stopBits_, baud)) {
+        baudRateError_ = "the device " + path_ + " does not take " + std::to_string(baud) +
+                         " baud (" + Win32ErrorText(GetLastError()) + ")";
+        return false;
+    }
+    baud_ = baud;
+    return true;
 }
 
 void Win32ComPort::modemLine(DWORD set, DWORD clear, bool on) {

@@ -42,6 +42,8 @@ public:
     void writeByte(std::uint8_t value) override;
     void writeBytes(std::span<const std::uint8_t> bytes) override;
     void setStopBits(StopBits stopBits) override;
+    bool setBaudRate(unsigned baud) override;
+    std::string baudRateError() const override { return baudRateError_; }
     void flushInput() override;
     void flushOutput() override;
 
@@ -74,6 +76,8 @@ private:
     std::vector<std::uint8_t> inFlight_;
     std::deque<std::uint8_t> queued_;
     StopBits stopBits_ = StopBits::One;
+    unsigned baud_ = 9600;
+    std::string baudRateError_;
     bool modemLinesWork_ = true;
     bool deviceLost_ = false;
     std::string adapterNotice_;

@@ -5,9 +5,9 @@
 namespace sim {
 
 std::vector<ChipFrameArrival> ChipFrameArrivals(const Faults& faults, std::uint8_t value,
-                                                bool isBreak) {
-    if (const auto baud = faults.chipBaud()) {
-        value = SampleFrameSentAt(value, isBreak, *baud);
+                                                bool isBreak, unsigned hostBaud) {
+    if (const unsigned chipBaud = faults.chipBaud().value_or(9600); chipBaud != hostBaud) {
+        value = SampleFrameSentAt(value, isBreak, chipBaud, hostBaud);
     }
     std::vector<ChipFrameArrival> arrivals{{Time::zero(), value}};
     if (!isBreak) {

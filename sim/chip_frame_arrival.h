@@ -17,8 +17,9 @@ struct ChipFrameArrival {
 };
 
 // `value` is what the wire carried to the host's receiver (collisions and corruption already
-// applied).
+// applied); the host's receiver runs at `hostBaud`, the chip's frames at 9600 but for a chip
+// clocked for another rate.
 std::vector<ChipFrameArrival> ChipFrameArrivals(const Faults& faults, std::uint8_t value,
-                                                bool isBreak);
+                                                bool isBreak, unsigned hostBaud = 9600);
 
 }  // namespace sim

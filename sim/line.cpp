@@ -1,14 +1,26 @@
 #include "sim/line.h"
 
 #include "sim/chip_frame_arrival.h"
+#include "sim/pin_line.h"
 
 namespace sim {
+namespace {
+
+constexpr unsigned kChipBaud = 9600;
+
+// `bits` bit times at `baud`; at 9600 the line's own kBitTime, so its timing stays exact.
+Time BitTimes(int bits, unsigned baud) {
+    return baud == kChipBaud ? bits * kBitTime
+                             : bitsAfter(Time::zero(), static_cast<std::uint64_t>(bits), baud);
+}
+
+}  // namespace
 
 Line::Line(Scheduler& scheduler, Trace& trace, const Faults& faults)
     : scheduler_(scheduler), trace_(trace), faults_(faults) {}
 
 void Line::queueHostFrame(std::uint8_t value, bool isBreak) {
-    hostQueue_.push_back({value, isBreak, hostStopBits_});
+    hostQueue_.push_back({value, isBreak, hostStopBits_, hostBaud_});
     if (!hostFrame_ && !hostStartScheduled_) {
         startHostFrameWhenIdle();
     }
@@ -60,7 +72,7 @@ void Line::setDtr(bool on) {
 }
 
 void Line::collide(Frame& starting, std::optional<Frame>& other) {
-    if (!other || other->shape.start + kByteTime <= scheduler_.now()) {
+    if (!other || other->shape.start + other->length <= scheduler_.now()) {
         return;
     }
     starting.overlaps.push_back(other->shape);
@@ -73,6 +85,8 @@ void Line::startHostFrame() {
     hostFrameStopBits_ = queued.stopBits;
     const std::size_t position = hostPosition_++;
     Frame frame{{scheduler_.now(), queued.value, queued.isBreak},
+                BitTimes(kBitsPerFrame, queued.baud),
+                queued.baud,
                 {},
                 trace_.entries().size(),
                 {},
@@ -85,7 +99,7 @@ void Line::startHostFrame() {
     trace_.record(entry);
     collide(frame, chipFrame_);
     frame.endEvent = scheduler_.after(
-        kByteTime, [this] { endHostFrame(); }, this);
+        frame.length, [this] { endHostFrame(); }, this);
     hostFrame_ = std::move(frame);
 }
 
@@ -106,16 +120,25 @@ std::uint8_t Line::received(const Frame& frame) {
 void Line::endHostFrame() {
     Frame frame = std::move(*hostFrame_);
     hostFrame_.reset();
-    hostIdleFrom_ = scheduler_.now() + (hostFrameStopBits_ - 1) * kBitTime;
+    hostIdleFrom_ = scheduler_.now() + BitTimes(hostFrameStopBits_ - 1, frame.baud);
     const std::uint8_t value = received(frame);
     if (faults_.wireBroken()) {
         trace_.entry(frame.traceIndex).lost = true;
     } else if (hostReceiver_) {
-        hostReceiver_(value);
+        hostReceiver_(value);  // the host's own speed: its echo reads as sent
     }
     if (!frame.dropped && !faults_.wireBroken() && dtr_ && chip_ != nullptr) {
-        const std::optional<Time> ready =
-            chip_->receive(value, frame.shape.start, frame.shape.isBreak);
+        std::uint8_t heard = value;
+        bool isBreak = frame.shape.isBreak;
+        if (frame.baud != kChipBaud) {
+            heard = SampleFrameSentAt(value, isBreak, frame.baud, kChipBaud);
+            // Ten low bits at a faster speed are over before a 9600-baud stop bit.
+            isBreak = isBreak && frame.baud < kChipBaud;
+            TraceEntry& entry = trace_.entry(frame.traceIndex);
+            entry.byte = heard;
+            entry.garbled = entry.garbled || heard != frame.shape.value;
+        }
+        const std::optional<Time> ready = chip_->receive(heard, frame.shape.start, isBreak);
         TraceEntry& entry = trace_.entry(frame.traceIndex);
         entry.missed = !ready;
         entry.chipReady = ready;
@@ -131,7 +154,8 @@ Time Line::startChipFrame(std::uint8_t value, bool isBreak) {
     if (faults_.chipSilent(position, now - powerOnTime_)) {
         return now + kByteTime;
     }
-    Frame frame{{now, value, isBreak}, {}, trace_.entries().size(), {}, false, 0};
+    Frame frame{{now, value, isBreak},   kByteTime, kChipBaud, {},
+                trace_.entries().size(), {},        false,     0};
     frame.corruption = faults_.corruption(Direction::ChipToHost, position);
     frame.dropped = faults_.dropped(Direction::ChipToHost, position);
     TraceEntry entry{now, Direction::ChipToHost, value, false, frame.dropped};
@@ -151,7 +175,8 @@ void Line::endChipFrame() {
     if (frame.dropped || faults_.wireBroken() || !hostReceiver_) {
         return;
     }
-    for (const ChipFrameArrival& arrival : ChipFrameArrivals(faults_, value, frame.shape.isBreak)) {
+    for (const ChipFrameArrival& arrival :
+         ChipFrameArrivals(faults_, value, frame.shape.isBreak, hostBaud_)) {
         if (arrival.after == Time::zero()) {
             hostReceiver_(arrival.value);
         } else {

@@ -1,8 +1,13 @@
 #pragma once
-// The single wire between the host's serial port and the chip's monitor pin, at 9600 baud in
-// virtual time, and the two modem lines that reach the board.
+// The single wire between the host's serial port and the chip's monitor pin, in virtual time,
+// and the two modem lines that reach the board.
 //
-// A frame occupies the wire for kByteTime. A host that sends two stop bits holds its line idle
+// The chip's frames go at 9600 baud and occupy the wire for kByteTime. The host's go at the
+// host's speed (9600 unless the host has set another): ten bit times at it. The chip's 9600-baud
+// receiver reads a host frame at another speed as a UART would (SampleFrameSentAt) and the
+// host's receiver a chip frame likewise, so a host at the wrong speed hears and is heard as
+// garbage; the frame is handed over at the end of the sender's frame, and overlapping frames
+// are sampled as at 9600. A host that sends two stop bits holds its line idle
 // one bit time more after each frame before its transmitter starts the next; the chip's
 // receiver, which reads one stop bit, takes the second as idle line. Every frame arrives at its end
 // at the host (the host's own frames too: the line's echo) and host frames also at the chip. A
@@ -52,6 +57,9 @@ public:
     // The host's end. Bytes queue in the host's transmitter and go out back to back, each
     // with the stop bits set when it was queued (1 or 2).
     void setHostStopBits(int stopBits) { hostStopBits_ = stopBits; }
+    // The speed of the host's UART for the frames queued from now on, and of its receiver.
+    void setHostBaud(unsigned baud) { hostBaud_ = baud; }
+    unsigned hostBaud() const { return hostBaud_; }
     void hostWrite(std::uint8_t value) { queueHostFrame(value, false); }
     // A break from the host: ten bit times low, queued like a byte.
     void hostWriteBreak() { queueHostFrame(0x00, true); }
@@ -80,6 +88,8 @@ public:
 private:
     struct Frame {
         FrameShape shape;
+        Time length;  // on the wire
+        unsigned baud;
         std::vector<FrameShape> overlaps;
         std::size_t traceIndex;
         std::optional<std::uint8_t> corruption;
@@ -91,6 +101,7 @@ private:
         std::uint8_t value;
         bool isBreak;
         int stopBits;
+        unsigned baud;
     };
 
     void queueHostFrame(std::uint8_t value, bool isBreak);
@@ -114,7 +125,8 @@ private:
     std::optional<Frame> hostFrame_;
     int hostStopBits_ = 1;
     int hostFrameStopBits_ = 1;  // of the frame on the wire
-    Time hostIdleFrom_{0};       // the end of the last host frame's stop bits
+    unsigned hostBaud_ = 9600;
+    Time hostIdleFrom_{0};  // the end of the last host frame's stop bits
     bool hostStartScheduled_ = false;
     std::optional<Frame> chipFrame_;
     bool dtr_ = false;

@@ -56,6 +56,33 @@ int hostStopBits(int master) {
     return (settings.c_cflag & CSTOPB) != 0 ? 2 : 1;
 }
 
+// The speed the host has set on its end of the terminal, which paces its frames on the line.
+// A terminal that cannot say, or a speed that is no UART's, is taken as 9600.
+unsigned hostBaud(int master) {
+    termios settings{};
+    if (tcgetattr(master, &settings) != 0) {
+        return 9600;
+    }
+    switch (cfgetospeed(&settings)) {
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        default:
+            return 9600;
+    }
+}
+
 timespec toTimespec(Clock duration) {
     const auto ns = duration.count() < 0 ? 0 : duration.count();
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -303,8 +330,9 @@ void PtySimServer::serve() {
         lastActivity = now;
         cycledThisSilence = false;
         // Bytes that came together went out together: back to back on the line, each framed
-        // as the host's settings say.
+        // as the host's settings say, at the host's speed.
         world.line.setHostStopBits(hostStopBits(master_));
+        world.line.setHostBaud(hostBaud(master_));
         for (ssize_t i = 0; i < count; ++i) {
             world.line.hostWrite(buffer[i]);
         }

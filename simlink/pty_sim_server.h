@@ -10,7 +10,9 @@
 // mode) tells it through setDtr() instead, and the chip's supply follows that alone.
 //
 // Bytes that reach the terminal together are queued on the simulated line back to back, with
-// the stop bits the host has set on its end (its termios' CSTOPB), as its UART would send them.
+// the stop bits and the speed the host has set on its end (its termios' CSTOPB and output
+// speed), as its UART would send them: each frame ten bit times at that speed. The chip's
+// monitor keeps 9600 baud, so a host at another speed hears it, and is heard, as garbage.
 
 #include <array>
 #include <atomic>

@@ -1,5 +1,7 @@
 #include "simlink/sim_com_port.h"
 
+#include "link/line_speed.h"
+
 namespace tarvo {
 
 SimComPort::SimComPort(sim::Line& line, sim::Scheduler& scheduler, const sim::Faults& faults,
@@ -43,6 +45,7 @@ void SimComPort::releaseHeld() {
 bool SimComPort::open() {
     open_ = true;
     line_.setHostStopBits(1);
+    line_.setHostBaud(kMonitorBaud);
     line_.setDtr(true);
     line_.setRts(true);
     return true;
@@ -81,6 +84,20 @@ void SimComPort::writeByte(std::uint8_t value) {
 
 void SimComPort::setStopBits(StopBits stopBits) {
     line_.setHostStopBits(static_cast<int>(stopBits));
+}
+
+bool SimComPort::setBaudRate(unsigned baud) {
+    baudRateError_.clear();
+    if (!IsLineSpeed(baud)) {
+        baudRateError_ = NotALineSpeedText(baud);
+        return false;
+    }
+    if (!open_) {
+        baudRateError_ = "the port is not open";
+        return false;
+    }
+    line_.setHostBaud(baud);
+    return true;
 }
 
 }  // namespace tarvo

@@ -39,6 +39,10 @@ public:
     void writeByte(std::uint8_t value) override;
     // The frames of the bytes written from now on, as the simulated line carries them.
     void setStopBits(StopBits stopBits) override;
+    // The host's end of the simulated line at `baud` from now on; the chip's monitor keeps
+    // 9600, so it hears the host's bytes at another speed as garbage.
+    bool setBaudRate(unsigned baud) override;
+    std::string baudRateError() const override { return baudRateError_; }
     // What the adapter still holds goes too.
     void flushInput() override {
         received_.clear();
@@ -59,6 +63,7 @@ private:
     std::function<void()> onByte_;
     std::deque<std::uint8_t> received_;
     bool open_ = false;
+    std::string baudRateError_;
 };
 
 }  // namespace tarvo

@@ -6,6 +6,7 @@ namespace {
 const QString kPortKey = QStringLiteral("choice/port");
 const QString kDeviceKey = QStringLiteral("choice/device");
 const QString kPipelineKey = QStringLiteral("choice/pipeline");
+const QString kLineSpeedKey = QStringLiteral("choice/lineSpeed");
 }  // namespace
 
 void ChoiceMemory::rememberPort(const std::string& devicePath) {
@@ -25,6 +26,16 @@ void ChoiceMemory::rememberPipeline(bool on) {
 
 bool ChoiceMemory::pipeline() const {
     return settings_.value(kPipelineKey, false).toBool();
+}
+
+void ChoiceMemory::rememberLineSpeed(LineSpeedChoice choice) {
+    settings_.setValue(kLineSpeedKey, QString::fromStdString(LineSpeedChoiceText(choice)));
+    settings_.sync();
+}
+
+LineSpeedChoice ChoiceMemory::lineSpeed() const {
+    const std::string text = settings_.value(kLineSpeedKey).toString().toStdString();
+    return ParseLineSpeedChoice(text).value_or(LineSpeedChoice::Fixed(kMonitorBaud));
 }
 
 std::string ChoiceMemory::port() const {

@@ -1,9 +1,11 @@
 #pragma once
-// The port, the device and the transfer mode the operator chose last, kept between runs in the
-// user's settings, so that the window starts with them chosen again.
+// The port, the device, the transfer mode and the line speed the operator chose last, kept between
+// runs in the user's settings, so that the window starts with them chosen again.
 
 #include <QSettings>
 #include <string>
+
+#include "link/line_speed.h"
 
 namespace tarvo {
 
@@ -17,6 +19,10 @@ public:
     // Whether the routine's requests go in bursts (the Options menu); off until chosen.
     void rememberPipeline(bool on);
     bool pipeline() const;
+    // The line speed for a routine that switches the line (the Options menu); 9600 until
+    // chosen, and 9600 for a setting this version cannot read.
+    void rememberLineSpeed(LineSpeedChoice choice);
+    LineSpeedChoice lineSpeed() const;
     // Empty when nothing has been remembered.
     std::string port() const;
     std::string device() const;

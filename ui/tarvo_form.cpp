@@ -88,6 +88,7 @@ TarvoForm::TarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs, Q
     }
     powerOffButton->setText(QStringLiteral("Power OFF"));
     StartUp(session_);
+    showLineSpeed(LineSpeedChoice::Fixed(kMonitorBaud));
     recent_ = std::make_unique<RecentFiles>();
     acceptFileDrops();
 }
@@ -107,6 +108,7 @@ void TarvoForm::setChoiceMemory(QSettings* settings) {
     memory_ = settings != nullptr ? std::make_unique<ChoiceMemory>(*settings) : nullptr;
     // Checking the item below remembers it again, which changes nothing.
     pipelineAction->setChecked(memory_ && memory_->pipeline());
+    showLineSpeed(memory_ ? memory_->lineSpeed() : LineSpeedChoice::Fixed(kMonitorBaud));
     recent_ = std::make_unique<RecentFiles>(settings);
     rebuildRecentMenu();
 }
@@ -188,6 +190,9 @@ void TarvoForm::connectHandlers() {
     connect(checkConnectionAction, &QAction::triggered, this, &TarvoForm::onCheckConnection);
     connect(aboutAction, &QAction::triggered, this, &TarvoForm::onAbout);
     connect(pipelineAction, &QAction::toggled, this, &TarvoForm::onPipelineToggled);
+    for (QAction* action : lineSpeedActions) {
+        connect(action, &QAction::triggered, this, [this, action] { onLineSpeedChosen(action); });
+    }
 
     connect(securityChoice, &RadioGroup::itemClicked, this, &TarvoForm::onSecurityChoice);
     for (int i = 0; i < 8; ++i) {
@@ -330,6 +335,27 @@ void TarvoForm::onPipelineToggled(bool on) {
     session_.routineBursts = on;
     if (memory_) {
         memory_->rememberPipeline(on);
+    }
+}
+
+void TarvoForm::showLineSpeed(LineSpeedChoice choice) {
+    const QString text = QString::fromStdString(LineSpeedChoiceText(choice));
+    for (QAction* action : lineSpeedActions) {
+        action->setChecked(action->data().toString() == text);
+    }
+    session_.lineSpeed = choice;
+}
+
+// 9600 by default: the monitor's speed, and the only one this version's routines speak.
+void TarvoForm::onLineSpeedChosen(QAction* action) {
+    const std::optional<LineSpeedChoice> choice =
+        ParseLineSpeedChoice(action->data().toString().toStdString());
+    if (!choice) {
+        return;
+    }
+    session_.lineSpeed = *choice;
+    if (memory_) {
+        memory_->rememberLineSpeed(*choice);
     }
 }
 

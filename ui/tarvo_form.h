@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/program_state.h"
 #include "link/port_enumerator.h"
@@ -121,6 +122,9 @@ public:
     QAction* aboutAction = nullptr;
     QMenu* optionsMenu = nullptr;
     QAction* pipelineAction = nullptr;  // checkable: a running routine's requests in bursts
+    // "Line Speed": 9600, 19200, 38400, 57600 baud and Auto, one of them checked.
+    QMenu* lineSpeedMenu = nullptr;
+    std::vector<QAction*> lineSpeedActions;
 
     HexForm* hexForm = nullptr;
     AboutForm* aboutForm = nullptr;
@@ -142,6 +146,7 @@ public:
     void onDisplayBuffer();
     void onClearBuffer();
     void onPipelineToggled(bool on);
+    void onLineSpeedChosen(QAction* action);
     void onHelpContents();
     void onCheckConnection();
     void onAbout();
@@ -171,6 +176,9 @@ protected:
 private:
     void buildControls(QWidget* client);
     void buildMenu();
+    void buildLineSpeedMenu();
+    // Checks the item of `choice` and hands it to the session.
+    void showLineSpeed(LineSpeedChoice choice);
     void connectHandlers();
     void keepMenuShortcuts(QWidget* client);
     void enableOperationButtons();

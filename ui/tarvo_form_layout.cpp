@@ -2,6 +2,7 @@
 // left, top, width and height inside a client area of 365 x 302.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -144,6 +145,35 @@ void TarvoForm::buildControls(QWidget* client) {
     statusLabel->setPalette(black);
 }
 
+// One checkable item a speed, and Auto: exactly one is checked.
+void TarvoForm::buildLineSpeedMenu() {
+    lineSpeedMenu = optionsMenu->addMenu(QStringLiteral("Line &Speed"));
+    lineSpeedMenu->setObjectName(QStringLiteral("LineSpeed1"));
+    lineSpeedMenu->menuAction()->setStatusTip(
+        QStringLiteral("The Line Speed Of A Routine That Switches The Line Once It Runs; The "
+                       "Monitor Speaks 9600 Baud"));
+    auto* group = new QActionGroup(lineSpeedMenu);
+    group->setExclusive(true);
+    auto add = [&](LineSpeedChoice choice, const QString& caption, const QString& hint) {
+        QAction* action = lineSpeedMenu->addAction(caption);
+        action->setObjectName(QStringLiteral("LineSpeed") + (choice.automatic
+                                                                 ? QStringLiteral("Auto")
+                                                                 : QString::number(choice.baud)));
+        action->setStatusTip(hint);
+        action->setCheckable(true);
+        action->setData(QString::fromStdString(LineSpeedChoiceText(choice)));
+        group->addAction(action);
+        lineSpeedActions.push_back(action);
+    };
+    for (unsigned baud : kLineSpeeds) {
+        const QString speed = QString::number(baud);
+        add(LineSpeedChoice::Fixed(baud), QStringLiteral("&") + speed + QStringLiteral(" Baud"),
+            QStringLiteral("The Line At ") + speed + QStringLiteral(" Baud"));
+    }
+    add(LineSpeedChoice::Auto(), QStringLiteral("&Auto"),
+        QStringLiteral("The Fastest Speed The Board Holds"));
+}
+
 void TarvoForm::buildMenu() {
     fileMenu = menuBar()->addMenu(QStringLiteral("File"));
     fileMenu->setObjectName(QStringLiteral("Files1"));
@@ -170,6 +200,7 @@ void TarvoForm::buildMenu() {
     pipelineAction->setStatusTip(
         QStringLiteral("Send Each Request To The Running Routine In One Burst (Two Stop Bits)"));
     pipelineAction->setCheckable(true);
+    buildLineSpeedMenu();
 
     // The menu title "Help" is meant to answer Ctrl+H too, but two actions on one key are an
     // ambiguous shortcut in Qt and neither would fire, so only the Help item takes it.

@@ -147,6 +147,29 @@ TEST(CliJson, TheJobsStepsCarryTheirTimesBytesAndRates) {
     EXPECT_NE(run.err.find("Device is....Blank"), std::string::npos) << run.err;
 }
 
+// A job on the resident routine says which speed it kept for the operator's choice.
+TEST(CliVerbose, ASessionSaysWhichLineSpeedItKept) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{},
+         "Line speed: 9600 baud once the resident routine runs, for --line-speed auto (the "
+         "fastest there is: this version's resident routine speaks 9600 baud only)\n"},
+        {{"--line-speed", "9600"},
+         "Line speed: 9600 baud once the resident routine runs, for --line-speed 9600 (as "
+         "chosen)\n"},
+    };
+    for (const auto& [options, line] : cases) {
+        std::vector<std::string> args{"-v", "--session", "-p", "sim", "-d", "JK3"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("erase");
+        const CliResult run = RunCli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+    }
+    // Without --session there is no such speed to tell of.
+    const CliResult perRun = RunCli({"-v", "-p", "sim", "-d", "JK3", "erase"});
+    EXPECT_EQ(perRun.out.find("Line speed:"), std::string::npos) << perRun.out;
+}
+
 TEST(CliVerbose, NamesThePortTheChipTheLineSpeedAndEachStepsTimeAndRate) {
     const CliResult run = RunCli({"-v", "-p", "sim", "-d", "JK3", "erase", "blank"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

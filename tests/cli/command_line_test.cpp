@@ -183,6 +183,44 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     }
 }
 
+// The line speed is the resident routine's: auto unless given with --session, an error without
+// it, and a speed this version's routine cannot speak is refused at the parse, before any port
+// is opened, with what to give instead.
+TEST(CommandLine, TheLineSpeedBelongsToTheSessionAndThisVersionKeeps9600) {
+    const std::string job = " -p sim -d JK3 erase";
+    EXPECT_EQ(Parsed("--session" + job).lineSpeed, LineSpeedChoice::Auto());
+    EXPECT_EQ(Parsed("--session --line-speed auto" + job).lineSpeed, LineSpeedChoice::Auto());
+    EXPECT_EQ(Parsed("--line-speed=9600 --session" + job).lineSpeed, LineSpeedChoice::Fixed(9600));
+    EXPECT_EQ(Parsed(job).lineSpeed, std::nullopt);
+
+    const std::string needsSession =
+        "--line-speed needs --session: without it every command is a run of its own through "
+        "the chip's ROM monitor, which speaks 9600 baud only";
+    const std::string notASpeed =
+        "--line-speed: expected 9600, 19200, 38400 or 57600 (baud), or auto";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"--line-speed 9600", needsSession},
+        {"--line-speed auto", needsSession},
+        {"--session --line-speed 115200", notASpeed},
+        {"--session --line-speed 57,600", notASpeed},
+        {"--session --line-speed AUTO", notASpeed},
+        {"--session --line-speed 9600 --line-speed auto", "--line-speed is given more than once"},
+    };
+    for (const auto& [options, message] : cases) {
+        const ParseOutcome outcome = ParseCommandLine(Words(options + job));
+        EXPECT_FALSE(outcome.options) << options;
+        EXPECT_EQ(outcome.error, message) << options;
+    }
+    for (const char* faster : {"19200", "38400", "57600"}) {
+        const ParseOutcome outcome =
+            ParseCommandLine(Words(std::string("--session --line-speed ") + faster + job));
+        EXPECT_FALSE(outcome.options) << faster;
+        EXPECT_EQ(outcome.error, std::string("--line-speed ") + faster +
+                                     ": this version's resident routine speaks 9600 baud only; "
+                                     "give --line-speed 9600 or auto, or leave it out");
+    }
+}
+
 TEST(CommandLine, ARepeatedOptionAndAnEmptyArgumentAreNamed) {
     using Args = std::vector<std::string>;
     const Args onJk3{"--port", "sim", "--device", "JK3"};

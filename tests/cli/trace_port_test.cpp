@@ -317,5 +317,35 @@ TEST(TraceOfADisturbedLine, NoByteOfTheCodeShowsWhateverTheLineLosesOrGarbles) {
     }
 }
 
+// A speed change is a line of the trace before the bytes that go at it; one the port turns
+// down is a line too, with the port's words, and the bytes after it go at the old speed.
+TEST(TraceOfTheLineSpeed, ShowsEachChangeAndEachRefusalWhereItHappens) {
+    SimulatedTarget target(sim::DeviceKind::JK3);
+    std::ostringstream trace;
+    TracePort port(target.port(), trace, [] { return 0.0; });
+    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(port.setBaudRate(19200));
+    ASSERT_TRUE(port.setBaudRate(19200));  // set already: no line
+    port.writeByte(0x4A);
+    EXPECT_FALSE(port.setBaudRate(115200));
+    const std::string refusal = port.baudRateError();
+    EXPECT_NE(refusal.find("9600, 19200, 38400 or 57600"), std::string::npos) << refusal;
+    EXPECT_EQ(target.line().hostBaud(), 19200u) << "the refusal kept the speed";
+    port.writeByte(0x4B);
+    ASSERT_TRUE(port.setBaudRate(9600));
+
+    std::vector<std::string> lines;
+    std::istringstream in(trace.str());
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("#") &&
+            (line.find("baud") != std::string::npos || line.find("->") != std::string::npos)) {
+            lines.push_back(line.substr(line.find_first_not_of(" .0123456789")));
+        }
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"baud 19200", "-> 4A", "baud 115200 refused: " + refusal,
+                                        "-> 4B", "baud 9600"}));
+}
+
 }  // namespace
 }  // namespace tarvo

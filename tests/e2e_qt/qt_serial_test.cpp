@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -208,6 +209,40 @@ TEST(QtSerialTest, OpenErrorsSayWhatIsWrong) {
     second.setDevicePath(path);
     EXPECT_FALSE(second.open());
     EXPECT_NE(second.openError().find("busy"), std::string::npos) << second.openError();
+}
+
+// The Qt port's speed change reaches the terminal (read through a descriptor of the test's
+// own: the settings are the terminal's), stays through a change of the stop bits, and a speed
+// the line has not is refused with the port keeping its own.
+TEST(QtSerialTest, TheSpeedChangeReachesTheTerminalAndAnotherSpeedIsRefused) {
+    PtySimServer server(PtySimOptions{});
+    const std::string path = server.start();
+    QtComPort port;
+    port.setDevicePath(path);
+    ASSERT_TRUE(port.open()) << port.openError();
+    const int terminal = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(terminal, 0);
+    auto speed = [terminal] {
+        termios line{};
+        EXPECT_EQ(::tcgetattr(terminal, &line), 0);
+        return ::cfgetospeed(&line);
+    };
+    EXPECT_EQ(speed(), B9600);
+    const struct {
+        unsigned baud;
+        speed_t speed;
+    } speeds[] = {{19200, B19200}, {38400, B38400}, {57600, B57600}};
+    for (const auto& c : speeds) {
+        ASSERT_TRUE(port.setBaudRate(c.baud)) << port.baudRateError();
+        EXPECT_EQ(speed(), c.speed) << c.baud;
+    }
+    port.setStopBits(StopBits::Two);
+    EXPECT_EQ(speed(), B57600);
+    EXPECT_FALSE(port.setBaudRate(115200));
+    EXPECT_EQ(port.baudRateError(),
+              "115200 baud is not a speed of the line (9600, 19200, 38400 or 57600)");
+    EXPECT_EQ(speed(), B57600);
+    ::close(terminal);
 }
 
 TEST(QtSerialTest, APortWithNoDeviceChosenSaysSo) {

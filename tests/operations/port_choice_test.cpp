@@ -39,6 +39,8 @@ public:
     void setDtr(bool on) override { dtr = on; }
     void setRts(bool on) override { rts = on; }
     void setStopBits(StopBits) override {}
+    bool setBaudRate(unsigned) override { return true; }
+    std::string baudRateError() const override { return {}; }
     bool canDriveModemLines() const override { return modemLines; }
     bool byteWaiting() override { return false; }
     std::uint8_t readByte() override { return 0; }

@@ -4,12 +4,14 @@
 // never again. These take real time: each run start holds the line quiet for its power cycle.
 
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "image/device_choice.h"
 #include "operations/operations.h"
@@ -138,6 +140,57 @@ TEST(PosixSerialTest, OpenErrorsSayWhatIsWrong) {
     // The lock goes with the port.
     first.close();
     EXPECT_TRUE(second.open()) << second.openError();
+}
+
+// The speed the terminal's driver holds for `fd`, and whether it sends two stop bits.
+struct TerminalLine {
+    speed_t output;
+    speed_t input;
+    bool twoStopBits;
+    friend bool operator==(const TerminalLine&, const TerminalLine&) = default;
+};
+
+TerminalLine LineOf(int fd) {
+    termios line{};
+    EXPECT_EQ(::tcgetattr(fd, &line), 0);
+    return {::cfgetospeed(&line), ::cfgetispeed(&line), (line.c_cflag & CSTOPB) != 0};
+}
+
+// The speed reaches the driver and stays through a change of the stop bits (which sets the
+// whole line again); a speed the line has not is refused with the speeds it has, and leaves the
+// driver as it was; a new open starts at 9600 again.
+TEST(PosixSerialTest, TheSpeedChangeReachesTheDriverAndAnotherSpeedIsRefused) {
+    PtySimServer server(PtySimOptions{});
+    PosixComPort port;
+    port.setDevicePath(server.start());
+    ASSERT_TRUE(port.open()) << port.openError();
+    EXPECT_EQ(LineOf(port.fd()), (TerminalLine{B9600, B9600, false}));
+
+    const struct {
+        unsigned baud;
+        speed_t speed;
+    } speeds[] = {{19200, B19200}, {38400, B38400}, {57600, B57600}, {9600, B9600}};
+    for (const auto& c : speeds) {
+        ASSERT_TRUE(port.setBaudRate(c.baud)) << port.baudRateError();
+        EXPECT_EQ(LineOf(port.fd()), (TerminalLine{c.speed, c.speed, false})) << c.baud;
+    }
+
+    ASSERT_TRUE(port.setBaudRate(57600));
+    port.setStopBits(StopBits::Two);
+    EXPECT_EQ(LineOf(port.fd()), (TerminalLine{B57600, B57600, true}));
+    for (unsigned other : {0u, 4800u, 115200u}) {
+        EXPECT_FALSE(port.setBaudRate(other));
+        EXPECT_EQ(port.baudRateError(), std::to_string(other) +
+                                            " baud is not a speed of the line (9600, 19200, "
+                                            "38400 or 57600)");
+        EXPECT_EQ(LineOf(port.fd()), (TerminalLine{B57600, B57600, true})) << other;
+    }
+
+    ASSERT_TRUE(port.open());
+    EXPECT_EQ(LineOf(port.fd()), (TerminalLine{B9600, B9600, false}));
+    port.close();
+    EXPECT_FALSE(port.setBaudRate(19200));
+    EXPECT_EQ(port.baudRateError(), "the port is not open");
 }
 
 // The stop pipe stays full for every wait that watches it (the production line's targets all

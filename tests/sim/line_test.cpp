@@ -57,6 +57,63 @@ TEST(Line, AByteStartingAsTheOtherEndsDoesNotCollide) {
     }
 }
 
+// A host UART at another speed: its frames are ten bit times at its speed (a second stop bit
+// one more), its own echo comes back as sent, at the frame's end; 9600 stays the line's exact
+// kByteTime.
+TEST(Line, AHostAtAnotherSpeedSendsItsFramesAtItsOwnPace) {
+    struct Case {
+        unsigned baud;
+        int stopBits;
+        sim::Time frame;    // start to echo
+        sim::Time spacing;  // start to start of frames back to back
+    };
+    const Case cases[] = {
+        {9600, 1, kByteTime, kByteTime},
+        {19200, 1, sim::Time{520'833}, sim::Time{520'833}},
+        {57600, 2, sim::Time{173'611}, sim::Time{190'972}},
+    };
+    for (const Case& c : cases) {
+        ChipBench bench;
+        bench.line.setHostBaud(c.baud);
+        bench.line.setHostStopBits(c.stopBits);
+        for (std::uint8_t value : {0x11, 0x22, 0x33}) {
+            bench.send(value);
+        }
+        bench.runFor(10ms);
+        ASSERT_EQ(bench.arrivals.size(), 3u) << c.baud;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bench.trace.entries()[i].time, i * c.spacing) << c.baud;
+            EXPECT_EQ(bench.arrivals[i].time, i * c.spacing + c.frame) << c.baud;
+            EXPECT_EQ(bench.arrivals[i].byte, 0x11 * (i + 1)) << c.baud;
+        }
+    }
+    // Twice the speed, half the time to the echo, to the rounding of a nanosecond a bit.
+    EXPECT_LE(std::chrono::abs(2 * sim::Time{520'833} - kByteTime), sim::Time{10});
+}
+
+// The monitor's receiver and transmitter stay at 9600: a host at another speed is heard as
+// garbage, and hears the monitor's echo as garbage, never as clean bytes.
+TEST(Line, TheMonitorAndAHostAtAnotherSpeedHearEachOtherAsGarbage) {
+    for (unsigned baud : {9600u, 19200u, 38400u, 57600u}) {
+        ChipBench bench;
+        bench.powerUp();
+        bench.line.setHostBaud(baud);
+        bench.send(0x00);
+        ASSERT_EQ(bench.read(), 0x00) << baud << ": the host's own echo";
+        const std::optional<std::uint8_t> monitorEcho = bench.read();
+        ASSERT_TRUE(monitorEcho) << baud;
+        const sim::TraceEntry& heard = bench.trace.entries()[0];
+        if (baud == 9600) {
+            EXPECT_FALSE(heard.garbled);
+            EXPECT_EQ(*monitorEcho, 0x00);
+            continue;
+        }
+        EXPECT_TRUE(heard.garbled) << baud;
+        EXPECT_NE(heard.byte, 0x00) << baud << ": the monitor read the frame as sent";
+        EXPECT_NE(*monitorEcho, heard.byte) << baud << ": the host read 9600 baud at " << baud;
+    }
+}
+
 TEST(FrameSampling, AReceiverReadsTheWiredAndOfOverlappingFrames) {
     const sim::Time t0{0};
     struct Case {

@@ -1,5 +1,9 @@
 // The chip on a pseudo-terminal, driven by a host with plain termios, read and write.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "simlink/bare_pty_host.h"
 #include "simlink/pty_sim_server.h"
@@ -102,6 +106,72 @@ TEST(PtySimServer, PowerFollowsTheHostsDtrInsteadOfSilence) {
     ASSERT_GE(power.size(), 3u);
     EXPECT_FALSE(power[power.size() - 2].on);
     EXPECT_TRUE(power.back().on);
+}
+
+// Three bytes written at once by a host that has set `speed` and `stopBits` on its end; the
+// server is stopped once their echoes are in (or two seconds have passed), and the times the
+// frames began on the simulated wire are returned.
+std::vector<sim::Time> HostFrameStarts(speed_t speed, bool twoStopBits) {
+    tarvo::PtySimOptions options;
+    options.fast = true;
+    options.keepWholeTrace = true;
+    tarvo::PtySimServer server(options);
+    const int fd = open(server.start().c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) {
+        return {};
+    }
+    termios line{};
+    tcgetattr(fd, &line);
+    cfmakeraw(&line);
+    cfsetspeed(&line, speed);
+    if (twoStopBits) {
+        line.c_cflag |= CSTOPB;
+    }
+    tcsetattr(fd, TCSANOW, &line);
+    const std::uint8_t bytes[] = {0x11, 0x22, 0x33};
+    if (write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
+        std::size_t received = 0;
+        pollfd ready{fd, POLLIN, 0};
+        while (received < sizeof bytes && poll(&ready, 1, 2000) == 1) {
+            std::uint8_t buffer[16];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            received += got > 0 ? static_cast<std::size_t>(got) : 0;
+        }
+    }
+    close(fd);
+    server.stop();
+    const sim::Trace trace = server.trace();
+    std::vector<sim::Time> starts;
+    for (const sim::TraceEntry& entry : trace.entries()) {
+        if (entry.direction == sim::Direction::HostToChip) {
+            starts.push_back(entry.time);
+        }
+    }
+    return starts;
+}
+
+// The server paces the host's frames at the speed on the host's termios, as a UART sends them:
+// bytes written together go out back to back, ten bit times apart at that speed (eleven with
+// two stop bits); at 9600 exactly the line's kByteTime. The echo of each comes at its end, so a
+// host at 19,200 baud has it in half the virtual time.
+TEST(PtySimServer, PacesTheHostsFramesAtTheSpeedOnItsTerminal) {
+    struct Case {
+        const char* name;
+        speed_t speed;
+        bool twoStopBits;
+        sim::Time spacing;
+    };
+    const Case cases[] = {
+        {"9600", B9600, false, sim::kByteTime},
+        {"19200", B19200, false, sim::Time{520'833}},
+        {"57600, two stop bits", B57600, true, sim::Time{190'972}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<sim::Time> starts = HostFrameStarts(c.speed, c.twoStopBits);
+        ASSERT_EQ(starts.size(), 3u) << c.name;
+        EXPECT_EQ(starts[1] - starts[0], c.spacing) << c.name;
+        EXPECT_EQ(starts[2] - starts[1], c.spacing) << c.name;
+    }
 }
 
 TEST(PtySimServer, StoppingHangsUpTheTerminal) {

@@ -3,7 +3,9 @@
 // remembered for the next start and made again then while its port is there, and a chip on a
 // pseudo-terminal chosen at start and read through the real port code.
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
@@ -146,6 +148,45 @@ TEST_F(RememberedChoice, PipelinedTransferIsOffUntilCheckedAndThenKept) {
     form->pipelineAction->trigger();
     EXPECT_FALSE(ChoiceMemory(settings).pipeline());
     EXPECT_FALSE(form->session().routineBursts);
+}
+
+// Options > Line Speed: 9600 until chosen, one item checked, the choice handed to the session
+// and kept for the next start; a setting this version cannot read is 9600 again.
+TEST_F(RememberedChoice, TheLineSpeedIs9600UntilChosenAndThenKept) {
+    form->setChoiceMemory(&settings);
+    auto checked = [this] {
+        QStringList names;
+        for (QAction* action : form->lineSpeedMenu->actions()) {
+            if (action->isChecked()) {
+                names << action->objectName();
+            }
+        }
+        return names;
+    };
+    auto item = [this](const char* name) {
+        return form->lineSpeedMenu->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    ASSERT_EQ(form->lineSpeedMenu->actions().size(), 5);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("LineSpeed9600")});
+    EXPECT_EQ(form->session().lineSpeed, LineSpeedChoice::Fixed(9600));
+
+    ASSERT_NE(item("LineSpeed57600"), nullptr);
+    item("LineSpeed57600")->trigger();
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("LineSpeed57600")});
+    EXPECT_EQ(form->session().lineSpeed, LineSpeedChoice::Fixed(57600));
+    EXPECT_EQ(ChoiceMemory(settings).lineSpeed(), LineSpeedChoice::Fixed(57600));
+
+    TearDown();
+    openWindow(port, pump);
+    form->setChoiceMemory(&settings);
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("LineSpeed57600")});
+    EXPECT_EQ(form->session().lineSpeed, LineSpeedChoice::Fixed(57600));
+    item("LineSpeedAuto")->trigger();
+    EXPECT_EQ(ChoiceMemory(settings).lineSpeed(), LineSpeedChoice::Auto());
+    EXPECT_EQ(form->session().lineSpeed, LineSpeedChoice::Auto());
+
+    settings.setValue(QStringLiteral("choice/lineSpeed"), QStringLiteral("115200"));
+    EXPECT_EQ(ChoiceMemory(settings).lineSpeed(), LineSpeedChoice::Fixed(9600));
 }
 
 TEST_F(RememberedChoice, IsMadeAgainAtStartWhileThePortIsThere) {
