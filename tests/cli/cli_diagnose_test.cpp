@@ -93,7 +93,13 @@ TEST(DiagnoseOverAPseudoTerminal, AHighLatencyIsMeasuredAndWarnedOf) {
     const CliResult run = DiagnoseOverTarvoSim({"--latency", "16"});
     EXPECT_EQ(run.exitCode, 26) << run.out << run.err;
     EXPECT_NE(run.out.find("[warning] Round trip\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("the adapter holds each byte about 1"), std::string::npos) << run.out;
+    // The figure is measured on the wall clock: a loaded machine only adds to the 16 ms the
+    // server holds each byte, so it is at least that (to the ms it rounds to), and how much more is
+    // not this test's.
+    const std::string held = "the adapter holds each byte about ";
+    const std::size_t at = run.out.find(held);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_GE(std::stoi(run.out.substr(at + held.size())), 15) << run.out;
     EXPECT_NE(run.out.find("[passed] Reads\n"), std::string::npos) << run.out;
     // A pseudo-terminal has no modem lines, and the port step says how the port was opened.
     EXPECT_NE(run.out.find("the board's supply cannot follow DTR from here"), std::string::npos);
