@@ -5,9 +5,9 @@
 namespace sim {
 
 std::vector<ChipFrameArrival> ChipFrameArrivals(const Faults& faults, std::uint8_t value,
-                                                bool isBreak) {
-    if (const auto baud = faults.chipBaud()) {
-        value = SampleFrameSentAt(value, isBreak, *baud);
+                                                bool isBreak, unsigned hostBaud) {
+    if (faults.chipBaud() || hostBaud != 9600) {
+        value = SampleFrameAcross(value, isBreak, faults.chipBaud().value_or(9600), hostBaud);
     }
     std::vector<ChipFrameArrival> arrivals{{Time::zero(), value}};
     if (!isBreak) {

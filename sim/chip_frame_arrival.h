@@ -17,8 +17,8 @@ struct ChipFrameArrival {
 };
 
 // `value` is what the wire carried to the host's receiver (collisions and corruption already
-// applied).
+// applied); the host's receiver listens at `hostBaud`, the chip's monitor sends at 9600.
 std::vector<ChipFrameArrival> ChipFrameArrivals(const Faults& faults, std::uint8_t value,
-                                                bool isBreak);
+                                                bool isBreak, unsigned hostBaud = 9600);
 
 }  // namespace sim

@@ -62,13 +62,14 @@ std::uint8_t SampleFrame(const FrameShape& frame, const std::vector<FrameShape>&
     return static_cast<std::uint8_t>(value ^ (1 << nearest));
 }
 
-std::uint8_t SampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud) {
+std::uint8_t SampleFrameAcross(std::uint8_t value, bool isBreak, unsigned senderBaud,
+                               unsigned receiverBaud) {
     std::uint8_t read = 0;
     for (int bit = 0; bit < 8; ++bit) {
-        // The middle of the receiver's data bit, in units of 1/(9600 * senderBaud) s, so the
-        // sender's cell is a whole division away.
+        // The middle of the receiver's data bit, in units of 1/(receiverBaud * senderBaud) s, so
+        // the sender's cell is a whole division away.
         const std::uint64_t sample = (2 * static_cast<std::uint64_t>(bit) + 3) * senderBaud;
-        const std::uint64_t cell = sample / (std::uint64_t{2} * 9600);
+        const std::uint64_t cell = sample / (std::uint64_t{2} * receiverBaud);
         bool level = true;
         if (cell == 0 || (isBreak && cell < 10)) {
             level = false;

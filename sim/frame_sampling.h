@@ -25,9 +25,14 @@ bool FrameLevel(const FrameShape& frame, Time time);
 // that moment is read inverted.
 std::uint8_t SampleFrame(const FrameShape& frame, const std::vector<FrameShape>& others);
 
-// The byte a 9600-baud receiver reads from a frame of `value` sent at `senderBaud`: it starts
-// at the frame's falling edge and samples the middle of its own bit cells, wherever the
+// The byte a receiver at `receiverBaud` reads from a frame of `value` sent at `senderBaud`: it
+// starts at the frame's falling edge and samples the middle of its own bit cells, wherever the
 // sender's cells lie by then (the sender's stop bit and the idle line after it read high).
-std::uint8_t SampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud);
+std::uint8_t SampleFrameAcross(std::uint8_t value, bool isBreak, unsigned senderBaud,
+                               unsigned receiverBaud);
+// The same for a 9600-baud receiver.
+inline std::uint8_t SampleFrameSentAt(std::uint8_t value, bool isBreak, unsigned senderBaud) {
+    return SampleFrameAcross(value, isBreak, senderBaud, 9600);
+}
 
 }  // namespace sim

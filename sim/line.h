@@ -14,16 +14,21 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "sim/faults.h"
 #include "sim/frame_sampling.h"
+#include "sim/pin_line.h"
 #include "sim/scheduler.h"
 #include "sim/trace.h"
 #include "sim/types.h"
 
 namespace sim {
+
+class UartReceiver;
+struct UartFrame;
 
 // What the line needs of the chip.
 class LineChipEnd {
@@ -35,15 +40,25 @@ public:
     // listening for it: when it took it, since when it had been listening; nothing when it
     // missed it.
     virtual std::optional<Time> receive(std::uint8_t value, Time frameStart, bool isBreak) = 0;
+    // Whether the chip's own code has the monitor pin now, so that a host frame starting now
+    // goes onto the pin-level line as edges rather than onto this line as a byte.
+    virtual bool drivesPinItself() const { return false; }
 };
 
 class Line {
 public:
     Line(Scheduler& scheduler, Trace& trace, const Faults& faults);
+    ~Line();
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 
     void attachChip(LineChipEnd& chip) { chip_ = &chip; }
+    // The same wire at the level of bits, for the time the chip's own code has the pin
+    // (LineChipEnd::drivesPinItself()): a host frame that starts then goes onto `pins` as edges
+    // at the host's baud, and the host's 16x receiver on `pins` hands what it decodes there (its
+    // own frames, the chip's bit-banged ones) to the host's receiver. nullptr: none, the bytes
+    // stay here whatever the chip runs. `pins` must outlive the line.
+    void attachPinLine(PinLine* pins);
     // Called with each byte that reaches the host's receiver, at the moment it arrives.
     void setHostReceiver(std::function<void(std::uint8_t)> receiver) {
         hostReceiver_ = std::move(receiver);
@@ -52,6 +67,13 @@ public:
     // The host's end. Bytes queue in the host's transmitter and go out back to back, each
     // with the stop bits set when it was queued (1 or 2).
     void setHostStopBits(int stopBits) { hostStopBits_ = stopBits; }
+    // The host's port speed, 9600 unless set. Frames here keep the 9600-baud timing whatever
+    // it is (as with the chip's `baud=RATE` fault), but at another speed the monitor reads each
+    // host frame as a 9600-baud receiver reads one sent at that speed, and the host reads the
+    // monitor's frames as its receiver at that speed would: garbage, not clean bytes. On the
+    // pin-level line the frames take their real time at this speed.
+    void setHostBaud(unsigned baud);
+    unsigned hostBaud() const { return hostBaud_; }
     void hostWrite(std::uint8_t value) { queueHostFrame(value, false); }
     // A break from the host: ten bit times low, queued like a byte.
     void hostWriteBreak() { queueHostFrame(0x00, true); }
@@ -85,6 +107,7 @@ private:
         std::optional<std::uint8_t> corruption;
         bool dropped = false;
         Scheduler::EventId endEvent = 0;
+        bool onPin = false;  // a host frame that went onto the pin-level line as edges
     };
 
     struct QueuedFrame {
@@ -103,6 +126,12 @@ private:
     // Marks both frames when one begins while the other is on the wire.
     void collide(Frame& starting, std::optional<Frame>& other);
     std::uint8_t received(const Frame& frame);
+    // A host frame on the pin-level line: its edges (unless a fault keeps them off the wire).
+    void putHostFrameOnPins(const Frame& frame);
+    // What the host's receiver on the pin-level line decoded: the host's own frame or the
+    // chip's, which the chip's faults then strike as they strike its bytes here.
+    void hostHeardOnPins(const UartFrame& frame);
+    void restartHostUart();
 
     Scheduler& scheduler_;
     Trace& trace_;
@@ -122,6 +151,13 @@ private:
     Time powerOnTime_{0};
     std::size_t hostPosition_ = 0;
     std::size_t chipPosition_ = 0;
+
+    unsigned hostBaud_ = 9600;
+    PinLine* pins_ = nullptr;
+    std::unique_ptr<UartReceiver> hostUart_;
+    // When the host's recent frames on the pin-level line began, to tell their echo from the
+    // chip's frames.
+    std::deque<Time> hostPinStarts_;
 };
 
 }  // namespace sim

@@ -43,6 +43,7 @@ void SimComPort::releaseHeld() {
 bool SimComPort::open() {
     open_ = true;
     line_.setHostStopBits(1);
+    line_.setHostBaud(9600);
     line_.setDtr(true);
     line_.setRts(true);
     return true;
@@ -77,6 +78,14 @@ void SimComPort::writeByte(std::uint8_t value) {
     if (open_) {
         line_.hostWrite(value);
     }
+}
+
+bool SimComPort::setBaudRate(unsigned baud) {
+    if (baud == 0) {
+        return false;
+    }
+    line_.setHostBaud(baud);
+    return true;
 }
 
 void SimComPort::setStopBits(StopBits stopBits) {

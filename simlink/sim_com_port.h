@@ -39,6 +39,9 @@ public:
     void writeByte(std::uint8_t value) override;
     // The frames of the bytes written from now on, as the simulated line carries them.
     void setStopBits(StopBits stopBits) override;
+    // The port's speed from now on, for what it sends and what it receives (9600 when opened).
+    // Any positive rate is taken.
+    bool setBaudRate(unsigned baud);
     // What the adapter still holds goes too.
     void flushInput() override {
         received_.clear();
