@@ -26,7 +26,8 @@ struct TraceEntry {
     // cancel window, or the routine's call of GETBYTE). The idle line before the frame up to
     // this moment is the chip's; after it, the host's.
     std::optional<Time> chipReady{};
-    // A frame on the pin-level line (the chip's own code had the pin), at the host's baud.
+    // A frame on the pin-level line (the chip's own code had the pin), at the host's baud: it
+    // takes 10 bits of that baud, not kByteTime.
     bool onPin = false;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/pin_line.h"
 #include "sim/rom_routines.h"
 #include "simlink/sim_com_port.h"
 #include "simlink/simulated_target.h"
@@ -193,6 +194,19 @@ TEST(PinWire, ARoutineOnThePinAnswersTheHostAtThePortsSpeed) {
         Host host(target);
         ASSERT_TRUE(host.startRoutine(complementEcho(baud))) << baud;
         ASSERT_TRUE(host.port().setBaudRate(baud));
+        // The frame takes its time at the port's speed: the host's receiver, whose clock
+        // started with the speed change, has the echo at the stop bit's last sample, 9 9/16
+        // bits after the start.
+        const sim::Time sent = target.now();
+        host.port().writeByte(0xA5);
+        ASSERT_EQ(host.read(), 0xA5);
+        EXPECT_EQ(target.now() - sent, sim::bitsAfter(sim::Time::zero(), 9 * 16 + 9, 16 * baud))
+            << baud;
+        ASSERT_EQ(host.read(), 0x5A) << baud;
+        // The host hears the answer at its stop bit's middle; the routine is back at its poll
+        // only after the whole stop bit and its loop. A host that sent at once would start
+        // before it listens.
+        host.idle(1ms);
         for (std::uint8_t value : kBytes) {
             const auto answer = static_cast<std::uint8_t>(~value);
             EXPECT_EQ(hex(host.exchange(value)), hex({value, answer}))
@@ -203,7 +217,7 @@ TEST(PinWire, ARoutineOnThePinAnswersTheHostAtThePortsSpeed) {
         for (const sim::TraceEntry& entry : target.trace().entries()) {
             onPin += entry.onPin ? 1 : 0;
         }
-        EXPECT_EQ(onPin, 2 * kBytes.size()) << baud;
+        EXPECT_EQ(onPin, 2 * kBytes.size() + 2) << baud;
         EXPECT_EQ(target.chip().missedBytes(), 0u) << baud;
     }
 }
