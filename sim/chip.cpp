@@ -69,12 +69,14 @@ void Chip::powerOn() {
     }
     io_.fill(0);
     releasePin();
+    pinTakenAt_.reset();
+    inRomRoutine_ = false;
     registers_.fill(0);  // FLBPR resets to $00: the whole flash protected
     securityPassed_ = false;
     listener_ = nullptr;
     cancelWindow_.reset();
     haltReason_.clear();
-    mode_ = ChipMode::Starting;
+    setMode(ChipMode::Starting);
     after(kStartUpTime, [this] { monitor_->enterAtPowerOn(); });
 }
 
@@ -83,7 +85,20 @@ void Chip::powerOff() {
     releasePin();
     listener_ = nullptr;
     cancelWindow_.reset();
-    mode_ = ChipMode::Off;
+    setMode(ChipMode::Off);
+}
+
+void Chip::setMode(ChipMode mode) {
+    mode_ = mode;
+    if (mode != ChipMode::Running) {
+        pinTakenAt_.reset();
+        inRomRoutine_ = false;
+    }
+}
+
+bool Chip::drivesPinItself() const {
+    return pins_ != nullptr && mode_ == ChipMode::Running && !inRomRoutine_ && pinTakenAt_ &&
+           *pinTakenAt_ <= now();
 }
 
 std::optional<Time> Chip::receive(std::uint8_t value, Time frameStart, bool isBreak) {
@@ -112,32 +127,65 @@ std::optional<Time> Chip::receive(std::uint8_t value, Time frameStart, bool isBr
     return since;
 }
 
-void Chip::attachPinLine(PinLine* pins) {
+void Chip::attachPinLine(PinLine* pins, PinJoin join) {
     pins_ = pins;
+    pinJoin_ = join;
     if (pins_ != nullptr) {
-        drivePin();
+        const bool output = (io_[kDdrb - kIoFirst] & kMonitorPinBit) != 0;
+        const bool low = (io_[kPtb - kIoFirst] & kMonitorPinBit) == 0;
+        pins_->setChipDrivesLow(now(), output && low);
     }
+}
+
+bool Chip::routineAccess() const {
+    // Code the monitor was sent into flash (a start frame that went astray) is the user's, not
+    // a routine of the host's: it meets PTB as plain memory, as it did before the pin was
+    // modelled, and so do the monitor's and the ROM routines' own accesses.
+    return pins_ != nullptr && stepping_ && MemoryMap::isRam(stepPc_);
+}
+
+bool Chip::pinJoined() const {
+    return routineAccess() && (pinJoin_ == PinJoin::Always || pinTakenAt_);
 }
 
 Time Chip::accessTime() const {
     if (!stepping_) {
         return now();
     }
-    return runOrigin_ + CyclesToTime(cpu_.totalCycles() - runBase_ +
-                                     static_cast<std::uint64_t>(cpu_.accessCycle()));
+    return runOrigin_ +
+           coreTime(cpu_.totalCycles() - runBase_ + static_cast<std::uint64_t>(cpu_.accessCycle()));
+}
+
+Time Chip::coreTime(std::uint64_t cycles) const {
+    const int percent = faults_.chipClockPercent();
+    if (percent == 0) {
+        return CyclesToTime(cycles);
+    }
+    // 2,457,600 Hz is a whole number of Hz a percent; split as bitsAfter() splits it.
+    const std::uint64_t hz = kBusClockHz / 100 * static_cast<std::uint64_t>(100 + percent);
+    constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
+    return Time{static_cast<std::int64_t>(cycles / hz * kNanosPerSecond +
+                                          cycles % hz * kNanosPerSecond / hz)};
 }
 
 std::uint8_t Chip::readPortB() {
     const std::uint8_t latch = io_[kPtb - kIoFirst];
-    if ((io_[kDdrb - kIoFirst] & kMonitorPinBit) != 0) {
-        return latch;
-    }
+    const bool output = (io_[kDdrb - kIoFirst] & kMonitorPinBit) != 0;
     const Time at = accessTime();
-    if (at > now()) {
+    if (!output && at > now()) {
         // The host's side of the line is settled only up to now: take the instruction back and
         // run it again when the clock reaches this read.
         readAhead_ = at;
         return 0x00;
+    }
+    if (!pinTakenAt_) {
+        // The routine listens on the pin: from here on it is the routine's, with whatever it
+        // had already written to PTB and DDRB.
+        pinTakenAt_ = at;
+        drivePin();
+    }
+    if (output) {
+        return latch;
     }
     const auto others = static_cast<std::uint8_t>(latch & ~kMonitorPinBit);
     return pins_->levelAt(at) ? static_cast<std::uint8_t>(others | kMonitorPinBit) : others;
@@ -146,6 +194,9 @@ std::uint8_t Chip::readPortB() {
 void Chip::drivePin() {
     const bool output = (io_[kDdrb - kIoFirst] & kMonitorPinBit) != 0;
     const bool low = (io_[kPtb - kIoFirst] & kMonitorPinBit) == 0;
+    if (!pinTakenAt_) {
+        pinTakenAt_ = accessTime();
+    }
     pins_->setChipDrivesLow(accessTime(), output && low);
 }
 
@@ -156,7 +207,7 @@ void Chip::releasePin() {
 }
 
 std::uint8_t Chip::read(std::uint16_t address) {
-    if (address == kPtb && pins_ != nullptr) {
+    if (address == kPtb && routineAccess()) {
         return readPortB();
     }
     if (MemoryMap::isIo(address)) {
@@ -181,7 +232,7 @@ void Chip::write(std::uint16_t address, std::uint8_t value) {
     }
     if (MemoryMap::isIo(address)) {
         io_[address - kIoFirst] = value;
-        if (pins_ != nullptr && (address == kPtb || address == kDdrb)) {
+        if (pinJoined() && (address == kPtb || address == kDdrb)) {
             drivePin();
         }
     } else if (MemoryMap::isRam(address)) {
@@ -269,12 +320,17 @@ void Chip::runCpuFrom(Time origin, std::uint64_t base) {
     mode_ = ChipMode::Running;
     runOrigin_ = origin;
     runBase_ = base;
-    auto localTime = [&] { return origin + CyclesToTime(cpu_.totalCycles() - base); };
+    auto localTime = [&] { return origin + coreTime(cpu_.totalCycles() - base); };
     for (;;) {
         const std::uint16_t pc = cpu_.regs().pc;
         if (RomRoutines::isEntryPoint(pc)) {
             scheduler_.at(
-                localTime(), [this, pc] { rom_->call(pc); }, this);
+                localTime(),
+                [this, pc] {
+                    inRomRoutine_ = true;
+                    rom_->call(pc);
+                },
+                this);
             return;
         }
         if (MemoryMap::isMonitorRom(pc)) {
@@ -288,6 +344,7 @@ void Chip::runCpuFrom(Time origin, std::uint64_t base) {
             return;
         }
         const Registers before = cpu_.regs();
+        stepPc_ = pc;
         stepping_ = true;
         const StepOutcome outcome = cpu_.step();
         stepping_ = false;
@@ -337,6 +394,7 @@ void Chip::runCpuFrom(Time origin, std::uint64_t base) {
 }
 
 void Chip::returnFromRom(std::uint64_t extraCycles) {
+    inRomRoutine_ = false;
     const std::uint64_t before = cpu_.totalCycles();
     cpu_.addCycles(extraCycles);
     cpu_.returnFromSubroutine();
@@ -358,7 +416,7 @@ void Chip::halt(std::string reason) {
     listener_ = nullptr;
     cancelWindow_.reset();
     haltReason_ = std::move(reason);
-    mode_ = ChipMode::Halted;
+    setMode(ChipMode::Halted);
 }
 
 }  // namespace sim

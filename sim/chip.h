@@ -80,13 +80,29 @@ public:
     unsigned coreResets() const { return coreResets_; }
     const std::string& lastResetReason() const { return lastResetReason_; }
 
+    // When code on the core meets the pin-level line.
+    enum class PinJoin {
+        // Every access of PTB and DDRB by code in RAM: a bench of the pin alone.
+        Always,
+        // From the first read of PTB by code in RAM after the monitor gave it control (a
+        // routine that listens on the pin); writes before that are plain memory, so a routine
+        // that stores a stray byte to $0001 or $0005 does not disturb the byte line.
+        FromFirstPoll,
+    };
     // Joins the monitor pin to a pin-level line (nullptr: none, the default). While one is
     // joined, PTB bit 0 reads the line's level at the bus cycle of the read (the latch instead
     // while DDRB bit 0 is set, as on the chip), and a write of PTB or DDRB pulls the line low
     // from the cycle of the write while DDRB0 = 1 and PTB0 = 0, releasing it otherwise. A core
     // instruction that reads the pin ahead of the clock is run again when the clock has caught
-    // up with its read. The monitor and the ROM routines keep talking through `Line`, bytes.
-    void attachPinLine(PinLine* pins);
+    // up with its read. The monitor and the ROM routines keep talking through `Line`, bytes,
+    // and their own accesses of PTB, like those of code in flash, are plain memory.
+    void attachPinLine(PinLine* pins, PinJoin join = PinJoin::Always);
+    // True while code on the core (not a ROM routine) runs that has joined the pin (see
+    // PinJoin) since the monitor last gave it control: the pin is then the routine's, and the
+    // host's frames are edges on the pin-level line. A ROM routine it calls (GETBYTE, PUTBYTE, ...)
+    // has the byte line for as long as it runs; the monitor, a reset or the power take the pin
+    // back for good.
+    bool drivesPinItself() const override;
 
     // LineChipEnd
     void powerOn() override;
@@ -125,6 +141,13 @@ private:
     // When the bus access being made happens: at its cycle in the instruction being stepped,
     // or now for the monitor's and the ROM routines' own accesses.
     Time accessTime() const;
+    // Whether this access is an instruction's fetched from RAM, and whether that instruction's
+    // writes of PTB and DDRB drive the pin-level line.
+    bool routineAccess() const;
+    bool pinJoined() const;
+    // How long `cycles` of the core take on this chip's bus clock (a clock fault makes it run
+    // fast or slow).
+    Time coreTime(std::uint64_t cycles) const;
     std::uint8_t readPortB();
     void drivePin();
     // The pin let go (power off, a reset): DDRB is clear again.
@@ -137,7 +160,7 @@ private:
     void halt(std::string reason);
     void setSecurityResult(bool passed) { securityPassed_ = passed; }
     FlashArray& flashCells() { return flash_; }
-    void setMode(ChipMode mode) { mode_ = mode; }
+    void setMode(ChipMode mode);
 
     DeviceKind kind_;
     MemoryMap map_;
@@ -153,11 +176,16 @@ private:
     std::unique_ptr<RomRoutines> rom_;
 
     PinLine* pins_ = nullptr;
+    PinJoin pinJoin_ = PinJoin::Always;
     bool stepping_ = false;
+    std::uint16_t stepPc_ = 0;  // of the instruction being stepped
     Time runOrigin_{0};
     std::uint64_t runBase_ = 0;
     // A pin read of the instruction being stepped that lies ahead of the clock.
     std::optional<Time> readAhead_;
+    // Since when the core's code has had the pin (see drivesPinItself()).
+    std::optional<Time> pinTakenAt_;
+    bool inRomRoutine_ = false;
 
     ChipMode mode_ = ChipMode::Off;
     bool securityPassed_ = false;

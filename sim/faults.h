@@ -53,6 +53,11 @@ public:
     // the chip's clock gives `baud` instead of 9600, so its frames arrive as a 9600-baud UART
     // reads a frame at that rate;
     void clockChipFor(unsigned baud) { chipBaud_ = baud; }
+    // the chip's bus clock runs `percent` fast (negative: slow), so code on its core takes
+    // that much less (more) time a cycle: its own bit-banged cells shrink (stretch) while the
+    // host's stay. The monitor's frames on the byte line keep their 9600 baud; `clockChipFor`
+    // is that fault, and the two together are a chip whose clock is off everywhere.
+    void offsetChipClock(int percent) { chipClockPercent_ = percent; }
     // the adapter hands the host the chip's break as two bytes, or as $00 followed one frame
     // time later by `stray`;
     void splitBreak() { breakSplit_ = true; }
@@ -79,6 +84,7 @@ public:
     bool wireBroken() const { return wireBroken_; }
     bool chipNeverPowers() const { return chipNeverPowers_; }
     std::optional<unsigned> chipBaud() const { return chipBaud_; }
+    int chipClockPercent() const { return chipClockPercent_; }
     bool breakSplit() const { return breakSplit_; }
     std::optional<std::uint8_t> strayAfterBreak() const { return strayAfterBreak_; }
     Time adapterLatency() const { return adapterLatency_; }
@@ -97,6 +103,7 @@ private:
     bool wireBroken_ = false;
     bool chipNeverPowers_ = false;
     std::optional<unsigned> chipBaud_;
+    int chipClockPercent_ = 0;
     bool breakSplit_ = false;
     std::optional<std::uint8_t> strayAfterBreak_;
     Time adapterLatency_{0};

@@ -13,6 +13,8 @@ constexpr unsigned long kLongestFaultMs = 86'400'000;
 // A chip's clock far enough off to matter, yet a rate a UART could be set to.
 constexpr unsigned long kLowestChipBaud = 300;
 constexpr unsigned long kHighestChipBaud = 115'200;
+// A clock this far off breaks every line; beyond it a fault says nothing new.
+constexpr unsigned long kLargestClockPercent = 20;
 // As tarvo-sim's --latency.
 constexpr unsigned long kLongestLatencyMs = 10'000;
 
@@ -144,6 +146,7 @@ std::string_view Faults::faultGrammar() {
            "  no-wire                  the single wire is broken: nothing comes back at all\n"
            "  no-power                 DTR never powers the chip: only the line's echo\n"
            "  baud=RATE                the chip's clock gives RATE baud (300..115200), not 9600\n"
+           "  clock=[+|-]PERCENT       the chip's bus clock runs PERCENT (0..20) fast or slow\n"
            "  break=split|stray:HH     the break arrives as two bytes, or $00 and then HH\n"
            "  latency=MS               the adapter holds each byte for the host MS ms\n"
            "Byte positions and times count from the chip's latest power-on.\n";
@@ -168,6 +171,16 @@ bool Faults::addFromText(std::string_view text, std::string& error) {
         if (auto baud = boundedValue(text, value, 10, kHighestChipBaud, "115200", rangeError);
             baud && *baud >= kLowestChipBaud) {
             clockChipFor(static_cast<unsigned>(*baud));
+            return true;
+        }
+    }
+    if (name == "clock") {
+        const bool slow = value.starts_with('-');
+        const std::string_view digits = slow || value.starts_with('+') ? value.substr(1) : value;
+        if (auto percent =
+                boundedValue(text, digits, 10, kLargestClockPercent, "20 %", rangeError)) {
+            const int signedPercent = static_cast<int>(*percent);
+            offsetChipClock(slow ? -signedPercent : signedPercent);
             return true;
         }
     }

@@ -1,7 +1,7 @@
 #include "sim/line.h"
 
 #include "sim/chip_frame_arrival.h"
-#include "sim/pin_line.h"
+#include "sim/uart_receiver.h"
 
 namespace sim {
 namespace {
@@ -18,6 +18,8 @@ Time BitTimes(int bits, unsigned baud) {
 
 Line::Line(Scheduler& scheduler, Trace& trace, const Faults& faults)
     : scheduler_(scheduler), trace_(trace), faults_(faults) {}
+
+Line::~Line() = default;
 
 void Line::queueHostFrame(std::uint8_t value, bool isBreak) {
     hostQueue_.push_back({value, isBreak, hostStopBits_, hostBaud_});
@@ -94,12 +96,23 @@ void Line::startHostFrame() {
                 0};
     frame.corruption = faults_.corruption(Direction::HostToChip, position);
     frame.dropped = faults_.dropped(Direction::HostToChip, position);
+    frame.onPin = pins_ != nullptr && dtr_ && chip_ != nullptr && chip_->drivesPinItself();
     TraceEntry entry{frame.shape.start, Direction::HostToChip, queued.value, false, frame.dropped};
     entry.isBreak = queued.isBreak;
+    Time end = frame.shape.start + frame.length;
+    if (frame.onPin) {
+        // What goes onto the wire is settled now: its bits, or no edges at all.
+        entry.onPin = true;
+        entry.byte = static_cast<std::uint8_t>(queued.value ^ frame.corruption.value_or(0));
+        entry.garbled = frame.corruption.has_value();
+        entry.lost = frame.dropped || faults_.wireBroken();
+        end = bitsAfter(frame.shape.start, kBitsPerFrame, frame.baud);
+        putHostFrameOnPins(frame);
+    }
     trace_.record(entry);
     collide(frame, chipFrame_);
-    frame.endEvent = scheduler_.after(
-        frame.length, [this] { endHostFrame(); }, this);
+    frame.endEvent = scheduler_.at(
+        end, [this] { endHostFrame(); }, this);
     hostFrame_ = std::move(frame);
 }
 
@@ -120,12 +133,20 @@ std::uint8_t Line::received(const Frame& frame) {
 void Line::endHostFrame() {
     Frame frame = std::move(*hostFrame_);
     hostFrame_.reset();
+    if (frame.onPin) {
+        // The host's receiver on the pin-level line has the echo; the chip reads the edges.
+        hostIdleFrom_ = scheduler_.now() + BitTimes(hostFrameStopBits_ - 1, frame.baud);
+        if (!hostQueue_.empty() && !hostStartScheduled_) {
+            startHostFrameWhenIdle();
+        }
+        return;
+    }
     hostIdleFrom_ = scheduler_.now() + BitTimes(hostFrameStopBits_ - 1, frame.baud);
     const std::uint8_t value = received(frame);
     if (faults_.wireBroken()) {
         trace_.entry(frame.traceIndex).lost = true;
     } else if (hostReceiver_) {
-        hostReceiver_(value);  // the host's own speed: its echo reads as sent
+        hostReceiver_(value);  // the host hears its own frame at its own speed
     }
     if (!frame.dropped && !faults_.wireBroken() && dtr_ && chip_ != nullptr) {
         std::uint8_t heard = value;
@@ -183,6 +204,74 @@ void Line::endChipFrame() {
             scheduler_.after(
                 arrival.after, [this, value = arrival.value] { hostReceiver_(value); }, this);
         }
+    }
+}
+
+void Line::attachPinLine(PinLine* pins) {
+    pins_ = pins;
+    restartHostUart();
+}
+
+void Line::setHostBaud(unsigned baud) {
+    hostBaud_ = baud;
+    restartHostUart();
+}
+
+void Line::restartHostUart() {
+    hostUart_.reset();
+    if (pins_ == nullptr) {
+        return;
+    }
+    pins_->setHostBaud(hostBaud_);
+    // A port that changes speed starts its receiver's clock afresh.
+    hostUart_ = std::make_unique<UartReceiver>(scheduler_, *pins_, hostBaud_, scheduler_.now());
+    hostUart_->setOnFrame([this](const UartFrame& frame) { hostHeardOnPins(frame); });
+}
+
+void Line::putHostFrameOnPins(const Frame& frame) {
+    if (frame.dropped || faults_.wireBroken()) {
+        return;
+    }
+    if (frame.shape.isBreak) {
+        pins_->hostWriteBreak();
+    } else {
+        pins_->hostWrite(
+            static_cast<std::uint8_t>(frame.shape.value ^ frame.corruption.value_or(0)));
+    }
+    hostPinStarts_.push_back(frame.shape.start);
+}
+
+void Line::hostHeardOnPins(const UartFrame& frame) {
+    // The receiver finds a start edge up to 1/16 bit late: a host frame that began at most half
+    // a bit before is the host's own, whatever the chip did to it on the way.
+    const Time halfBit = bitsAfter(Time::zero(), 1, hostBaud_) / 2;
+    while (!hostPinStarts_.empty() && hostPinStarts_.front() + halfBit < frame.start) {
+        hostPinStarts_.pop_front();
+    }
+    if (!hostPinStarts_.empty() && hostPinStarts_.front() <= frame.start) {
+        hostPinStarts_.pop_front();
+        if (hostReceiver_) {
+            hostReceiver_(frame.value);
+        }
+        return;
+    }
+    // A frame of the chip's own code: counted, silenced, dropped and corrupted as the chip's
+    // bytes on this line are.
+    const std::size_t position = chipPosition_++;
+    if (faults_.wireBroken() || faults_.chipSilent(position, frame.start - powerOnTime_)) {
+        return;
+    }
+    const std::optional<std::uint8_t> corruption =
+        faults_.corruption(Direction::ChipToHost, position);
+    const bool dropped = faults_.dropped(Direction::ChipToHost, position);
+    const auto value = static_cast<std::uint8_t>(frame.value ^ corruption.value_or(0));
+    TraceEntry entry{frame.start, Direction::ChipToHost, value,
+                     corruption.has_value() || frame.framingError, dropped};
+    entry.isBreak = frame.framingError && frame.value == 0x00;
+    entry.onPin = true;
+    trace_.record(entry);
+    if (!dropped && hostReceiver_) {
+        hostReceiver_(value);
     }
 }
 

@@ -19,16 +19,21 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "sim/faults.h"
 #include "sim/frame_sampling.h"
+#include "sim/pin_line.h"
 #include "sim/scheduler.h"
 #include "sim/trace.h"
 #include "sim/types.h"
 
 namespace sim {
+
+class UartReceiver;
+struct UartFrame;
 
 // What the line needs of the chip.
 class LineChipEnd {
@@ -40,15 +45,25 @@ public:
     // listening for it: when it took it, since when it had been listening; nothing when it
     // missed it.
     virtual std::optional<Time> receive(std::uint8_t value, Time frameStart, bool isBreak) = 0;
+    // Whether the chip's own code has the monitor pin now, so that a host frame starting now
+    // goes onto the pin-level line as edges rather than onto this line as a byte.
+    virtual bool drivesPinItself() const { return false; }
 };
 
 class Line {
 public:
     Line(Scheduler& scheduler, Trace& trace, const Faults& faults);
+    ~Line();
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 
     void attachChip(LineChipEnd& chip) { chip_ = &chip; }
+    // The same wire at the level of bits, for the time the chip's own code has the pin
+    // (LineChipEnd::drivesPinItself()): a host frame that starts then goes onto `pins` as edges
+    // at the host's baud, and the host's 16x receiver on `pins` hands what it decodes there (its
+    // own frames, the chip's bit-banged ones) to the host's receiver. nullptr: none, the bytes
+    // stay here whatever the chip runs. `pins` must outlive the line.
+    void attachPinLine(PinLine* pins);
     // Called with each byte that reaches the host's receiver, at the moment it arrives.
     void setHostReceiver(std::function<void(std::uint8_t)> receiver) {
         hostReceiver_ = std::move(receiver);
@@ -57,8 +72,9 @@ public:
     // The host's end. Bytes queue in the host's transmitter and go out back to back, each
     // with the stop bits set when it was queued (1 or 2).
     void setHostStopBits(int stopBits) { hostStopBits_ = stopBits; }
-    // The speed of the host's UART for the frames queued from now on, and of its receiver.
-    void setHostBaud(unsigned baud) { hostBaud_ = baud; }
+    // The speed of the host's UART for the frames queued from now on, and of its receiver, here
+    // and on the pin-level line.
+    void setHostBaud(unsigned baud);
     unsigned hostBaud() const { return hostBaud_; }
     void hostWrite(std::uint8_t value) { queueHostFrame(value, false); }
     // A break from the host: ten bit times low, queued like a byte.
@@ -95,6 +111,7 @@ private:
         std::optional<std::uint8_t> corruption;
         bool dropped = false;
         Scheduler::EventId endEvent = 0;
+        bool onPin = false;  // a host frame that went onto the pin-level line as edges
     };
 
     struct QueuedFrame {
@@ -114,6 +131,12 @@ private:
     // Marks both frames when one begins while the other is on the wire.
     void collide(Frame& starting, std::optional<Frame>& other);
     std::uint8_t received(const Frame& frame);
+    // A host frame on the pin-level line: its edges (unless a fault keeps them off the wire).
+    void putHostFrameOnPins(const Frame& frame);
+    // What the host's receiver on the pin-level line decoded: the host's own frame or the
+    // chip's, which the chip's faults then strike as they strike its bytes here.
+    void hostHeardOnPins(const UartFrame& frame);
+    void restartHostUart();
 
     Scheduler& scheduler_;
     Trace& trace_;
@@ -125,8 +148,7 @@ private:
     std::optional<Frame> hostFrame_;
     int hostStopBits_ = 1;
     int hostFrameStopBits_ = 1;  // of the frame on the wire
-    unsigned hostBaud_ = 9600;
-    Time hostIdleFrom_{0};  // the end of the last host frame's stop bits
+    Time hostIdleFrom_{0};       // the end of the last host frame's stop bits
     bool hostStartScheduled_ = false;
     std::optional<Frame> chipFrame_;
     bool dtr_ = false;
@@ -134,6 +156,13 @@ private:
     Time powerOnTime_{0};
     std::size_t hostPosition_ = 0;
     std::size_t chipPosition_ = 0;
+
+    unsigned hostBaud_ = 9600;
+    PinLine* pins_ = nullptr;
+    std::unique_ptr<UartReceiver> hostUart_;
+    // When the host's recent frames on the pin-level line began, to tell their echo from the
+    // chip's frames.
+    std::deque<Time> hostPinStarts_;
 };
 
 }  // namespace sim

@@ -17,14 +17,19 @@ Time bitsAfter(Time from, std::uint64_t bit, unsigned baud) {
            Time{static_cast<std::int64_t>(whole * kNanosPerSecond + rest * kNanosPerSecond / baud)};
 }
 
-void PinLine::hostWrite(std::uint8_t value) {
+void PinLine::queueHostFrame(std::uint8_t value, bool isBreak) {
     const Time start = std::max(scheduler_.now(), hostIdleFrom_);
     // Cell 0 the start bit, 1..8 the data bits LSB first, 9 the stop bit.
     for (int cell = 0; cell < kBitsPerFrame; ++cell) {
-        const bool high = cell == 0 ? false : cell == 9 ? true : ((value >> (cell - 1)) & 1) != 0;
+        const bool high = cell == 0 || isBreak ? false
+                          : cell == 9          ? true
+                                               : ((value >> (cell - 1)) & 1) != 0;
         record(host_, bitsAfter(start, static_cast<std::uint64_t>(cell), hostBaud_), high);
     }
     hostIdleFrom_ = bitsAfter(start, kBitsPerFrame, hostBaud_);
+    if (isBreak) {
+        record(host_, hostIdleFrom_, true);
+    }
     notify();
 }
 

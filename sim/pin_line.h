@@ -41,7 +41,9 @@ public:
     // The host's transmitter. Frames queue behind the ones still going out.
     void setHostBaud(unsigned baud) { hostBaud_ = baud; }
     unsigned hostBaud() const { return hostBaud_; }
-    void hostWrite(std::uint8_t value);
+    void hostWrite(std::uint8_t value) { queueHostFrame(value, false); }
+    // A break: the whole frame low, the stop bit too.
+    void hostWriteBreak() { queueHostFrame(0x00, true); }
     // When the host's transmitter has sent everything queued.
     Time hostIdleFrom() const { return hostIdleFrom_; }
 
@@ -69,6 +71,7 @@ public:
     Time now() const { return scheduler_.now(); }
 
 private:
+    void queueHostFrame(std::uint8_t value, bool isBreak);
     static bool levelOf(const std::vector<PinEdge>& drive, Time at);
     static void record(std::vector<PinEdge>& drive, Time at, bool high);
     void notify();

@@ -198,6 +198,9 @@ void appendEntry(std::string& text, const TraceEntry& entry) {
         std::snprintf(line, sizeof line, " ready %lld", micros(*entry.chipReady));
         text += line;
     }
+    if (entry.onPin) {
+        text += " pin";
+    }
     text += '\n';
 }
 

@@ -26,6 +26,9 @@ struct TraceEntry {
     // cancel window, or the routine's call of GETBYTE). The idle line before the frame up to
     // this moment is the chip's; after it, the host's.
     std::optional<Time> chipReady{};
+    // A frame on the pin-level line (the chip's own code had the pin), at the host's baud: it
+    // takes 10 bits of that baud, not kByteTime.
+    bool onPin = false;
 };
 
 struct PowerEvent {
@@ -123,8 +126,8 @@ std::vector<ProgramBlock> ProgramBlocks(const Trace& trace);
 int EraseRequests(const Trace& trace);
 
 // One line per byte: "<microseconds> host|chip <hex>[ break][ garbled][ lost][ missed]
-// [ ready <microseconds>]", and one per power change: "<microseconds> power on|off". Of a trace
-// that keeps only recent entries, those.
+// [ ready <microseconds>][ pin]", and one per power change: "<microseconds> power on|off". Of a
+// trace that keeps only recent entries, those.
 std::string FormatTrace(const Trace& trace);
 
 }  // namespace sim

@@ -12,7 +12,9 @@ UartReceiver::UartReceiver(Scheduler& scheduler, PinLine& line, unsigned baud, T
               hunt();
           }
       })),
-      huntFrom_(scheduler.now()) {
+      // A fall at the very moment the receiver starts (a port that changes speed and sends at
+      // once) is a start edge it sees.
+      huntFrom_(scheduler.now() - Time{1}) {
     hunt();
 }
 

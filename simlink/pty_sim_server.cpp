@@ -15,6 +15,7 @@
 
 #include "sim/chip.h"
 #include "sim/line.h"
+#include "sim/pin_line.h"
 #include "sim/scheduler.h"
 #include "simlink/adapter_latency.h"
 #include "simlink/real_time_runner.h"
@@ -106,11 +107,15 @@ struct PtySimServer::World {
         if (!options.keepWholeTrace) {
             trace.keepOnlyRecent(options.traceOut);
         }
+        // As in SimulatedTarget: a routine that polls the monitor pin hears the host in bits.
+        chip.attachPinLine(&pins, sim::Chip::PinJoin::FromFirstPoll);
+        line.attachPinLine(&pins);
     }
 
     sim::Scheduler scheduler;
     sim::Trace trace;
     sim::Faults faults;
+    sim::PinLine pins{scheduler};  // before the line, whose receiver listens on it
     sim::Line line;
     sim::Chip chip;
     RealTimeRunner runner;

@@ -10,7 +10,10 @@ SimulatedTarget::SimulatedTarget(sim::DeviceKind kind)
       chip_(kind, scheduler_, line_, faults_),
       pump_(std::make_unique<VirtualTimePump>(scheduler_)),
       port_(std::make_unique<SimComPort>(line_, scheduler_, faults_,
-                                         [this] { pump_->noteHostEvent(); })) {}
+                                         [this] { pump_->noteHostEvent(); })) {
+    chip_.attachPinLine(&pins_, sim::Chip::PinJoin::FromFirstPoll);
+    line_.attachPinLine(&pins_);
+}
 
 SimulatedTarget::~SimulatedTarget() = default;
 

@@ -10,6 +10,7 @@
 #include "sim/chip.h"
 #include "sim/faults.h"
 #include "sim/line.h"
+#include "sim/pin_line.h"
 #include "sim/scheduler.h"
 #include "sim/trace.h"
 
@@ -34,6 +35,11 @@ public:
     sim::Faults& faults() { return faults_; }
     sim::Trace& trace() { return trace_; }
     sim::Line& line() { return line_; }
+    // The same wire at the level of bits, joined to the chip's monitor pin and to the line: it
+    // carries the host's frames while the chip's own code has the pin.
+    sim::PinLine& pins() { return pins_; }
+    // The host's port speed (9600 at first); the simulated port sets it when the host does.
+    void setHostBaud(unsigned baud) { line_.setHostBaud(baud); }
     sim::Scheduler& scheduler() { return scheduler_; }
     sim::Time now() const { return scheduler_.now(); }
 
@@ -45,6 +51,7 @@ private:
     sim::Scheduler scheduler_;
     sim::Trace trace_;
     sim::Faults faults_;
+    sim::PinLine pins_{scheduler_};  // before the line, whose receiver listens on it
     sim::Line line_;
     sim::Chip chip_;
     std::unique_ptr<VirtualTimePump> pump_;

@@ -132,7 +132,10 @@ TEST(Faults, TextFormsScriptTheSameFaults) {
         {"latency=16", true},        {"no-wire=1", false},
         {"baud=200", false},         {"baud=200000", false},
         {"break=stray:100", false},  {"break=twice", false},
-        {"latency=10001", false},
+        {"latency=10001", false},    {"clock=6", true},
+        {"clock=-6", true},          {"clock=+2", true},
+        {"clock=21", false},         {"clock=-", false},
+        {"clock=+-2", false},
     };
     for (const Case& c : cases) {
         sim::Faults faults;
@@ -145,7 +148,9 @@ TEST(Faults, TextFormsScriptTheSameFaults) {
     ASSERT_TRUE(faults.addFromText("corrupt=chip:7:0F", error));
     ASSERT_TRUE(faults.addFromText("no-program=FFF0", error));
     ASSERT_TRUE(faults.addFromText("slow-erase=1600", error));
+    ASSERT_TRUE(faults.addFromText("clock=-6", error));
     EXPECT_EQ(faults.corruption(sim::Direction::ChipToHost, 7), 0x0F);
+    EXPECT_EQ(faults.chipClockPercent(), -6) << "slow";
     EXPECT_TRUE(faults.programRefused(0xFFF0));
     EXPECT_EQ(faults.eraseDuration(), std::chrono::milliseconds(1600));
 }

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "sim/memory_map.h"
 #include "sim/pin_line.h"
 #include "sim/uart_receiver.h"
 #include "tests/sim/chip_bench.h"
+#include "tests/sim/hc08_code.h"
 
 namespace simtest {
 namespace {
@@ -20,48 +20,6 @@ using sim::PinLine;
 using sim::Time;
 using sim::UartFrame;
 using sim::UartReceiver;
-
-// A few bytes of 68HC08 code for $0081 onward, with labels for the relative branches.
-class Code {
-public:
-    std::uint8_t here() const { return static_cast<std::uint8_t>(kOrigin + bytes_.size()); }
-    void emit(std::initializer_list<std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes); }
-    void label(const std::string& name) { labels_[name] = here(); }
-    // `opcode`, its operands, then the displacement to `target`.
-    void branch(std::initializer_list<std::uint8_t> opcodeAndOperands, const std::string& target) {
-        emit(opcodeAndOperands);
-        bytes_.push_back(0);
-        fixups_.push_back({bytes_.size() - 1, target});
-    }
-    void nops(int count) {
-        for (int i = 0; i < count; ++i) {
-            emit({0x9D});
-        }
-    }
-    // A delay of exactly `cycles` (at least 9): MOV #n,$F2 (4), DBNZ $F2,* (5 a pass), NOPs.
-    void delay(int cycles) {
-        const int passes = (cycles - 4) / 5;
-        const std::string loop = "delay" + std::to_string(bytes_.size());
-        emit({0x6E, static_cast<std::uint8_t>(passes), 0xF2});
-        label(loop);
-        branch({0x3B, 0xF2}, loop);
-        nops(cycles - 4 - 5 * passes);
-    }
-    std::vector<std::uint8_t> image() {
-        for (const auto& [at, target] : fixups_) {
-            const int from = kOrigin + static_cast<int>(at) + 1;
-            bytes_[at] = static_cast<std::uint8_t>(labels_.at(target) - from);
-        }
-        return bytes_;
-    }
-
-    static constexpr std::uint8_t kOrigin = 0x81;
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::map<std::string, std::uint8_t> labels_;
-    std::vector<std::pair<std::size_t, std::string>> fixups_;
-};
 
 // Sends `data` on PTB0, 8N1, every cell of the frame `cellCycles` long (at least 32) but the
 // stop bit, which the next byte's setup lengthens by 22 cycles. PTB0's latch stays 0 and the
