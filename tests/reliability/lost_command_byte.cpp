@@ -19,9 +19,10 @@ using resident_map::kRequestSize;
 using resident_map::kResident;
 
 // The resident routine needs up to 65 bus cycles from a byte's arrival to its next call of
-// GETBYTE (link/line_timing.h). A block count with no program overlay loaded sends it through
-// the image's zeros from PROGRAM_OVERLAY up to the resident part instead: each three of them a
-// BRSET0 of 5 cycles whose branch goes nowhere, the last one falling through to the request loop.
+// GETBYTE (link/line_timing.h). A block count with no program overlay loaded costs it more: the
+// chip runs the image's zeros from PROGRAM_OVERLAY up to the resident part, each three of them
+// a BRSET0 of 5 cycles whose branch goes nowhere, the last one (with the resident part's first
+// two bytes for operands) falling through to the request loop.
 constexpr std::uint64_t kRequestLoopCycles = 65;
 constexpr std::uint64_t kZerosCycles = 5 * ((kResident - kProgramOverlay + 2) / 3);
 
@@ -80,8 +81,8 @@ public:
                     continue;  // refused: back to the request loop
                 case ResidentOverlay::Read:
                 case ResidentOverlay::Blank:
-                    // The range's first byte at once, or the first address not erased (no
-                    // flash there reads $FF).
+                    // The range's first byte at once, or the first address not erased:
+                    // $8C00 is no memory, and reads $00.
                     return Outcome::CommunicationError;
                 case ResidentOverlay::Crc: {
                     const std::uint32_t size = static_cast<std::uint16_t>(last - first) + 1u;
@@ -120,8 +121,8 @@ private:
 
     // With the program overlay loaded, OVERLAY is its data row, the last block's bytes, which
     // the chip then runs as code. The sweeps' file ends with the reset vector, $EC $00: a JMP
-    // back into the request's RAM that never comes out. The buffer's last row sends a byte at
-    // once.
+    // to H:X, still $0085, into the request's RAM, from where the chip never finds its way
+    // back to the request loop. The buffer's last row sends a byte at once.
     Outcome::Kind dataRowRun() const {
         if (operation_ == Operation::ProgramFile) {
             return Outcome::NoResponse;
