@@ -170,59 +170,59 @@ struct Cpu08::Ops {
 
     template <Mode M>
     static void sub(Cpu08& c) {
-        c.regs_.a = alu::subtract(c.regs_, c.regs_.a, operand<M>(c), false);
+        c.regs_.a = alu::Subtract(c.regs_, c.regs_.a, operand<M>(c), false);
     }
     template <Mode M>
     static void sbc(Cpu08& c) {
-        c.regs_.a = alu::subtract(c.regs_, c.regs_.a, operand<M>(c), alu::carry(c.regs_));
+        c.regs_.a = alu::Subtract(c.regs_, c.regs_.a, operand<M>(c), alu::Carry(c.regs_));
     }
     template <Mode M>
     static void cmp(Cpu08& c) {
-        alu::subtract(c.regs_, c.regs_.a, operand<M>(c), false);
+        alu::Subtract(c.regs_, c.regs_.a, operand<M>(c), false);
     }
     template <Mode M>
     static void cpx(Cpu08& c) {
-        alu::subtract(c.regs_, c.regs_.x, operand<M>(c), false);
+        alu::Subtract(c.regs_, c.regs_.x, operand<M>(c), false);
     }
     template <Mode M>
     static void add(Cpu08& c) {
-        c.regs_.a = alu::add(c.regs_, c.regs_.a, operand<M>(c), false);
+        c.regs_.a = alu::Add(c.regs_, c.regs_.a, operand<M>(c), false);
     }
     template <Mode M>
     static void adc(Cpu08& c) {
-        c.regs_.a = alu::add(c.regs_, c.regs_.a, operand<M>(c), alu::carry(c.regs_));
+        c.regs_.a = alu::Add(c.regs_, c.regs_.a, operand<M>(c), alu::Carry(c.regs_));
     }
     template <Mode M>
     static void and_(Cpu08& c) {
-        c.regs_.a = alu::moved(c.regs_, c.regs_.a & operand<M>(c));
+        c.regs_.a = alu::Moved(c.regs_, c.regs_.a & operand<M>(c));
     }
     template <Mode M>
     static void ora(Cpu08& c) {
-        c.regs_.a = alu::moved(c.regs_, c.regs_.a | operand<M>(c));
+        c.regs_.a = alu::Moved(c.regs_, c.regs_.a | operand<M>(c));
     }
     template <Mode M>
     static void eor(Cpu08& c) {
-        c.regs_.a = alu::moved(c.regs_, c.regs_.a ^ operand<M>(c));
+        c.regs_.a = alu::Moved(c.regs_, c.regs_.a ^ operand<M>(c));
     }
     template <Mode M>
     static void bit(Cpu08& c) {
-        alu::moved(c.regs_, c.regs_.a & operand<M>(c));
+        alu::Moved(c.regs_, c.regs_.a & operand<M>(c));
     }
     template <Mode M>
     static void lda(Cpu08& c) {
-        c.regs_.a = alu::moved(c.regs_, operand<M>(c));
+        c.regs_.a = alu::Moved(c.regs_, operand<M>(c));
     }
     template <Mode M>
     static void ldx(Cpu08& c) {
-        c.regs_.x = alu::moved(c.regs_, operand<M>(c));
+        c.regs_.x = alu::Moved(c.regs_, operand<M>(c));
     }
     template <Mode M>
     static void sta(Cpu08& c) {
-        write(c, address<M>(c), alu::moved(c.regs_, c.regs_.a));
+        write(c, address<M>(c), alu::Moved(c.regs_, c.regs_.a));
     }
     template <Mode M>
     static void stx(Cpu08& c) {
-        write(c, address<M>(c), alu::moved(c.regs_, c.regs_.x));
+        write(c, address<M>(c), alu::Moved(c.regs_, c.regs_.x));
     }
     template <Mode M>
     static void jmp(Cpu08& c) {
@@ -239,49 +239,49 @@ struct Cpu08::Ops {
 
     template <Mode M>
     static void neg(Cpu08& c) {
-        modify<M>(c, alu::neg);
+        modify<M>(c, alu::Neg);
     }
     template <Mode M>
     static void com(Cpu08& c) {
-        modify<M>(c, alu::com);
+        modify<M>(c, alu::Com);
     }
     template <Mode M>
     static void lsr(Cpu08& c) {
-        modify<M>(c, alu::lsr);
+        modify<M>(c, alu::Lsr);
     }
     template <Mode M>
     static void ror(Cpu08& c) {
-        modify<M>(c, alu::ror);
+        modify<M>(c, alu::Ror);
     }
     template <Mode M>
     static void asr(Cpu08& c) {
-        modify<M>(c, alu::asr);
+        modify<M>(c, alu::Asr);
     }
     template <Mode M>
     static void lsl(Cpu08& c) {
-        modify<M>(c, alu::lsl);
+        modify<M>(c, alu::Lsl);
     }
     template <Mode M>
     static void rol(Cpu08& c) {
-        modify<M>(c, alu::rol);
+        modify<M>(c, alu::Rol);
     }
     template <Mode M>
     static void dec(Cpu08& c) {
-        modify<M>(c, alu::dec);
+        modify<M>(c, alu::Dec);
     }
     template <Mode M>
     static void inc(Cpu08& c) {
-        modify<M>(c, alu::inc);
+        modify<M>(c, alu::Inc);
     }
     template <Mode M>
     static void tst(Cpu08& c) {
         Registers& r = c.regs_;
         if constexpr (M == Mode::A) {
-            alu::moved(r, r.a);
+            alu::Moved(r, r.a);
         } else if constexpr (M == Mode::X) {
-            alu::moved(r, r.x);
+            alu::Moved(r, r.x);
         } else {
-            alu::moved(r, operand<M>(c));
+            alu::Moved(r, operand<M>(c));
         }
     }
     // CLR writes without reading first (it takes a cycle less than the others).
@@ -289,11 +289,11 @@ struct Cpu08::Ops {
     static void clr(Cpu08& c) {
         Registers& r = c.regs_;
         if constexpr (M == Mode::A) {
-            r.a = alu::clr(r, r.a);
+            r.a = alu::Clr(r, r.a);
         } else if constexpr (M == Mode::X) {
-            r.x = alu::clr(r, r.x);
+            r.x = alu::Clr(r, r.x);
         } else {
-            write(c, address<M>(c), alu::clr(r, 0));
+            write(c, address<M>(c), alu::Clr(r, 0));
         }
     }
 
@@ -319,7 +319,7 @@ struct Cpu08::Ops {
     }
     template <Mode From, Mode To>
     static void mov(Cpu08& c) {
-        const std::uint8_t value = alu::moved(c.regs_, operand<From>(c));
+        const std::uint8_t value = alu::Moved(c.regs_, operand<From>(c));
         write(c, address<To>(c), value);
         if constexpr (postIncrements(From) || postIncrements(To)) {
             stepHx(c);
@@ -340,7 +340,7 @@ struct Cpu08::Ops {
     template <int Bit, bool WhenSet>
     static void brBit(Cpu08& c) {
         const bool set = operand<Mode::Dir>(c) & (1u << Bit);
-        alu::assignFlags(c.regs_, ccr::C, set ? ccr::C : 0);
+        alu::AssignFlags(c.regs_, ccr::C, set ? ccr::C : 0);
         branchIf(c, set == WhenSet, fetch(c));
     }
     template <int Bit, bool Set>
@@ -364,17 +364,17 @@ struct Cpu08::Ops {
     static void ldhx(Cpu08& c) {
         const std::uint16_t value = wordOperand<M>(c);
         c.regs_.setHx(value);
-        alu::movedWord(c.regs_, value);
+        alu::MovedWord(c.regs_, value);
     }
     static void sthx(Cpu08& c) {
         const std::uint16_t at = address<Mode::Dir>(c);
         write(c, at, c.regs_.h);
         write(c, next(at), c.regs_.x);
-        alu::movedWord(c.regs_, c.regs_.hx());
+        alu::MovedWord(c.regs_, c.regs_.hx());
     }
     template <Mode M>
     static void cphx(Cpu08& c) {
-        alu::compareWord(c.regs_, c.regs_.hx(), wordOperand<M>(c));
+        alu::CompareWord(c.regs_, c.regs_.hx(), wordOperand<M>(c));
     }
     static void aix(Cpu08& c) {
         const auto by = static_cast<std::int8_t>(fetch(c));
@@ -397,7 +397,7 @@ struct Cpu08::Ops {
         const unsigned product = unsigned{r.x} * r.a;
         r.x = static_cast<std::uint8_t>(product >> 8);
         r.a = static_cast<std::uint8_t>(product);
-        alu::assignFlags(r, ccr::H | ccr::C, 0);
+        alu::AssignFlags(r, ccr::H | ccr::C, 0);
     }
     // A = H:A / X, H = remainder. A zero divisor or a quotient above $FF sets C; the manual
     // leaves A and H undefined then, and they keep their values here.
@@ -405,30 +405,30 @@ struct Cpu08::Ops {
         Registers& r = c.regs_;
         const unsigned dividend = (unsigned{r.h} << 8) | r.a;
         if (r.x == 0 || dividend / r.x > 0xFF) {
-            alu::assignFlags(r, ccr::C, ccr::C);
+            alu::AssignFlags(r, ccr::C, ccr::C);
             return;
         }
         const unsigned quotient = dividend / r.x;
         r.h = static_cast<std::uint8_t>(dividend % r.x);
         r.a = static_cast<std::uint8_t>(quotient);
-        alu::assignFlags(r, ccr::Z | ccr::C, quotient == 0 ? ccr::Z : 0);
+        alu::AssignFlags(r, ccr::Z | ccr::C, quotient == 0 ? ccr::Z : 0);
     }
     static void nsa(Cpu08& c) {
         c.regs_.a = static_cast<std::uint8_t>((c.regs_.a << 4) | (c.regs_.a >> 4));
     }
-    static void daa(Cpu08& c) { c.regs_.a = alu::daa(c.regs_, c.regs_.a); }
+    static void daa(Cpu08& c) { c.regs_.a = alu::Daa(c.regs_, c.regs_.a); }
     static void tap(Cpu08& c) { c.regs_.ccr = c.regs_.a | ccr::kAlwaysSet; }
     static void tpa(Cpu08& c) { c.regs_.a = c.regs_.ccr | ccr::kAlwaysSet; }
     static void tax(Cpu08& c) { c.regs_.x = c.regs_.a; }
     static void txa(Cpu08& c) { c.regs_.a = c.regs_.x; }
-    static void clrh(Cpu08& c) { c.regs_.h = alu::clr(c.regs_, c.regs_.h); }
+    static void clrh(Cpu08& c) { c.regs_.h = alu::Clr(c.regs_, c.regs_.h); }
     template <std::uint8_t Flag, bool Set>
     static void setFlag(Cpu08& c) {
-        alu::assignFlags(c.regs_, Flag, Set ? Flag : 0);
+        alu::AssignFlags(c.regs_, Flag, Set ? Flag : 0);
     }
     static void nop(Cpu08&) {}
     // STOP and WAIT enable interrupts and halt; the step's outcome tells the chip which.
-    static void halt(Cpu08& c) { alu::assignFlags(c.regs_, ccr::I, 0); }
+    static void halt(Cpu08& c) { alu::AssignFlags(c.regs_, ccr::I, 0); }
 
     // --- stack and subroutines ---------------------------------------------------------------
 
@@ -448,7 +448,7 @@ struct Cpu08::Ops {
         c.push(r.x);
         c.push(r.a);
         c.push(r.ccr | ccr::kAlwaysSet);
-        alu::assignFlags(r, ccr::I, ccr::I);
+        alu::AssignFlags(r, ccr::I, ccr::I);
         r.pc = readWord(c, kSwiVector);
     }
     static void rti(Cpu08& c) {

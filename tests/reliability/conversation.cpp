@@ -7,6 +7,7 @@
 #include "image/clear_buffer.h"
 #include "link/resident_images.h"
 #include "link/routine_images.h"
+#include "tests/reliability/lost_command_byte.h"
 
 namespace tarvo::reliability {
 namespace {
@@ -67,6 +68,10 @@ public:
     }
 
     void relabelLast(Role role) { conversation_.steps.back().role = role; }
+    // The request whose command byte comes next finds `inPlace` in the overlay space.
+    void requestFinds(ResidentOverlay inPlace) {
+        conversation_.overlayInPlace[conversation_.steps.size()] = inPlace;
+    }
 
     void fail(const char* what) {
         ADD_FAILURE() << "the clean run's trace has " << what << " at entry " << next_;
@@ -195,6 +200,7 @@ void WalkResident(TraceWalk& walk, Operation operation) {
         const std::size_t start = walk.stepCount();
         const bool loadedRead = previousLoadedRead;
         previousLoadedRead = false;
+        walk.requestFinds(loaded);
         const std::uint8_t command = walk.host(Role::RequestHeader);
         if (secondOpening && (command & 0x80) == 0) {
             // No overlay to load: the routine's work begins with this request.
@@ -243,7 +249,7 @@ void WalkResident(TraceWalk& walk, Operation operation) {
                 walk.chip(Role::EraseAck);
                 break;
             case ResidentOverlay::Blank:
-                walk.chip(Role::BlankHigh);
+                walk.chip(Role::BlankHigh, first);
                 walk.chip(Role::BlankLow);
                 walk.chip(Role::BlankSum, static_cast<std::uint16_t>(last + 1));
                 break;
@@ -300,6 +306,7 @@ std::size_t Conversation::indexOf(sim::Direction direction, std::size_t position
 
 Conversation ReadConversation(const sim::Trace& trace, const SweepConfig& config) {
     Conversation conversation;
+    conversation.bursts = config.routineBursts;
     TraceWalk walk(trace, conversation);
     WalkOpening(walk, config.operation, config.session);
     if (config.session) {
@@ -340,6 +347,7 @@ struct Reply {
     std::uint8_t sum = 0;      // of the range bytes so far
     std::uint8_t high = 0;     // of a word
     std::uint16_t word = 0;    // the last word received
+    std::uint16_t first = 0;   // of the range a blank check scans
     bool highDiffers = false;  // from the clean run's
 };
 
@@ -431,6 +439,8 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
             }
             return true;
         case Role::BlankHigh:
+            reply.first = step.address;
+            [[fallthrough]];
         case Role::CrcHigh:
             reply.high = value;
             reply.highDiffers = value != step.value;
@@ -447,8 +457,16 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
                 outcome.kind = Outcome::CommunicationError;
                 return false;
             }
+            // No single fault makes a fitting one that differs: an address in the range is
+            // the first not erased, one outside it no answer the routine gives.
             if (reply.word != step.address) {
-                outcome.kind = Outcome::Unpredictable;  // no single fault makes a fitting one
+                const auto size = static_cast<std::uint16_t>(step.address - reply.first);
+                if (static_cast<std::uint16_t>(reply.word - reply.first) < size) {
+                    outcome.kind = Outcome::Mismatch;
+                    outcome.address = reply.word;
+                } else {
+                    outcome.kind = Outcome::CommunicationError;
+                }
                 return false;
             }
             return true;
@@ -519,9 +537,9 @@ Outcome Predict(const Conversation& conversation, Operation operation, sim::Dire
         steps.at(index).role == Role::RequestHeader &&
         (index == 0 || steps[index - 1].role != Role::RequestHeader)) {
         // A request without its command byte: the resident routine takes the first address as
-        // the command and the bytes after it as what that command takes, loading or
-        // programming at an address from the host's data; the chip goes off its conversation.
-        outcome.kind = Outcome::Unpredictable;
+        // the command and the bytes after it as what that command takes.
+        outcome.kind = LostCommandByte(conversation, index, operation);
+        outcome.chipOffConversation = true;
         return outcome;
     }
     if (direction == Direction::HostToChip) {

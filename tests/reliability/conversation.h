@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/resident_images.h"
 #include "sim/trace.h"
 #include "tests/reliability/sweep_bench.h"
 
@@ -58,7 +59,7 @@ struct Step {
     Role role;
     bool routineRuns;  // the routine had been started when this byte came
     // RangeData: the byte's address. RangeSum: the address after the request's last byte.
-    // ProgramAck: the address the program error names.
+    // ProgramAck: the address the program error names. BlankHigh: the range's first address.
     std::uint16_t address = 0;
 };
 
@@ -71,6 +72,11 @@ struct Conversation {
     // Index of the first step of the run swept: after the session's first run when the run is
     // its second (whose opening then runs from here to routineStart), else 0.
     std::size_t sweptFrom = 0;
+    // The routine's requests went out as bursts.
+    bool bursts = false;
+    // A session: what the overlay space held when each request to the resident routine came,
+    // by the index of the request's command byte.
+    std::map<std::size_t, ResidentOverlay> overlayInPlace;
 
     std::size_t indexOf(sim::Direction direction, std::size_t position) const;
 };
@@ -89,15 +95,13 @@ struct Outcome {
         Mismatch,      // not blank / verify error at `address`
         ProgramError,  // at `address`
         UserStopped,   // "User Stop Command Abort...."
-        // The chip went off the conversation (a request to the resident routine lost its
-        // command byte, so the chip runs what the host's next bytes happen to say): it answers
-        // a byte the host does not expect or nothing at all, a communication error or no
-        // response; nothing more can be said.
-        Unpredictable,
     };
     Kind kind = Success;
     std::uint16_t address = 0;
     bool routineStarted = false;
+    // A request to the resident routine lost its command byte, so that the chip ran what the
+    // host's next bytes happened to say.
+    bool chipOffConversation = false;
     // The range bytes the host received before the run ended, by address (what Read stores).
     std::map<std::uint16_t, std::uint8_t> received;
 };

@@ -68,7 +68,7 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
                 ADD_FAILURE() << "the run did not end: " << error.what();
             }
             ++tally.runs;
-            tally.unpredictable += expected.kind == Outcome::Unpredictable;
+            tally.offConversation += expected.chipOffConversation;
             tally.failedCases += FailuresSoFar() != failuresBefore;
         }
     }

@@ -34,18 +34,8 @@ Report ReportOf(const SweepConfig& config, const Outcome& outcome) {
             return {RunResult::ProgramError, "Program Error Address : $" + address, true};
         case Outcome::UserStopped:
             return {RunResult::UserStopped, "User Stop Command Abort....", false};
-        case Outcome::Unpredictable:
-            break;
     }
     return {RunResult::Ignored, "", true};
-}
-
-// The image with both ranges blanked out: what must survive any run untouched.
-std::array<std::uint8_t, ImageBuffer::kSize> OutsideRanges(
-    const SweepBench& sweep, std::array<std::uint8_t, ImageBuffer::kSize> image) {
-    ForEachRangeAddress(sweep.bench.state.Device,
-                        [&](std::uint16_t address) { image[address] = 0; });
-    return image;
 }
 
 // The first address where two images differ, for a readable failure.
@@ -64,13 +54,6 @@ void ExpectReadLeft(SweepBench& sweep, const Outcome& outcome) {
     const ProgramState& state = sweep.bench.state;
     const testing::RecordingPanel& panel = sweep.bench.panel;
     const auto& image = state.Image.bytes();
-    if (outcome.kind == Outcome::Unpredictable) {
-        const auto outside = OutsideRanges(sweep, image);
-        const auto outsideBefore = OutsideRanges(sweep, sweep.imageBefore);
-        EXPECT_TRUE(outside == outsideBefore) << FirstDifference(outside, outsideBefore);
-        EXPECT_EQ(state.SecurityCode, sweep.codeBefore);
-        return;
-    }
     if (!outcome.routineStarted) {
         EXPECT_TRUE(image == sweep.imageBefore) << FirstDifference(image, sweep.imageBefore);
         EXPECT_EQ(state.FileLoaded, sweep.fileLoadedBefore);
@@ -136,22 +119,6 @@ void ExpectReport(SweepBench& sweep, RunResult result, const Outcome& outcome) {
     const Button button = FactsOf(sweep.config.operation).button;
     EXPECT_TRUE(panel.questions.empty() || outcome.kind == Outcome::UserStopped ||
                 outcome.kind == Outcome::Success);
-    if (outcome.kind == Outcome::Unpredictable) {
-        // A communication error or no response, reported in the status line and one box.
-        EXPECT_NE(result, RunResult::Success);
-        EXPECT_NE(result, RunResult::Ignored);
-        EXPECT_NE(result, RunResult::UserStopped);
-        EXPECT_TRUE(result == RunResult::CommunicationError || result == RunResult::NoResponse)
-            << panel.lastStatus();
-        Outcome reported;
-        reported.kind =
-            result == RunResult::NoResponse ? Outcome::NoResponse : Outcome::CommunicationError;
-        EXPECT_EQ(panel.lastStatus(), ReportOf(sweep.config, reported).text);
-        ASSERT_EQ(panel.errorTexts().size(), 1u) << panel.lastStatus();
-        EXPECT_EQ(panel.errorTexts().front(), panel.lastStatus());
-        EXPECT_EQ(panel.caption(button), CaptionColour::Red);
-        return;
-    }
     const Report report = ReportOf(sweep.config, outcome);
     EXPECT_EQ(result, report.result);
     EXPECT_EQ(panel.lastStatus(), report.text);
@@ -194,9 +161,6 @@ void ExpectStateLeft(SweepBench& sweep, const Outcome& outcome) {
         EXPECT_EQ(state.FileLoaded, sweep.fileLoadedBefore);
         EXPECT_EQ(state.FileNameText, sweep.fileNameBefore);
         EXPECT_EQ(state.SecurityCode, sweep.codeBefore);
-    }
-    if (outcome.kind == Outcome::Unpredictable) {
-        return;
     }
     if (FactsOf(sweep.config.operation).programs) {
         ExpectProgrammedFromSource(sweep, outcome);

@@ -15,7 +15,7 @@ struct SweepTally {
     std::size_t openingTried = 0, openingAll = 0;
     std::size_t routineTried = 0, routineAll = 0;
     std::size_t runs = 0;
-    std::size_t unpredictable = 0;
+    std::size_t offConversation = 0;
     std::size_t failedCases = 0;
 
     void count(const Conversation& conversation, std::size_t index, bool tried) {
@@ -34,8 +34,8 @@ inline void PrintTally(const std::string& sweep, const std::string& config, cons
               << tally.openingAll + tally.routineAll << " (opening " << tally.openingTried << "/"
               << tally.openingAll << ", routine " << tally.routineTried << "/" << tally.routineAll
               << "), " << tally.runs << " runs";
-    if (tally.unpredictable > 0) {
-        std::cout << ", " << tally.unpredictable << " with the chip thrown off its conversation";
+    if (tally.offConversation > 0) {
+        std::cout << ", " << tally.offConversation << " with the chip thrown off its conversation";
     }
     std::cout << std::endl;
 }
