@@ -18,6 +18,12 @@ foreach(part IN LISTS resident_parts)
     list(GET part 2 origin)
     tarvo_assemble_routine(resident_${name} ${array} ${origin} resident_map.inc resident_headers)
 endforeach()
+# The fast line (fast_line.asm), one image for each speed: its two delays differ.
+tarvo_routine_symbols(fast_line_map resident_headers)
+foreach(baud 57600 38400 19200)
+    tarvo_assemble_routine(fast_line_${baud} FastLine${baud}Image 0x008C
+                           "fast_line.asm;fast_line_map.inc;hc908_monitor.inc" resident_headers)
+endforeach()
 add_custom_target(tarvo_resident_headers DEPENDS ${resident_headers})
 
 # Header-only: whoever links this gets "routines/resident_<name>_image.h", built first.
