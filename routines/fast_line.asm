@@ -77,9 +77,10 @@ upper:
 ; shift loop waits HALF rounds and samples the start bit itself, the next eight the data:
 ;   the found read to the start bit's sample: 3 (BRCLR's rest) + 2 (LDA) + 4 (MOV) + 3 x HALF
 ;   + 5 (MOV) + 2 (BRSET to its read) = 16 + 3 x HALF; then a cell to each data bit's sample.
-;   At 57,600 (a host cell 42.67, ours 43): data bit k is sampled 1 + k/3 + (0..7) cycles after
-;   its middle, +2 % to +24 % of the cell. At 38,400: -4 to +3 cycles, +-6 %. At 19,200 (128,
-;   ours 127): -1 - k + (0..7), -6 % to +2 %.
+;   At 57,600 (a host cell 42.67, ours 43): data bit k is sampled -2 + k/3 + (0..7) cycles
+;   from its middle, -5 % to +17 % of the cell. At 38,400: -4 + (0..7), -6 % to +5 %. At
+;   19,200 (128, ours 127): -1 - k + (0..7), -6 % to +5 %. (HALF cannot go below 1: at 57,600
+;   the fixed part alone reaches the middle.)
 receive:
         brclr   #0, *PTB, found         ; 5, the pin read in cycle 3
         dbnza   receive                 ; 3

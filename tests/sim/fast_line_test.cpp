@@ -91,7 +91,9 @@ struct FastLineHost {
     }
 
     // The 9600 part of the conversation: the load, the run, the upper part, the $06.
-    bool switchTo(unsigned baud, const Image& image) {
+    // The host's transmitter may run at another rate than its receiver (`hostBaud`, a host
+    // whose clock is off).
+    bool switchTo(unsigned baud, const Image& image, unsigned hostBaud = 0) {
         if (!request(static_cast<std::uint8_t>(resident::kLoadCommand + kLowerSize),
                      fast::kImageOrigin, 0)) {
             return false;
@@ -113,7 +115,7 @@ struct FastLineHost {
         if (bench.read() != resident::kAck) {
             return false;
         }
-        pins.setHostBaud(baud);
+        pins.setHostBaud(hostBaud != 0 ? hostBaud : baud);
         uart.emplace(bench.scheduler, pins, baud);
         bench.runFor(1ms);  // the host changes its port's speed
         return true;
@@ -198,6 +200,28 @@ TEST(FastLine, ProgramsBlocksReceivedAtEachSpeed) {
             const std::uint8_t expected = i < 16 ? first[i] : i < 21 ? second[i - 16] : 0xFF;
             EXPECT_EQ(host.bench.chip.flash(static_cast<std::uint16_t>(row + i)), expected)
                 << speed.baud << " baud, byte " << i;
+        }
+    }
+}
+
+// The server samples near the middle of the host's cells: it still takes a block from a host
+// whose bit rate is 3 % off either way (the drift over a frame moves the last samples by a
+// quarter of a cell), at each speed.
+TEST(FastLine, TakesBlocksFromAHostThreePercentOff) {
+    for (const Speed& speed : Speeds()) {
+        for (const double scale : {0.97, 1.03}) {
+            FastLineHost host;
+            ASSERT_TRUE(host.started);
+            const auto hostBaud = static_cast<unsigned>(speed.baud * scale + 0.5);
+            ASSERT_TRUE(host.switchTo(speed.baud, speed.image, hostBaud));
+            const std::string label =
+                std::to_string(speed.baud) + " baud, the host at " + std::to_string(hostBaud);
+            const std::vector<std::uint8_t> data = Pattern(16, 3);
+            EXPECT_EQ(Describe(host.program(0xF600, data)), "F5 ") << label;
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                EXPECT_EQ(host.bench.chip.flash(static_cast<std::uint16_t>(0xF600 + i)), data[i])
+                    << label << ", byte " << i;
+            }
         }
     }
 }
