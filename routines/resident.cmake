@@ -18,11 +18,16 @@ foreach(part IN LISTS resident_parts)
     list(GET part 2 origin)
     tarvo_assemble_routine(resident_${name} ${array} ${origin} resident_map.inc resident_headers)
 endforeach()
-# The fast line (fast_line.asm), one image for each speed: its two delays differ.
+# The fast line: its program blocks (fast_line.asm) and its page reader (fast_read.asm), one
+# image of each for each speed: their two delays differ.
 tarvo_routine_symbols(fast_line_map resident_headers)
 foreach(baud 57600 38400 19200)
     tarvo_assemble_routine(fast_line_${baud} FastLine${baud}Image 0x008C
-                           "fast_line.asm;fast_line_map.inc;hc908_monitor.inc" resident_headers)
+                           "fast_line.asm;fast_line_core.asm;fast_line_map.inc;hc908_monitor.inc"
+                           resident_headers)
+    tarvo_assemble_routine(fast_read_${baud} FastRead${baud}Image 0x008C
+                           "fast_read.asm;fast_line_core.asm;fast_line_map.inc;hc908_monitor.inc"
+                           resident_headers)
 endforeach()
 add_custom_target(tarvo_resident_headers DEPENDS ${resident_headers})
 

@@ -15,6 +15,9 @@
 #include "routines/fast_line_38400_image.h"
 #include "routines/fast_line_57600_image.h"
 #include "routines/fast_line_map.h"
+#include "routines/fast_read_19200_image.h"
+#include "routines/fast_read_38400_image.h"
+#include "routines/fast_read_57600_image.h"
 #include "routines/resident_blank_image.h"
 #include "routines/resident_map.h"
 #include "routines/resident_routine_image.h"
@@ -36,20 +39,27 @@ using Image = std::vector<std::uint8_t>;
 constexpr std::size_t kImageSize = fast::kImageEnd - fast::kImageOrigin;
 static_assert(tarvo::FastLine57600Image.size() == kImageSize &&
                   tarvo::FastLine38400Image.size() == kImageSize &&
-                  tarvo::FastLine19200Image.size() == kImageSize,
-              "the fast line fills $008C..$00EF exactly");
+                  tarvo::FastLine19200Image.size() == kImageSize &&
+                  tarvo::FastRead57600Image.size() == kImageSize &&
+                  tarvo::FastRead38400Image.size() == kImageSize &&
+                  tarvo::FastRead19200Image.size() == kImageSize,
+              "the fast line's images fill $008C..$00EF exactly");
 constexpr std::size_t kLowerSize = fast::kUpperPart - fast::kImageOrigin;
 
 struct Speed {
     unsigned baud;
-    Image image;
+    Image image;   // the program blocks' server
+    Image reader;  // the page reader
 };
 
 const std::vector<Speed>& Speeds() {
     static const std::vector<Speed> speeds{
-        {57'600, Image(tarvo::FastLine57600Image.begin(), tarvo::FastLine57600Image.end())},
-        {38'400, Image(tarvo::FastLine38400Image.begin(), tarvo::FastLine38400Image.end())},
-        {19'200, Image(tarvo::FastLine19200Image.begin(), tarvo::FastLine19200Image.end())},
+        {57'600, Image(tarvo::FastLine57600Image.begin(), tarvo::FastLine57600Image.end()),
+         Image(tarvo::FastRead57600Image.begin(), tarvo::FastRead57600Image.end())},
+        {38'400, Image(tarvo::FastLine38400Image.begin(), tarvo::FastLine38400Image.end()),
+         Image(tarvo::FastRead38400Image.begin(), tarvo::FastRead38400Image.end())},
+        {19'200, Image(tarvo::FastLine19200Image.begin(), tarvo::FastLine19200Image.end()),
+         Image(tarvo::FastRead19200Image.begin(), tarvo::FastRead19200Image.end())},
     };
     return speeds;
 }
@@ -183,6 +193,24 @@ TEST(FastLine, EveryCellTheChipSendsIsWithinTwoPercentOfItsBitTime) {
     }
 }
 
+// Every ping of $10..$6F comes back as its complement at each speed: the answer's first pass
+// delay, twice the complement's low seven bits, keeps its start bit clear of the host's stop
+// bit even at 19,200, where the ping's own bit 7 is sampled 8 cycles early.
+TEST(FastLine, AnswersEveryPingOfItsRangeByItsComplement) {
+    for (const Speed& speed : Speeds()) {
+        FastLineHost host;
+        ASSERT_TRUE(host.started);
+        ASSERT_TRUE(host.switchTo(speed.baud, speed.image));
+        for (int ping = 0x10; ping <= 0x6F; ++ping) {
+            char expected[8];
+            std::snprintf(expected, sizeof expected, "%02X ", ~ping & 0xFF);
+            EXPECT_EQ(Describe(host.exchange({static_cast<std::uint8_t>(ping)}, Time{5ms})),
+                      expected)
+                << speed.baud << " baud, ping " << ping;
+        }
+    }
+}
+
 // The conversation at each speed: the handshake, a whole block of 16 and a short one in the
 // same row, each answered $F5 and found in the flash.
 TEST(FastLine, ProgramsBlocksReceivedAtEachSpeed) {
@@ -200,6 +228,51 @@ TEST(FastLine, ProgramsBlocksReceivedAtEachSpeed) {
             const std::uint8_t expected = i < 16 ? first[i] : i < 21 ? second[i - 16] : 0xFF;
             EXPECT_EQ(host.bench.chip.flash(static_cast<std::uint16_t>(row + i)), expected)
                 << speed.baud << " baud, byte " << i;
+        }
+    }
+}
+
+// The page reader at each speed: ~P, the 256 bytes of the page, their sum; the chip's cells
+// within 2 % across the whole page (a page of $55 changes level at every cell of a frame).
+TEST(FastLine, ReadsAPageAtEachSpeed) {
+    for (const Speed& speed : Speeds()) {
+        for (const bool alternating : {false, true}) {
+            FastLineHost host;
+            ASSERT_TRUE(host.started);
+            const std::uint16_t page = 0xF700;
+            std::vector<std::uint8_t> content = Pattern(256, 4);
+            if (alternating) {
+                content.assign(256, 0x55);
+            }
+            for (std::size_t i = 0; i < content.size(); ++i) {
+                host.bench.chip.setFlash(static_cast<std::uint16_t>(page + i), content[i]);
+            }
+            ASSERT_TRUE(host.switchTo(speed.baud, speed.reader)) << speed.baud;
+            const std::size_t before = host.pins.chipEdges().size();
+            const std::vector<UartFrame> answer = host.exchange({page >> 8}, Time{200ms});
+            std::string expected;
+            std::uint8_t sum = 0;
+            std::vector<UartFrame> frames{{0x08, false, Time{}, Time{}}};  // ~$F7
+            for (std::uint8_t value : content) {
+                frames.push_back({value, false, Time{}, Time{}});
+                sum = static_cast<std::uint8_t>(sum + value);
+            }
+            frames.push_back({sum, false, Time{}, Time{}});
+            EXPECT_EQ(Describe(answer), Describe(frames)) << speed.baud;
+            if (alternating) {
+                const std::vector<sim::PinEdge>& edges = host.pins.chipEdges();
+                const double bit = 1e9 / speed.baud;
+                std::size_t cells = 0;
+                for (std::size_t i = before + 1; i < edges.size(); ++i) {
+                    const double cell =
+                        static_cast<double>((edges[i].at - edges[i - 1].at).count());
+                    if (cell < 1.5 * bit) {  // inside a frame; a gap follows each stop bit
+                        ++cells;
+                        EXPECT_NEAR(cell / bit, 1.0, 0.02) << speed.baud << " baud, edge " << i;
+                    }
+                }
+                EXPECT_GE(cells, 256u * 9) << speed.baud;
+            }
         }
     }
 }
