@@ -34,7 +34,7 @@ upper:
 ; Receives a byte into SHIFT_HIGH; H:X kept. Polls the pin for the start bit: BRCLR reads it
 ; in its third cycle and the loop takes 8 cycles (5 + 3), so the fall is seen 0 to 7 cycles
 ; late (up to 12 at an outer step). BITS is 0 on entry (every shift ends there): 256 outer
-; steps of 256 polls, then SWI (see the header). The start bit found, the first pass of the
+; steps of 256 polls, 213 ms, then SWI: the fallback (fast_line.md). The start bit found, the first pass of the
 ; shift loop waits HALF rounds and samples the start bit itself, the next eight the data:
 ;   the found read to the start bit's sample: 3 (BRCLR's rest) + 2 (LDA) + 4 (MOV) + 3 x HALF
 ;   + 5 (MOV) + 2 (BRSET to its read) = 16 + 3 x HALF; then a cell to each data bit's sample.
@@ -49,18 +49,19 @@ receive:
         swi                             ; the line is silent: back to the monitor
 found:
         lda     #HALF                   ; 2
-; Shifts nine cells through SHIFT_HIGH:SHIFT_LOW, right, one bit a cell: writes the low bit of
+; Shifts BITS cells (nine from shift_nine) through SHIFT_HIGH:SHIFT_LOW, right, one bit a cell: writes the low bit of
 ; SHIFT_LOW to PTB (the pin while DDRB0 = 1, only the latch while listening), reads PTB0 into
 ; C (the line while listening, the bit just written while sending) and shifts C in at the top.
 ; Entered with A = the first pass's delay. A cell, write to write and read to read:
 ;   3 x CELL (DBNZA) + 5 (MOV) + 5 (BRSET) + 4 + 4 (ROR, ROR) + 2 (LDA) + 5 (DBNZ) = 25 + 3 x CELL
 ;   57,600: CELL 6, 43 cycles for 42.67 (+0.78 %); 38,400: 13, 64 (exact); 19,200: 34, 127
 ;   for 128 (-0.78 %).
-; Then it waits for the line high: after a received byte, the stop bit; after a sent one, the
-; last bit, which is 1. A poll begun in a received frame's last bit, low, would take it for the
-; next start bit; from here the next poll begins 22 cycles after the stop bit rose (29 after a
-; block's first byte), inside it at every speed (43 cycles at 57,600), so back-to-back frames
-; are taken.
+; Then it waits for the line high: after a received byte, its bit 7 if that is 1, else the stop
+; bit; after a sent one, the last bit written, which is 1. A poll begun in a received frame's
+; last bit, low, would take it for the next start bit (a block's header at 19,200 came in one
+; bit off before this wait); from here the next poll begins at most 22 cycles after the stop
+; bit rose (29 after a block's first byte), inside it at every speed (43 cycles at 57,600), so
+; back-to-back frames are taken.
 shift_nine:
         mov     #9, *BITS               ; 4
 shift:

@@ -20,7 +20,7 @@
 ; another, the page's end is the low address byte's wrap, and the echo of P makes a misread
 ; request visible: 83 bytes of code for the 84 beside the start-up code. The host reads the
 ; pages a range covers and keeps the range (on the JK1, JK3 and JL3 the flash lies in whole
-; pages, $EC00..$FBFF or $F600..$FBFF, and the vectors' $FF00..$FFFF).
+; pages, $EC00..$FBFF or $F600..$FBFF; the vectors lie in page $FF).
 ;
 ; Every cell of a frame is written by the shift loop, so each is a cell long.
 
@@ -31,14 +31,15 @@
 SUM             = BLOCK_COUNT
 
 ; The bytes of the page at H:X ($PP00) and their sum, then the next request (falls into it).
+; A byte: 18 cycles here, 25 in send before its first pass, the frame, 29 after its last write.
 page:
-        lda     *SUM
-        add     ,x
-        sta     *SUM
-        lda     ,x
-        bsr     send
-        incx                            ; X wraps to 0 after $FF: the page's end
-        bne     page
+        lda     *SUM                    ; 3
+        add     ,x                      ; 2
+        sta     *SUM                    ; 3
+        lda     ,x                      ; 2
+        bsr     send                    ; 4
+        incx                            ; 1; X wraps to 0 after $FF: the page's end
+        bne     page                    ; 3
         lda     *SUM
         bsr     send
 
