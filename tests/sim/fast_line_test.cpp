@@ -201,7 +201,7 @@ TEST(FastLine, AnswersEveryPingOfItsRangeByItsComplement) {
         FastLineHost host;
         ASSERT_TRUE(host.started);
         ASSERT_TRUE(host.switchTo(speed.baud, speed.image));
-        for (int ping = 0x10; ping <= 0x6F; ++ping) {
+        for (int ping = fast::kPingFirst; ping <= fast::kPingLast; ++ping) {
             char expected[8];
             std::snprintf(expected, sizeof expected, "%02X ", ~ping & 0xFF);
             EXPECT_EQ(Describe(host.exchange({static_cast<std::uint8_t>(ping)}, Time{5ms})),
@@ -374,7 +374,8 @@ TEST(FastLine, TheResidentPartWrittenBackThroughTheMonitorServesAgain) {
 }
 
 // Copies whose delays are wrong fail on the wire as they would on a chip: the handshake's
-// answers come back changed, with framing errors, or not at all.
+// answers come back changed, with framing errors, or not at all, and the silence that follows
+// hands the chip back to the monitor.
 TEST(FastLine, ACopyWithAWrongDelayFailsTheHandshake) {
     // The shift loop's LDA #CELL: its operand follows the two RORs (36 80 36 81 A6).
     const auto withCell = [](Image image, int change) {
@@ -403,9 +404,15 @@ TEST(FastLine, ACopyWithAWrongDelayFailsTheHandshake) {
         FastLineHost host;
         ASSERT_TRUE(host.started);
         ASSERT_TRUE(host.switchTo(c.baud, c.image)) << c.what;
+        const std::size_t arrived = host.bench.arrivals.size();
         EXPECT_FALSE(host.handshake()) << c.what;
-        // The right copy passes on the same bench: the fault is the delay alone.
+        // The host falls silent; the chip falls back to the monitor by itself.
+        host.bench.runFor(250ms);
+        ASSERT_EQ(host.bench.arrivals.size(), arrived + 1) << c.what;
+        EXPECT_EQ(host.bench.arrivals.back().byte, 0x00) << c.what << ": the monitor's break";
+        EXPECT_EQ(host.bench.chip.mode(), sim::ChipMode::Monitor) << c.what;
     }
+    // The right copies pass on the same bench: the fault is the delay alone.
     for (const Speed& speed : Speeds()) {
         FastLineHost host;
         ASSERT_TRUE(host.switchTo(speed.baud, speed.image));
