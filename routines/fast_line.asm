@@ -31,8 +31,9 @@
 ;   receive whole, and executes SWI: the monitor sends a break at 9600 (at any speed a host
 ;   reads it as a break) and takes its commands again. The host stays silent to end the fast
 ;   line; a handshake that failed ends it the same way. Through the monitor the host writes
-;   the resident part back to $00C2..$00EF, stacks $00C4 as the PC and RUNs it: the resident
-;   routine serves requests at 9600 again (its overlays have to be loaded again).
+;   the way back (fast_line_return.asm) to $008C and RUNs it there; it takes the resident
+;   part's 46 bytes at 9600 through GETBYTE, answers $06 and enters the resident routine's
+;   request loop, which serves at 9600 again (its overlays have to be loaded again).
 ;
 ; Why this shape: 128 bytes of RAM hold the ROM's parameters ($0089..$008B), a stack of 16,
 ; and 100 bytes for data and code from $008C. A server with reads, blocks and an exit that

@@ -29,6 +29,9 @@ foreach(baud 57600 38400 19200)
                            "fast_read.asm;fast_line_core.asm;fast_line_map.inc;hc908_monitor.inc"
                            resident_headers)
 endforeach()
+# The way back to the resident routine after the fast line's fallback, run by the monitor.
+tarvo_assemble_routine(fast_line_return FastLineReturnImage 0x008C
+                       "fast_line_map.inc;hc908_monitor.inc" resident_headers)
 add_custom_target(tarvo_resident_headers DEPENDS ${resident_headers})
 
 # Header-only: whoever links this gets "routines/resident_<name>_image.h", built first.

@@ -15,6 +15,7 @@
 #include "routines/fast_line_38400_image.h"
 #include "routines/fast_line_57600_image.h"
 #include "routines/fast_line_map.h"
+#include "routines/fast_line_return_image.h"
 #include "routines/fast_read_19200_image.h"
 #include "routines/fast_read_38400_image.h"
 #include "routines/fast_read_57600_image.h"
@@ -334,9 +335,10 @@ TEST(FastLine, FallsBackToTheMonitorAfterTheDocumentedSilence) {
     }
 }
 
-// After the fallback the host writes the resident part back through the monitor and RUNs it:
-// the resident routine serves a 9600 request again (a blank check, its overlay loaded anew).
-TEST(FastLine, TheResidentPartWrittenBackThroughTheMonitorServesAgain) {
+// After the fallback the host writes the way back (fast_line_return.asm) through the monitor
+// and RUNs it; it takes the resident part at 9600 and answers $06, and the resident routine
+// serves a 9600 request again (a blank check, its overlay loaded anew).
+TEST(FastLine, TheResidentPartTakenBackAfterTheFallbackServesAgain) {
     FastLineHost host;
     ASSERT_TRUE(host.started);
     ASSERT_TRUE(host.switchTo(38'400, Speeds()[1].image));
@@ -345,20 +347,28 @@ TEST(FastLine, TheResidentPartWrittenBackThroughTheMonitorServesAgain) {
     host.bench.runFor(250ms);
     ASSERT_EQ(host.bench.read(), 0x00);  // the monitor's break
     ChipBench& bench = host.bench;
-    const std::size_t residentAt = resident::kResident - 0x81;
-    ASSERT_TRUE(bench.monitorWrite(resident::kResident, tarvo::ResidentRoutineImage[residentAt]));
-    for (std::size_t i = residentAt + 1; i < tarvo::ResidentRoutineImage.size(); ++i) {
-        ASSERT_TRUE(bench.monitorIndexedWrite(tarvo::ResidentRoutineImage[i]));
+    const Time back = bench.scheduler.now();
+    ASSERT_TRUE(bench.monitorWrite(fast::kImageOrigin, tarvo::FastLineReturnImage[0]));
+    for (std::size_t i = 1; i < tarvo::FastLineReturnImage.size(); ++i) {
+        ASSERT_TRUE(bench.monitorIndexedWrite(tarvo::FastLineReturnImage[i]));
     }
     const auto frame = bench.monitorReadSp();
     ASSERT_TRUE(frame);
     ASSERT_TRUE(bench.monitorWrite(static_cast<std::uint16_t>(*frame), 0x00));  // H
-    for (std::uint8_t value : {0x00, 0x00, 0x00, 0x00, 0xC4}) {                 // CCR, A, X, PC
+    for (const std::uint8_t value :
+         std::array<std::uint8_t, 5>{0x00, 0x00, 0x00, 0x00, fast::kImageOrigin}) {  // CCR A X PC
         ASSERT_TRUE(bench.monitorIndexedWrite(value));
     }
     ASSERT_TRUE(bench.sendEchoed(0x28));  // RUN
     bench.commandEnded();
     bench.runFor(2ms);
+    const std::size_t residentAt = resident::kResident - 0x81;
+    for (std::size_t i = residentAt; i < tarvo::ResidentRoutineImage.size(); ++i) {
+        ASSERT_TRUE(bench.sendToRoutine(tarvo::ResidentRoutineImage[i]));
+    }
+    ASSERT_EQ(bench.read(), resident::kAck);
+    // The figure the way back is documented with: some 0.2 s from the break.
+    EXPECT_LT(bench.scheduler.now() - back, Time{250ms});
     ASSERT_TRUE(host.request(
         static_cast<std::uint8_t>(resident::kLoadCommand + tarvo::ResidentBlankOverlay.size()),
         resident::kOverlay, 0));
