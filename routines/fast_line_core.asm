@@ -19,6 +19,8 @@
 ; in FIRST_ADDRESS: receives the rest of the image at 9600 and answers $06. PUTBYTE returns to
 ; REQUEST_LOOP: the resident part's serving left that return address on the stack, and the
 ; upper part puts the request loop there. 16 bytes, all of DATA (the read image leaves it there).
+; 13 cycles pass between two GETBYTE calls (STA 2, INCX 1, CPX 2, BNE 3, JSR 5), fewer than the
+; resident part's receive takes, so the host paces these bytes as it paces a load.
 start:
         ldhx    *FIRST_ADDRESS
 upper:

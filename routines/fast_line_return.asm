@@ -6,6 +6,7 @@
 ; serves as before; its overlays have to be loaded again. 19 bytes through the monitor and 46
 ; through GETBYTE take 0.23 s from the break (measured in the simulator with a host that keeps
 ; the monitor's timing), where all 46 written through the monitor take 0.33 s.
+; 13 cycles pass between two GETBYTE calls (STA 2, INCX 1, CPX 2, BNE 3, JSR 5).
         .module fast_line_return
         .include "hc908_monitor.inc"
         .include "fast_line_map.inc"
