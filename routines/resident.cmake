@@ -18,6 +18,20 @@ foreach(part IN LISTS resident_parts)
     list(GET part 2 origin)
     tarvo_assemble_routine(resident_${name} ${array} ${origin} resident_map.inc resident_headers)
 endforeach()
+# The fast line: its program blocks (fast_line.asm) and its page reader (fast_read.asm), one
+# image of each for each speed: their two delays differ.
+tarvo_routine_symbols(fast_line_map resident_headers)
+foreach(baud 57600 38400 19200)
+    tarvo_assemble_routine(fast_line_${baud} FastLine${baud}Image 0x008C
+                           "fast_line.asm;fast_line_core.asm;fast_line_map.inc;hc908_monitor.inc"
+                           resident_headers)
+    tarvo_assemble_routine(fast_read_${baud} FastRead${baud}Image 0x008C
+                           "fast_read.asm;fast_line_core.asm;fast_line_map.inc;hc908_monitor.inc"
+                           resident_headers)
+endforeach()
+# The way back to the resident routine after the fast line's fallback, run by the monitor.
+tarvo_assemble_routine(fast_line_return FastLineReturnImage 0x008C
+                       "fast_line_map.inc;hc908_monitor.inc" resident_headers)
 add_custom_target(tarvo_resident_headers DEPENDS ${resident_headers})
 
 # Header-only: whoever links this gets "routines/resident_<name>_image.h", built first.
