@@ -25,13 +25,13 @@
 #include "cli/target_connection.h"
 #include "cli/target_job.h"
 #include "cli/text_panel.h"
-#include "cli/trace_port.h"
 #include "cli/usage_text.h"
 #include "diagnose/port_facts.h"
 #include "image/device_choice.h"
 #include "link/stop_on_signal_pump.h"
 #include "operations/leave_unpowered.h"
 #include "platform/terminal.h"
+#include "trace/trace_port.h"
 
 namespace tarvo {
 

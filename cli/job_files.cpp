@@ -13,7 +13,6 @@
 #include "cli/image_output_format.h"
 #include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
-#include "cli/serial_state_file.h"
 #include "cli/sim_image_file.h"
 #include "cli/stop_signal.h"
 #include "cli/temporary_image_file.h"
@@ -24,6 +23,7 @@
 #include "operations/device_ranges.h"
 #include "operations/image_file_check.h"
 #include "operations/program_file_blocks.h"
+#include "production_line/serial_state_file.h"
 
 namespace tarvo {
 

@@ -4,8 +4,8 @@
 #include <QThread>
 #include <memory>
 
-#include "cli/side_by_side.h"
 #include "cli/stop_signal.h"
+#include "production_line/side_by_side.h"
 
 namespace tarvo {
 

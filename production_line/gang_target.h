@@ -12,9 +12,9 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_code.h"
-#include "cli/gang_console.h"
 #include "cli/job_files.h"
-#include "cli/serial_number.h"
+#include "production_line/gang_console.h"
+#include "production_line/serial_number.h"
 
 namespace tarvo {
 

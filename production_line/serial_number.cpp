@@ -1,4 +1,4 @@
-#include "cli/serial_number.h"
+#include "production_line/serial_number.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "cli/side_by_side.h"
+#include "production_line/side_by_side.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "cli/board_record.h"
+#include "production_line/board_record.h"
 
 #include <array>
 #include <chrono>

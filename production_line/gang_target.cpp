@@ -1,8 +1,7 @@
-#include "cli/gang_target.h"
+#include "production_line/gang_target.h"
 
 #include <chrono>
 
-#include "cli/board_record.h"
 #include "cli/stop_signal.h"
 #include "cli/target_connection.h"
 #include "cli/target_job.h"
@@ -10,6 +9,7 @@
 #include "image/hex_text.h"
 #include "link/stop_on_signal_pump.h"
 #include "platform/terminal.h"
+#include "production_line/board_record.h"
 
 namespace tarvo {
 
