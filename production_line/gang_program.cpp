@@ -28,6 +28,7 @@
 #include "production_line/gang_summary.h"
 #include "production_line/gang_target.h"
 #include "production_line/next_board_prompt.h"
+#include "production_line/production_line_files.h"
 #include "production_line/serial_number.h"
 #include "production_line/serial_state_file.h"
 #include "production_line/side_by_side.h"
