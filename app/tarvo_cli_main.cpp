@@ -11,10 +11,10 @@
 #include "app/no_core_dumps.h"
 #include "cli/cli_program.h"
 #include "cli/exit_code.h"
-#include "cli/gang_options.h"
-#include "cli/gang_program.h"
 #include "cli/target_connection.h"
 #include "platform/terminal.h"
+#include "production_line/gang_options.h"
+#include "production_line/gang_program.h"
 
 int main(int argc, char** argv) {
     // Before any argument is read: a code on the command line is held from here on.

@@ -19,6 +19,7 @@
 #include "cli/usage_text.h"
 #include "platform/terminal.h"
 #include "resident/resident_line_speed.h"
+#include "trace/trace_port.h"
 
 namespace tarvo {
 

@@ -17,10 +17,10 @@
 #include "cli/side_by_side.h"
 #include "cli/stop_signal.h"
 #include "cli/target_job.h"
-#include "cli/trace_port.h"
 #include "image/hex_text.h"
 #include "link/stop_on_signal_pump.h"
 #include "operations/leave_unpowered.h"
+#include "trace/trace_port.h"
 
 namespace tarvo {
 

@@ -13,7 +13,6 @@
 #include "cli/image_output_format.h"
 #include "cli/job_file_rules.h"
 #include "cli/security_code_text.h"
-#include "cli/serial_state_file.h"
 #include "cli/sim_image_file.h"
 #include "cli/stop_signal.h"
 #include "cli/temporary_image_file.h"
@@ -189,11 +188,6 @@ bool CheckOutputFile(const std::string& path, bool force, TextPanel& panel) {
     return true;
 }
 
-struct NamedFile {
-    std::string role;  // "the file of program", "the key file" and so on
-    std::string path;
-};
-
 std::vector<NamedFile> FilesOfTheJob(const CliOptions& options) {
     std::vector<NamedFile> files;
     for (const JobCommand& command : options.commands) {
@@ -209,26 +203,6 @@ std::vector<NamedFile> FilesOfTheJob(const CliOptions& options) {
         files.push_back({"the --sim-image", options.simImage});
     }
     return files;
-}
-
-// Whether `path` is one of `others` or of the job's own files; if so the refusal is on the
-// panel.
-bool IsAnotherFileOfTheJob(const std::string& option, const std::string& path, const char* what,
-                           std::vector<NamedFile> others, const CliOptions& options,
-                           TextPanel& panel) {
-    const std::vector<NamedFile> ofTheJob = FilesOfTheJob(options);
-    others.insert(others.end(), ofTheJob.begin(), ofTheJob.end());
-    for (const NamedFile& file : others) {
-        if (!file.path.empty() && SameFile(path, file.path)) {
-            std::string refusal = option;
-            refusal += ": " + ShownFileName(path) + " is " + file.role + "; the ";
-            refusal += what;
-            refusal += " never writes over a file of the job";
-            panel.error(refusal);
-            return true;
-        }
-    }
-    return false;
 }
 
 // The trace is written from the first byte on, and the diagnosis report once the check is
@@ -275,6 +249,24 @@ bool ReadSimImage(const CliOptions& options, CheckedJobFiles& checked, TextPanel
 }
 
 }  // namespace
+
+bool IsAnotherFileOfTheJob(const std::string& option, const std::string& path, const char* what,
+                           std::vector<NamedFile> others, const CliOptions& options,
+                           TextPanel& panel) {
+    const std::vector<NamedFile> ofTheJob = FilesOfTheJob(options);
+    others.insert(others.end(), ofTheJob.begin(), ofTheJob.end());
+    for (const NamedFile& file : others) {
+        if (!file.path.empty() && SameFile(path, file.path)) {
+            std::string refusal = option;
+            refusal += ": " + ShownFileName(path) + " is " + file.role + "; the ";
+            refusal += what;
+            refusal += " never writes over a file of the job";
+            panel.error(refusal);
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const CurrentDevice& device,
                                              TextPanel& panel, ExitCode& failure) {
@@ -354,26 +346,6 @@ std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const Cu
         }
     }
     return checked;
-}
-
-bool CheckProductionLineFiles(const std::string& logPath, const std::string& serialStatePath,
-                              const CliOptions& options, TextPanel& panel) {
-    const NamedFile trace{"the --trace file", options.tracePath};
-    const NamedFile report{"the --report file", options.reportPath};
-    // The lock file too: the log's own lock on it would wait for the serial state's for ever.
-    const std::string stateLock =
-        serialStatePath.empty() ? std::string() : SerialStateFile::lockPathOf(serialStatePath);
-    if (!logPath.empty() && IsAnotherFileOfTheJob("--log", logPath, "board log",
-                                                  {trace,
-                                                   report,
-                                                   {"the --serial-state file", serialStatePath},
-                                                   {"the --serial-state file's lock", stateLock}},
-                                                  options, panel)) {
-        return false;
-    }
-    return serialStatePath.empty() ||
-           !IsAnotherFileOfTheJob("--serial-state", serialStatePath, "serial state",
-                                  {trace, report}, options, panel);
 }
 
 bool WrittenByEarlierRead(const std::vector<JobCommand>& commands, std::size_t index) {

@@ -40,13 +40,18 @@ struct CheckedJobFiles {
 std::optional<CheckedJobFiles> CheckJobFiles(const CliOptions& options, const CurrentDevice& device,
                                              TextPanel& panel, ExitCode& failure);
 
-// The production line's own files: the board log (--log, appended to) and the serial state
-// (--serial-state, replaced at each round) may be no file the job reads or writes (its
-// commands' files, the key file, the simulated chip's image, the trace, the report) nor each
-// other, or a board's record would land in firmware or be lost to a replaced file. Every
-// refusal is reported on the panel; false when there was one.
-bool CheckProductionLineFiles(const std::string& logPath, const std::string& serialStatePath,
-                              const CliOptions& options, TextPanel& panel);
+// A file the job reads or writes, by the role the refusals name it by.
+struct NamedFile {
+    std::string role;  // "the file of program", "the key file" and so on
+    std::string path;
+};
+
+// Whether `path`, the file that `option` names for `what` to write, is one of `others` or of
+// the job's own files (its commands' files, the key file, the simulated chip's image); if so
+// the refusal is on the panel. The same file by SameFile.
+bool IsAnotherFileOfTheJob(const std::string& option, const std::string& path, const char* what,
+                           std::vector<NamedFile> others, const CliOptions& options,
+                           TextPanel& panel);
 
 // Whether a read before `commands[index]` writes the file that command names: the same file by
 // SameFile, so "x.s19", "./x.s19" and a link to it are one. Such a file is read when its

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "image/image_buffer.h"
+#include "link/range_request.h"
 #include "operations/device_ranges.h"
 #include "operations/operations.h"
-#include "operations/range_request.h"
 #include "operations/routine_host.h"
 #include "operations/session.h"
 

@@ -1,8 +1,8 @@
 #include <span>
 
 #include "image/hex_text.h"
+#include "link/program_block.h"
 #include "operations/device_ranges.h"
-#include "operations/program_block.h"
 #include "operations/program_opening.h"
 #include "operations/routine_host.h"
 #include "operations/run_end.h"

@@ -12,9 +12,9 @@
 
 #include "image/program_state.h"
 #include "link/echo_exchange.h"
+#include "link/program_block.h"
+#include "link/range_request.h"
 #include "operations/operations.h"
-#include "operations/program_block.h"
-#include "operations/range_request.h"
 
 namespace tarvo {
 

@@ -1,9 +1,9 @@
 #include "resident/on_chip_checks.h"
 
 #include "image/crc32_xfer.h"
+#include "link/range_request.h"
 #include "link/resident_requests.h"
 #include "operations/gauge.h"
-#include "operations/range_request.h"
 #include "resident/resident_opening.h"
 
 namespace tarvo {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "image/clear_buffer.h"
+#include "link/range_request.h"
 #include "link/resident_requests.h"
 #include "link/routine_loader.h"
 #include "link/security_exchange.h"
 #include "operations/gauge.h"
 #include "operations/opening.h"
-#include "operations/range_request.h"
 #include "operations/run_end.h"
 #include "operations/run_frame.h"
 

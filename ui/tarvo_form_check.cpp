@@ -3,9 +3,9 @@
 #include <QString>
 #include <sstream>
 
-#include "cli/trace_port.h"
 #include "diagnose/connection_check.h"
 #include "diagnose/diagnosis_text.h"
+#include "trace/trace_port.h"
 #include "ui/connection_check_form.h"
 #include "ui/operator_dialogs.h"
 #include "ui/tarvo_form.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "cli/board_log.h"
+#include "production_line/board_log.h"
 #include "tests/reliability/os_call_faults.h"
 #include "tests/support/temp_folder.h"
 

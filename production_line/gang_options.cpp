@@ -1,4 +1,4 @@
-#include "cli/gang_options.h"
+#include "production_line/gang_options.h"
 
 #include <algorithm>
 

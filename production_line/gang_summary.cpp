@@ -1,4 +1,4 @@
-#include "cli/gang_summary.h"
+#include "production_line/gang_summary.h"
 
 #include <algorithm>
 #include <cstdio>

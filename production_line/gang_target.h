@@ -8,8 +8,11 @@
 #include <memory>
 
 #include "cli/command_line.h"
-#include "cli/gang_console.h"
+#include "cli/exit_code.h"
 #include "cli/job_driver.h"
+#include "cli/job_files.h"
+#include "cli/serial_number.h"
+#include "production_line/gang_console.h"
 
 namespace tarvo {
 

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "cli/text_panel.h"
-#include "cli/trace_port.h"
 #include "image/clear_buffer.h"
 #include "image/device_choice.h"
 #include "image/hex_text.h"
@@ -18,6 +17,7 @@
 #include "simlink/simulated_target.h"
 #include "tests/operations/s19_files.h"
 #include "tests/support/temp_folder.h"
+#include "trace/trace_port.h"
 
 namespace tarvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/trace_port.h"
+#include "trace/trace_port.h"
 
 #include <cstdio>
 #include <string>

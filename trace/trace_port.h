@@ -11,10 +11,10 @@
 #include <ostream>
 #include <string>
 
-#include "cli/secret_byte_follower.h"
 #include "link/com_port.h"
 #include "link/line_observer.h"
 #include "link/line_speed.h"
+#include "trace/secret_byte_follower.h"
 
 namespace tarvo {
 

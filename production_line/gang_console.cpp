@@ -1,4 +1,4 @@
-#include "cli/gang_console.h"
+#include "production_line/gang_console.h"
 #include "platform/terminal.h"
 
 #include <algorithm>

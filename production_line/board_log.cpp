@@ -1,4 +1,4 @@
-#include "cli/board_log.h"
+#include "production_line/board_log.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

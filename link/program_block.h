@@ -6,7 +6,7 @@
 #include <span>
 
 #include "link/echo_exchange.h"
-#include "operations/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
@@ -17,7 +17,7 @@ struct ProgramReply {
 
 // `data` holds 1..32 bytes: the routine's data array ends where its code begins. Each data byte
 // sent steps the gauge.
-ProgramReply SendProgramBlock(Session& session, std::uint16_t start,
+ProgramReply SendProgramBlock(TargetLink& link, std::uint16_t start,
                               std::span<const std::uint8_t> data);
 
 }  // namespace tarvo

@@ -1,4 +1,4 @@
-#include "cli/serial_state_file.h"
+#include "production_line/serial_state_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,10 @@
-#include "cli/gang_target.h"
+#include "production_line/gang_target.h"
 
 #include <chrono>
 
+#include "cli/board_record.h"
+#include "cli/stop_signal.h"
+#include "cli/target_connection.h"
 #include "cli/target_job.h"
 #include "cli/text_panel.h"
 #include "platform/terminal.h"

@@ -1,4 +1,4 @@
-#include "cli/gang_program.h"
+#include "production_line/gang_program.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,19 +7,14 @@
 #include <optional>
 #include <utility>
 
-#include "cli/board_log.h"
 #include "cli/board_record.h"
 #include "cli/cli_program.h"
-#include "cli/gang_console.h"
-#include "cli/gang_options.h"
-#include "cli/gang_summary.h"
-#include "cli/gang_target.h"
 #include "cli/job_driver.h"
 #include "cli/job_files.h"
-#include "cli/next_board_prompt.h"
 #include "cli/security_code_text.h"
 #include "cli/serial_number.h"
-#include "cli/serial_state_file.h"
+#include "cli/serial_port_choice.h"
+#include "cli/side_by_side.h"
 #include "cli/stop_signal.h"
 #include "cli/target_job.h"
 #include "cli/text_panel.h"
@@ -28,6 +23,14 @@
 #include "image/hex_text.h"
 #include "image/s19_reader.h"
 #include "platform/terminal.h"
+#include "production_line/board_log.h"
+#include "production_line/gang_console.h"
+#include "production_line/gang_options.h"
+#include "production_line/gang_summary.h"
+#include "production_line/gang_target.h"
+#include "production_line/next_board_prompt.h"
+#include "production_line/production_line_files.h"
+#include "production_line/serial_state_file.h"
 
 namespace tarvo {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/secret_byte_follower.h"
 #include "image/crc32_xfer.h"
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
@@ -20,6 +19,7 @@
 #include "routines/resident_program_image.h"
 #include "routines/resident_read_image.h"
 #include "routines/resident_routine_image.h"
+#include "trace/secret_byte_follower.h"
 
 namespace tarvo {
 namespace {

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "link/echo_exchange.h"
-#include "operations/session.h"
+#include "link/target_link.h"
 
 namespace tarvo {
 
 // Looks at one received byte; false stops the request there (the rest and the sum are not
-// read). An accepted byte counts into the sum and steps the gauge.
+// read). An accepted byte counts into the sum and steps the gauge (the link's progress hook).
 using ByteJudge = std::function<bool(std::uint16_t address, std::uint8_t value)>;
 
 struct RangeReply {
@@ -25,6 +25,6 @@ struct RangeReply {
 };
 
 // Asks for `count` (1..256) bytes from `first` on; the address wraps within 16 bits.
-RangeReply RequestRange(Session& session, std::uint16_t first, int count, const ByteJudge& judge);
+RangeReply RequestRange(TargetLink& link, std::uint16_t first, int count, const ByteJudge& judge);
 
 }  // namespace tarvo

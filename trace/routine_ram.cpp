@@ -1,4 +1,4 @@
-#include "cli/routine_ram.h"
+#include "trace/routine_ram.h"
 
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"

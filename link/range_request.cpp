@@ -1,15 +1,14 @@
-#include "operations/range_request.h"
+#include "link/range_request.h"
 
 #include "link/routine_images.h"
 #include "link/routine_request.h"
-#include "operations/gauge.h"
 
 namespace tarvo {
 
-RangeReply RequestRange(Session& session, std::uint16_t first, int count, const ByteJudge& judge) {
+RangeReply RequestRange(TargetLink& link, std::uint16_t first, int count, const ByteJudge& judge) {
     RangeReply reply;
     const auto last = static_cast<std::uint16_t>(first + count - 1);
-    reply.exchange = SendRoutineRequest(session, hc908_monitor::kReadCommand, first, last);
+    reply.exchange = SendRoutineRequest(link, hc908_monitor::kReadCommand, first, last);
     if (reply.exchange != Exchange::Ok) {
         return reply;
     }
@@ -17,7 +16,7 @@ RangeReply RequestRange(Session& session, std::uint16_t first, int count, const 
     for (int i = 0; i < count; ++i) {
         const auto address = static_cast<std::uint16_t>(first + i);
         std::uint8_t value = 0;
-        reply.exchange = ReceiveByte(session, value);
+        reply.exchange = ReceiveByte(link, value);
         if (reply.exchange != Exchange::Ok) {
             return reply;
         }
@@ -26,10 +25,10 @@ RangeReply RequestRange(Session& session, std::uint16_t first, int count, const 
             return reply;
         }
         sum = static_cast<std::uint8_t>(sum + value);
-        StepGauge(session);
+        link.hooks.stepProgress();
     }
     std::uint8_t checksum = 0;
-    reply.exchange = ReceiveByte(session, checksum);
+    reply.exchange = ReceiveByte(link, checksum);
     reply.checksumMatches = reply.exchange == Exchange::Ok && checksum == sum;
     return reply;
 }

@@ -1,4 +1,4 @@
-#include "cli/secret_byte_follower.h"
+#include "trace/secret_byte_follower.h"
 
 #include <tuple>
 

@@ -1,4 +1,4 @@
-#include "cli/next_board_prompt.h"
+#include "production_line/next_board_prompt.h"
 
 #include <unistd.h>
 

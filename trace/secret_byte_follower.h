@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "cli/routine_ram.h"
+#include "trace/routine_ram.h"
 
 namespace tarvo {
 
