@@ -14,6 +14,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ inline constexpr bool kForkingPays = false;
 #else
 inline constexpr bool kForkingPays = true;
 #endif
+
+// Where a fork begins to pay: a case this many steps or more after the chip's power-on. A fork
+// and its copy's first writes cost about what a replay of a thousand or two steps costs, more
+// on a loaded machine; a case earlier in its conversation is replayed.
+inline constexpr std::size_t kForkFromStep = 2500;
 
 class CaseFork {
 public:

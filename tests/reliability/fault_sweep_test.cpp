@@ -48,12 +48,12 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
         cleanEntries = clean.bench.target.trace().entries();
     }
 
-    // A byte of the opening is faulted in a run replayed from power-on: the opening is short,
-    // and a replay of it costs less than a fork. A byte of the routine's work, or of a second
-    // run's opening (after the whole first run), is faulted in a copy forked from the clean run
-    // just before the byte goes on the line, which spares the replay of everything before it.
-    // Either way the fault is the same and so is the judging. Under AddressSanitizer, where a
-    // fork costs more than a replay, every case is replayed.
+    // A byte early in the conversation is faulted in a run replayed from power-on: the replay
+    // is short and costs less than a fork. A later byte, or any byte of a session's second run
+    // (whose replay runs the whole first one again), is faulted in a copy forked from the clean
+    // run just before the byte goes on the line, which spares the replay of everything before
+    // it. Either way the fault is the same and so is the judging. Under AddressSanitizer, where
+    // a fork costs more than a replay, every case is replayed.
     SweepTally tally;
     std::vector<std::size_t> forked;
     const auto script = [](SweepBench& sweep, const Step& step, Fault fault) {
@@ -75,7 +75,7 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
         if (!tried || tally.failedCases >= kFailedCasesShown) {
             continue;
         }
-        if (kForkingPays && (index >= conversation.routineStart || conversation.sweptFrom > 0)) {
+        if (kForkingPays && (index >= kForkFromStep || conversation.sweptFrom > 0)) {
             forked.push_back(index);
             continue;
         }

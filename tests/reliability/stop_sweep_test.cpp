@@ -87,12 +87,12 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
     const SweepPlan plan = SweepPlan::FromEnvironment();
     const std::vector<Step>& steps = clean_.conversation.steps;
     SweepTally tally;
-    // A wait of the opening is stopped in a run replayed from power-on: the opening is short,
-    // and a replay of it costs less than a fork. A wait of the routine's work, or of a second
-    // run's opening (after the whole first run), is stopped in a copy forked from the clean run
-    // just before the click, which spares the replay of everything before it. Either way the
-    // click and the answer are the same, and so is the judging. Under AddressSanitizer, where a
-    // fork costs more than a replay, every case is replayed.
+    // A wait early in the conversation is stopped in a run replayed from power-on: the replay
+    // is short and costs less than a fork. A later wait, or any wait of a session's second run
+    // (whose replay runs the whole first one again), is stopped in a copy forked from the clean
+    // run just before the click, which spares the replay of everything before it. Either way
+    // the click and the answer are the same, and so is the judging. Under AddressSanitizer,
+    // where a fork costs more than a replay, every case is replayed.
     const auto describe = [&](std::size_t index, Moment moment, bool yes) {
         return ConfigName(config) + ", step " + std::to_string(index) +
                (moment == Moment::WhileWaiting ? " while waiting" : " with the byte") +
@@ -105,8 +105,7 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
         if (!tried || tally.failedCases >= kFailedCasesShown) {
             continue;
         }
-        if (kForkingPays &&
-            (index >= clean_.conversation.routineStart || clean_.conversation.sweptFrom > 0)) {
+        if (kForkingPays && (index >= kForkFromStep || clean_.conversation.sweptFrom > 0)) {
             forked.push_back(index);
             continue;
         }
