@@ -326,7 +326,7 @@ void ReceivedBefore(const Conversation& conversation, std::size_t index, Outcome
     for (std::size_t i = conversation.sweptFrom; i < index && i < conversation.steps.size(); ++i) {
         const Step& step = conversation.steps[i];
         if (step.role == Role::RangeData) {
-            outcome.received[step.address] = step.value;
+            outcome.received.emplace_back(step.address, step.value);
         }
     }
 }
@@ -396,7 +396,7 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
                 outcome.address = step.address;
                 return false;
             }
-            outcome.received[step.address] = value;
+            outcome.received.emplace_back(step.address, value);
             sum = static_cast<std::uint8_t>(sum + value);
             return true;
         case Role::CodeData:

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "link/resident_images.h"
@@ -102,8 +102,10 @@ struct Outcome {
     // A request to the resident routine lost its command byte, so that the chip ran what the
     // host's next bytes happened to say.
     bool chipOffConversation = false;
-    // The range bytes the host received before the run ended, by address (what Read stores).
-    std::map<std::uint16_t, std::uint8_t> received;
+    // The range bytes the host received before the run ended, with their addresses, in the
+    // order they came (what Read stores; a later byte at an address replaces an earlier one).
+    // A list, not a map: the sweeps predict an outcome for every case they try.
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> received;
 };
 
 Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,

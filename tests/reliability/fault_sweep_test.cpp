@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/reliability/case_fork.h"
 #include "tests/reliability/conversation.h"
+#include "tests/reliability/same_trace.h"
 #include "tests/reliability/sweep_checks.h"
 #include "tests/reliability/sweep_log.h"
 #include "tests/reliability/sweep_plan.h"
 
 namespace tarvo::reliability {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::string Describe(const Step& step, Fault fault) {
     std::ostringstream text;
@@ -33,19 +38,45 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
     testing::TempFolder folder;
 
     Conversation conversation;
+    std::vector<sim::TraceEntry> cleanEntries;
     {
         SweepBench clean(config, folder);
         const RunResult result = clean.run();
         conversation = ReadConversation(clean.bench.target.trace(), config);
         ExpectRunEndedAs(clean, result, Completed(conversation));
         ASSERT_FALSE(HasFailure()) << "the clean run must pass before its bytes are taken apart";
+        cleanEntries = clean.bench.target.trace().entries();
     }
 
+    // A byte early in the conversation is faulted in a run replayed from power-on: the replay
+    // is short and costs less than a fork. A later byte, or any byte of a session's second run
+    // (whose replay runs the whole first one again), is faulted in a copy forked from the clean
+    // run just before the byte goes on the line, which spares the replay of everything before
+    // it. Either way the fault is the same and so is the judging. Under AddressSanitizer, where
+    // a fork costs more than a replay, every case is replayed.
     SweepTally tally;
+    std::vector<std::size_t> forked;
+    const auto script = [](SweepBench& sweep, const Step& step, Fault fault) {
+        sim::Faults& faults = sweep.bench.target.faults();
+        if (fault == Fault::Missing) {
+            faults.dropByte(step.direction, step.position);
+        } else {
+            faults.corruptByte(step.direction, step.position);
+        }
+    };
+    const auto counted = [&](const Outcome& expected, std::size_t failuresBefore) {
+        ++tally.runs;
+        tally.offConversation += expected.chipOffConversation;
+        tally.failedCases += FailuresSoFar() != failuresBefore;
+    };
     for (std::size_t index = 0; index < conversation.steps.size(); ++index) {
         const bool tried = plan.tries(conversation, index);
         tally.count(conversation, index, tried);
         if (!tried || tally.failedCases >= kFailedCasesShown) {
+            continue;
+        }
+        if (kForkingPays && (index >= kForkFromStep || conversation.sweptFrom > 0)) {
+            forked.push_back(index);
             continue;
         }
         const Step& step = conversation.steps[index];
@@ -53,12 +84,7 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
             SCOPED_TRACE(ConfigName(config) + ", " + Describe(step, fault));
             const std::size_t failuresBefore = FailuresSoFar();
             SweepBench sweep(config, folder);
-            sim::Faults& faults = sweep.bench.target.faults();
-            if (fault == Fault::Missing) {
-                faults.dropByte(step.direction, step.position);
-            } else {
-                faults.corruptByte(step.direction, step.position);
-            }
+            script(sweep, step, fault);
             const Outcome expected =
                 Predict(conversation, config.operation, step.direction, step.position, fault);
             try {
@@ -67,11 +93,55 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
             } catch (const std::exception& error) {
                 ADD_FAILURE() << "the run did not end: " << error.what();
             }
-            ++tally.runs;
-            tally.offConversation += expected.chipOffConversation;
-            tally.failedCases += FailuresSoFar() != failuresBefore;
+            counted(expected, failuresBefore);
         }
     }
+
+    // The clean run once more, forked before each of those bytes; each fork schedules the
+    // next, so the copy's clock holds nothing the run would not.
+    CaseFork fork;
+    Outcome expected;
+    SweepBench sweep(config, folder);
+    std::function<void(std::size_t)> splitAt = [&](std::size_t k) {
+        if (k == forked.size()) {
+            return;
+        }
+        const Step& step = conversation.steps[forked[k]];
+        // Faults strike by the byte's position, which the line counts when the frame begins.
+        const sim::Time frameStart = step.arrival - sim::kByteTime;
+        sweep.bench.target.scheduler().at(frameStart - 1ns, [&, k, &step = step] {
+            for (Fault fault : {Fault::Missing, Fault::Corrupted}) {
+                if (tally.failedCases >= kFailedCasesShown) {
+                    return;
+                }
+                expected =
+                    Predict(conversation, config.operation, step.direction, step.position, fault);
+                const std::size_t failuresBefore = FailuresSoFar();
+                if (fork.split(ConfigName(config) + ", " + Describe(step, fault))) {
+                    script(sweep, step, fault);
+                    return;
+                }
+                counted(expected, failuresBefore);
+            }
+            splitAt(k + 1);
+        });
+    };
+    splitAt(0);
+    try {
+        const RunResult result = sweep.run();
+        if (fork.inCopy()) {
+            ExpectRunEndedAs(sweep, result, expected);
+            fork.finish();
+        }
+        ExpectRunEndedAs(sweep, result, Completed(conversation));
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the run did not end: " << error.what();
+        if (fork.inCopy()) {
+            fork.finish();
+        }
+    }
+    EXPECT_TRUE(SameTrace(sweep.bench.target.trace().entries(), cleanEntries))
+        << "the run the cases were forked from was not the clean one";
     PrintTally("fault sweep", ConfigName(config), plan, tally, "positions");
     RecordProperty("positions_tried", static_cast<int>(tally.openingTried + tally.routineTried));
 }

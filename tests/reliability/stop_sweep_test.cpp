@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "link/byte_link.h"
+#include "tests/reliability/case_fork.h"
 #include "tests/reliability/conversation.h"
+#include "tests/reliability/same_trace.h"
 #include "tests/reliability/sweep_checks.h"
 #include "tests/reliability/sweep_log.h"
 #include "tests/reliability/sweep_plan.h"
@@ -32,31 +36,6 @@ struct CleanRun {
     // What the clean run leaves: worked out once, since every No of the sweep is judged by it.
     Outcome completed;
 };
-
-bool SameTrace(const std::vector<sim::TraceEntry>& a, const std::vector<sim::TraceEntry>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].time != b[i].time || a[i].direction != b[i].direction || a[i].byte != b[i].byte ||
-            a[i].garbled != b[i].garbled || a[i].lost != b[i].lost) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool SamePower(const std::vector<sim::PowerEvent>& a, const std::vector<sim::PowerEvent>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].time != b[i].time || a[i].on != b[i].on) {
-            return false;
-        }
-    }
-    return true;
-}
 
 class StopSweepTest : public ::testing::TestWithParam<SweepConfig> {
 protected:
@@ -108,18 +87,31 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
     const SweepPlan plan = SweepPlan::FromEnvironment();
     const std::vector<Step>& steps = clean_.conversation.steps;
     SweepTally tally;
+    // A wait early in the conversation is stopped in a run replayed from power-on: the replay
+    // is short and costs less than a fork. A later wait, or any wait of a session's second run
+    // (whose replay runs the whole first one again), is stopped in a copy forked from the clean
+    // run just before the click, which spares the replay of everything before it. Either way
+    // the click and the answer are the same, and so is the judging. Under AddressSanitizer,
+    // where a fork costs more than a replay, every case is replayed.
+    const auto describe = [&](std::size_t index, Moment moment, bool yes) {
+        return ConfigName(config) + ", step " + std::to_string(index) +
+               (moment == Moment::WhileWaiting ? " while waiting" : " with the byte") +
+               (yes ? ", Yes" : ", No");
+    };
+    std::vector<std::size_t> forked;
     for (std::size_t index = 0; index < steps.size(); ++index) {
         const bool tried = plan.tries(clean_.conversation, index);
         tally.count(clean_.conversation, index, tried);
         if (!tried || tally.failedCases >= kFailedCasesShown) {
             continue;
         }
+        if (kForkingPays && (index >= kForkFromStep || clean_.conversation.sweptFrom > 0)) {
+            forked.push_back(index);
+            continue;
+        }
         for (Moment moment : {Moment::WhileWaiting, Moment::WithTheByte}) {
             for (bool yes : {true, false}) {
-                SCOPED_TRACE(
-                    ConfigName(config) + ", step " + std::to_string(index) +
-                    (moment == Moment::WhileWaiting ? " while waiting" : " with the byte") +
-                    (yes ? ", Yes" : ", No"));
+                SCOPED_TRACE(describe(index, moment, yes));
                 const std::size_t failuresBefore = FailuresSoFar();
                 SweepBench sweep(config, folder_);
                 scheduleStop(sweep, index, moment);
@@ -136,6 +128,59 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
             }
         }
     }
+    // The clean run once more, forked before each of those waits; each fork schedules the
+    // next, so the copy's clock holds nothing the run would not.
+    CaseFork fork;
+    std::size_t caseIndex = 0;
+    bool caseYes = false;
+    SweepBench sweep(config, folder_);
+    std::function<void(std::size_t)> splitAt = [&](std::size_t k) {
+        if (k == forked.size()) {
+            return;
+        }
+        const std::size_t index = forked[k];
+        // Before the earlier of the two moments the click is scheduled for.
+        const sim::Time before = steps[index].arrival - kBeforeArrival - 1ns;
+        sweep.bench.target.scheduler().at(before, [&, k, index] {
+            for (Moment moment : {Moment::WhileWaiting, Moment::WithTheByte}) {
+                for (bool yes : {true, false}) {
+                    if (tally.failedCases >= kFailedCasesShown) {
+                        return;
+                    }
+                    const std::size_t failuresBefore = FailuresSoFar();
+                    if (fork.split(describe(index, moment, yes))) {
+                        scheduleStop(sweep, index, moment);
+                        sweep.bench.panel.answerNext({yes});
+                        caseIndex = index;
+                        caseYes = yes;
+                        return;
+                    }
+                    ++tally.runs;
+                    tally.failedCases += FailuresSoFar() != failuresBefore;
+                }
+            }
+            splitAt(k + 1);
+        });
+    };
+    splitAt(0);
+    try {
+        const RunResult result = sweep.run();
+        if (fork.inCopy()) {
+            EXPECT_EQ(sweep.bench.panel.questions.size(), 1u);
+            expectStopAnswered(sweep, result, caseYes, caseIndex);
+            fork.finish();
+        }
+        EXPECT_TRUE(sweep.bench.panel.questions.empty());
+        ExpectRunEndedAs(sweep, result, clean_.completed);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the run did not end: " << error.what();
+        if (fork.inCopy()) {
+            fork.finish();
+        }
+    }
+    EXPECT_TRUE(SameTrace(sweep.bench.target.trace().entries(), clean_.entries))
+        << "the run the cases were forked from was not the clean one";
+    EXPECT_TRUE(SamePower(sweep.bench.target.trace().powerEvents(), clean_.power));
     PrintTally("stop sweep ", ConfigName(config), plan, tally, "byte waits");
     RecordProperty("waits_tried", static_cast<int>(tally.openingTried + tally.routineTried));
 }
