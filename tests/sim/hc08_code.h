@@ -47,6 +47,27 @@ public:
 
     static constexpr std::uint8_t kOrigin = 0x81;
 
+    // Sends A as one 8N1 frame on PTB0 (PTB0's latch low: DDRB0 pulls the line low), `cell`
+    // cycles a bit, through $F0, $F1 and the bit counter $F3. `loop` names the bit loop's label.
+    void sendFrame(int cell, const std::string& loop) {
+        emit({0x48, 0xB7, 0xF0});              // LSLA; STA $F0
+        emit({0xA6, 0xFF, 0x49, 0xB7, 0xF1});  // LDA #$FF; ROLA; STA $F1
+        emit({0x6E, 0x0A, 0xF3});              // MOV #10,$F3
+        // $F1:$F0 = 1111111 b7 | b6..b0 0: shifted out LSB first it is the whole frame.
+        label(loop);
+        emit({0x34, 0xF1, 0x36, 0xF0});  // LSR $F1 (4); ROR $F0 (4)
+        branch({0x25}, loop + "_one");   // BCS one        (3)
+        emit({0x10, 0x05});              // BSET 0,DDRB    (4) low
+        branch({0x20}, loop + "_next");  // BRA next       (3)
+        label(loop + "_one");
+        emit({0x11, 0x05});              // BCLR 0,DDRB    (4) released
+        branch({0x21}, loop + "_next");  // BRN next       (3)
+        label(loop + "_next");
+        // Both ways the write is 14 cycles into the cell; 18 + delay + DBNZ 5 make the cell.
+        delay(cell - 23);
+        branch({0x3B, 0xF3}, loop);  // DBNZ $F3,bit   (5)
+    }
+
 private:
     std::vector<std::uint8_t> bytes_;
     std::map<std::string, std::uint8_t> labels_;

@@ -30,22 +30,8 @@ std::vector<std::uint8_t> transmitLoop(int cellCycles, const std::vector<std::ui
     code.emit({0x45, 0x00, 0x00});                                    // LDHX #data (set below)
     code.emit({0x6E, static_cast<std::uint8_t>(data.size()), 0xF4});  // MOV #N,$F4
     code.label("byte");
-    code.emit({0xF6, 0x48, 0xB7, 0xF0});        // LDA ,X; LSLA; STA $F0
-    code.emit({0xA6, 0xFF, 0x49, 0xB7, 0xF1});  // LDA #$FF; ROLA; STA $F1
-    code.emit({0x6E, 0x0A, 0xF3});              // MOV #10,$F3
-    // $F1:$F0 = 1111111 b7 | b6..b0 0: shifted out LSB first it is the whole frame.
-    code.label("bit");
-    code.emit({0x34, 0xF1, 0x36, 0xF0});  // LSR $F1 (4); ROR $F0 (4)
-    code.branch({0x25}, "one");           // BCS one        (3)
-    code.emit({0x10, 0x05});              // BSET 0,DDRB    (4) low
-    code.branch({0x20}, "next");          // BRA next       (3)
-    code.label("one");
-    code.emit({0x11, 0x05});      // BCLR 0,DDRB    (4) released
-    code.branch({0x21}, "next");  // BRN next       (3)
-    code.label("next");
-    // Both ways the write is 14 cycles into the cell; 18 + delay + DBNZ 5 make the cell.
-    code.delay(cellCycles - 23);
-    code.branch({0x3B, 0xF3}, "bit");   // DBNZ $F3,bit   (5)
+    code.emit({0xF6});  // LDA ,X
+    code.sendFrame(cellCycles, "bit");
     code.emit({0x5C});                  // INCX           (1)
     code.branch({0x3B, 0xF4}, "byte");  // DBNZ $F4,byte  (5)
     code.label("done");
