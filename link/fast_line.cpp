@@ -17,6 +17,11 @@
 #include "routines/fast_line_return_image.h"
 
 namespace tarvo {
+
+bool FastBlockReply::programmed() const {
+    return exchange == Exchange::Ok && answer == fast_line_map::kProgramAnswer;
+}
+
 namespace {
 
 namespace fast = fast_line_map;
@@ -37,9 +42,11 @@ static_assert(kResidentImageAddress + ResidentRoutineImage.size() == fast::kImag
 // few cycles after its PUTBYTE, but a real port's driver may take a while to change: the
 // handshake waits this long.
 constexpr std::chrono::milliseconds kSpeedChangeSettles{1};
-// How long the host gathers stray bytes of a failed handshake (a fast answer read at 9600)
-// before it waits for the break: one frame at 9600 is 1.04 ms.
-constexpr int kStrayBytesWithinMs = 3;
+// How long the line must stay quiet before the host waits for the break, the stray bytes of a
+// failed exchange (a fast answer read at 9600) dropped meanwhile: one frame at 9600 is 1.04 ms,
+// and a USB adapter's latency timer holds a byte up to 16 ms; the break comes no earlier than
+// the server's silence, 214 ms after the host's last byte.
+constexpr int kStrayBytesWithinMs = 40;
 // Stray bytes taken at most before the break; more means the line is not what it should be.
 constexpr int kMostStrayBytes = 8;
 
@@ -124,13 +131,56 @@ Exchange AwaitMonitorBreak(TargetLink& link) {
     }
     // The server falls silent for SILENCE_MS after the host's last byte, well within the
     // byte time-out.
-    static_assert(fast::kSilenceMs < kByteTimeoutMs);
+    static_assert(fast::kSilenceMs < kByteTimeoutMs && kFastAnswerWithinMs < fast::kSilenceMs);
     return ExpectByte(link, 0x00);
+}
+
+// A block to the server, as a burst or a byte per echo.
+FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const std::uint8_t> data,
+                         bool burst) {
+    const auto last = static_cast<std::uint16_t>(start + data.size() - 1);
+    std::vector<std::uint8_t> bytes{
+        static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(start >> 8),
+        static_cast<std::uint8_t>(start),           resident_map::kCpuspdMonitor,
+        static_cast<std::uint8_t>(last >> 8),       static_cast<std::uint8_t>(last)};
+    const std::size_t header = bytes.size();
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    FastBlockReply reply;
+    if (burst) {
+        reply.exchange = SendBurstWithEchoes(link, bytes, header);
+    } else {
+        for (std::size_t i = 0; i < bytes.size() && reply.exchange == Exchange::Ok; ++i) {
+            reply.exchange = SendWithEcho(link, bytes[i], Echoes::Routine,
+                                          i >= header ? GaugeStep::Yes : GaugeStep::No);
+        }
+    }
+    std::uint8_t answer = 0;
+    if (reply.exchange == Exchange::Ok && ReadByte(link, answer, kFastAnswerWithinMs)) {
+        reply.answer = answer;
+    }
+    return reply;
+}
+
+// The probe after the handshake. Every answer has bit 7 set and the handshake's bytes are
+// pings, so a server that reads each byte's bit 7 from the stop bit (a chip clock that far
+// off) still answers them right, but takes a block's first byte for a ping: a block of one
+// $FF, which changes no bit of the flash, shows it. Such a server takes every byte for a ping
+// and programs nothing; the probe goes a byte per echo, so a collision stops it at once.
+std::string Probe(TargetLink& link, std::uint16_t address) {
+    const std::array<std::uint8_t, 1> erased{0xFF};
+    const FastBlockReply reply = SendBlock(link, address, erased, false);
+    if (reply.exchange != Exchange::Ok) {
+        return "the probe block did not come back as sent";
+    }
+    if (!reply.programmed()) {
+        return "a wrong answer to the probe block";
+    }
+    return {};
 }
 
 }  // namespace
 
-FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud) {
+FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud, std::uint16_t probeAddress) {
     const std::span<const std::uint8_t> image = ServerFor(baud);
     if (image.empty()) {
         return {Exchange::Ok, false, NotALineSpeedText(baud)};
@@ -152,6 +202,9 @@ FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud) {
         if (why.empty()) {
             why = HandshakeStep(link, fast::kHandshakeSecond);
         }
+        if (why.empty()) {
+            why = Probe(link, probeAddress);
+        }
     }
     if (why.empty()) {
         return {Exchange::Ok, true, {}};
@@ -162,31 +215,9 @@ FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud) {
     return {ReturnFromFastLine(link), false, why};
 }
 
-ProgramReply SendFastBlock(TargetLink& link, std::uint16_t start,
-                           std::span<const std::uint8_t> data) {
-    const auto last = static_cast<std::uint16_t>(start + data.size() - 1);
-    std::vector<std::uint8_t> bytes{
-        static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(start >> 8),
-        static_cast<std::uint8_t>(start),           resident_map::kCpuspdMonitor,
-        static_cast<std::uint8_t>(last >> 8),       static_cast<std::uint8_t>(last)};
-    const std::size_t header = bytes.size();
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    ProgramReply reply;
-    if (link.routineBursts) {
-        reply.exchange = SendBurstWithEchoes(link, bytes, header);
-    } else {
-        for (std::size_t i = 0; i < bytes.size() && reply.exchange == Exchange::Ok; ++i) {
-            reply.exchange = SendWithEcho(link, bytes[i], Echoes::Routine,
-                                          i >= header ? GaugeStep::Yes : GaugeStep::No);
-        }
-    }
-    if (reply.exchange != Exchange::Ok) {
-        return reply;
-    }
-    std::uint8_t answer = 0;
-    reply.exchange = ReceiveByte(link, answer);
-    reply.programmed = reply.exchange == Exchange::Ok && answer == fast::kProgramAnswer;
-    return reply;
+FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
+                             std::span<const std::uint8_t> data) {
+    return SendBlock(link, start, data, link.routineBursts);
 }
 
 Exchange ReturnFromFastLine(TargetLink& link) {

@@ -72,21 +72,21 @@ TEST_P(FastLineSwitchTest, SwitchesServesAPingAndComesBackToTheResidentRoutine) 
     const auto [kind, baud] = GetParam();
     ResidentBench host(kind);
     ASSERT_TRUE(host.started);
-    const FastLineSwitch result = SwitchToFastLine(host.bench.session, baud);
+    // The second half of the first row, the row's last byte included; the probe's $FF first.
+    const auto start = static_cast<std::uint16_t>(host.bench.state.Device.FlashStart + 16);
+    const FastLineSwitch result = SwitchToFastLine(host.bench.session, baud, start);
     ASSERT_EQ(result.exchange, Exchange::Ok);
     ASSERT_TRUE(result.switched) << result.why;
     EXPECT_EQ(std::get<TargetRunsResident>(host.bench.session.target).lineBaud, baud);
     EXPECT_TRUE(host.pings(0x2A));
     EXPECT_TRUE(host.pings(0x6F));
-    // The second half of the first row, the row's last byte included.
-    const auto start = static_cast<std::uint16_t>(host.bench.state.Device.FlashStart + 16);
     std::vector<std::uint8_t> data;
     for (std::uint8_t i = 0; i < kMostFastBlockBytes; ++i) {
         data.push_back(static_cast<std::uint8_t>(0x3C + 7 * i));
     }
-    const ProgramReply reply = SendFastBlock(host.bench.session, start, data);
+    const FastBlockReply reply = SendFastBlock(host.bench.session, start, data);
     EXPECT_EQ(reply.exchange, Exchange::Ok);
-    EXPECT_TRUE(reply.programmed);
+    EXPECT_TRUE(reply.programmed());
     for (std::size_t i = 0; i < data.size(); ++i) {
         EXPECT_EQ(host.bench.target.chip().flash(static_cast<std::uint16_t>(start + i)), data[i]);
     }
@@ -111,14 +111,15 @@ TEST(FastLineFallback, AFailedHandshakeEndsAtNinetySixHundredServing) {
         int clockPercent;
         unsigned baud;
     };
-    for (const Case c : {Case{-6, 57600}, Case{-6, 38400}, Case{6, 19200}}) {
+    for (const Case c : {Case{-6, 57600}, Case{-6, 38400}, Case{6, 19200}, Case{-6, 19200}}) {
         SCOPED_TRACE(std::to_string(c.clockPercent) + " % at " + std::to_string(c.baud));
         ResidentBench host(sim::DeviceKind::JK3, c.clockPercent);
         ASSERT_TRUE(host.started);
-        const FastLineSwitch result = SwitchToFastLine(host.bench.session, c.baud);
+        const FastLineSwitch result =
+            SwitchToFastLine(host.bench.session, c.baud, host.bench.state.Device.FlashStart);
         ASSERT_EQ(result.exchange, Exchange::Ok);
         EXPECT_FALSE(result.switched);
-        EXPECT_EQ(result.why, "a wrong answer to the handshake");
+        EXPECT_FALSE(result.why.empty());
         EXPECT_TRUE(host.residentServes());
         AfterRun(host.bench.session);
         EXPECT_TRUE(host.bench.leftIdleAndUnpowered());
