@@ -129,9 +129,8 @@ ProgramReply FastLineBlocks::programAtNinetySixHundred(Session& session, std::ui
 
 ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
                                           std::span<const std::uint8_t> data) {
-    if (!spendPass(start, data.size())) {
-        return {Exchange::Ok, false};
-    }
+    // A block's first send is counted but never held back: at 9600 it goes as it always has.
+    countPass(start, data.size());
     const FastBlockReply first = SendFastBlock(session, start, data);
     if (first.exchange != Exchange::Ok || first.programmed()) {
         return {first.exchange, first.programmed()};
@@ -158,13 +157,20 @@ ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
     return {second.exchange, second.programmed()};
 }
 
+int& FastLineBlocks::rowSpent(std::uint16_t start) {
+    return rowMicroseconds_[static_cast<std::uint16_t>(start - start % kRowSize)];
+}
+
+void FastLineBlocks::countPass(std::uint16_t start, std::size_t size) {
+    rowSpent(start) += kPassFixedMicroseconds + kByteMicroseconds * static_cast<int>(size);
+}
+
 bool FastLineBlocks::spendPass(std::uint16_t start, std::size_t size) {
-    int& spent = rowMicroseconds_[static_cast<std::uint16_t>(start - start % kRowSize)];
     const int pass = kPassFixedMicroseconds + kByteMicroseconds * static_cast<int>(size);
-    if (spent + pass > kMostRowMicroseconds) {
+    if (rowSpent(start) + pass > kMostRowMicroseconds) {
         return false;
     }
-    spent += pass;
+    countPass(start, size);
     return true;
 }
 

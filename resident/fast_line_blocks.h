@@ -46,8 +46,11 @@ private:
     // One half row at the fast speed, sent again once when the budget allows.
     ProgramReply programPiece(Session& session, std::uint16_t start,
                               std::span<const std::uint8_t> data);
-    // Counts a pass over `size` bytes of the row of `start`; false when it would exceed tHV.
+    // Counts a pass over `size` bytes of the row of `start`; spendPass only when it keeps the
+    // row within tHV (false: not counted, the pass is not to be made).
+    void countPass(std::uint16_t start, std::size_t size);
     bool spendPass(std::uint16_t start, std::size_t size);
+    int& rowSpent(std::uint16_t start);
 };
 
 }  // namespace tarvo

@@ -41,8 +41,13 @@ struct Job {
     bool leftUnpowered = false;
 };
 
+using Click = RunResult (*)(Session&);
+const std::vector<Click> kEraseBlankProgramVerify{EraseDeviceClick, BlankDeviceClick,
+                                                  ProgramDeviceClick, VerifyDeviceClick};
+
 Job RunJob(sim::DeviceKind kind, LineSpeedChoice speed,
-           const std::function<void(sim::Faults&)>& faults = {}) {
+           const std::function<void(sim::Faults&)>& faults = {},
+           const std::vector<Click>& clicks = kEraseBlankProgramVerify) {
     TempFolder folder;
     OperationBench bench(kind);
     bench.session.host = MakeResidentHost();
@@ -52,8 +57,7 @@ Job RunJob(sim::DeviceKind kind, LineSpeedChoice speed,
         faults(bench.target.faults());
     }
     Job job;
-    for (const auto& click :
-         {EraseDeviceClick, BlankDeviceClick, ProgramDeviceClick, VerifyDeviceClick}) {
+    for (Click click : clicks) {
         bench.panel.forget();
         const RunResult result = click(bench.session);
         job.shown.push_back(Shown(bench.panel, result));
@@ -175,6 +179,35 @@ TEST(FastLineJob, AnAnswerThatFailsIsSentAgainOnceAndTwiceIsTheProgramError) {
     EXPECT_EQ(twice.shown[2].errors, std::vector<std::string>{"Program Error Address : $EC20"});
     EXPECT_TRUE(HasDetail(twice, block + "answer $F4, sent again"));
     EXPECT_TRUE(twice.leftUnpowered);
+}
+
+// The same file programmed three times without an erase: the first sends always go, as at
+// 9600, but by the third a corrupted answer finds no room for a resend in the row's 4 ms
+// (each program: the probe's pass of 60 us and two halves of 660 us), and the block is the
+// program error.
+TEST(FastLineJob, AResendThatWouldPassTheRowsHighVoltageTimeIsNotMade) {
+    const std::vector<Click> thrice{EraseDeviceClick, ProgramDeviceClick, ProgramDeviceClick,
+                                    ProgramDeviceClick};
+    const LineSpeedChoice speed = LineSpeedChoice::Fixed(57600);
+    const Job slow = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(kMonitorBaud), {}, thrice);
+    const Job clean = RunJob(sim::DeviceKind::JK3, speed, {}, thrice);
+    EXPECT_EQ(clean.shown, slow.shown);
+    EXPECT_EQ(clean.flash, slow.flash);
+    // Each program: the probe, then its six blocks' answers.
+    const std::vector<std::size_t> answers = AnswerPositions(clean);
+    ASSERT_EQ(answers.size(), 21u);
+    const Job third = RunJob(
+        sim::DeviceKind::JK3, speed,
+        [&answers](sim::Faults& faults) {
+            faults.corruptByte(sim::Direction::ChipToHost, answers[15], 0x01);
+        },
+        thrice);
+    EXPECT_EQ(third.shown[2], clean.shown[2]);
+    EXPECT_EQ(third.shown[3].errors, std::vector<std::string>{"Program Error Address : $EC20"});
+    EXPECT_TRUE(HasDetail(third,
+                          "Program block $EC00..$EC0F at 57600 baud: answer $F4, not sent "
+                          "again: its row's high-voltage time would pass 4 ms"));
+    EXPECT_TRUE(third.leftUnpowered);
 }
 
 }  // namespace
