@@ -44,9 +44,9 @@ bool AsksForJson(const std::vector<std::string>& args) {
 std::string KeptLineSpeedText(const CliOptions& options) {
     const LineSpeedChoice choice = options.lineSpeed.value_or(LineSpeedChoice::Auto());
     const ResidentLineSpeed kept = ResidentLineSpeedFor(choice);
-    return "Line speed: " + std::to_string(kept.baud.value_or(kMonitorBaud)) +
-           " baud once the resident routine runs, for --line-speed " + LineSpeedChoiceText(choice) +
-           " (" + kept.why + ")";
+    return "Line speed: up to " + std::to_string(kept.baud.value_or(kMonitorBaud)) +
+           " baud for program blocks once the resident routine runs, for --line-speed " +
+           LineSpeedChoiceText(choice) + " (" + kept.why + ")";
 }
 
 bool ReadsToStandardOutput(const CliOptions& options) {

@@ -44,7 +44,7 @@ public:
     // The job's own lines, beside the operations' texts: info is left out under --quiet,
     // detail shows only under --verbose, error always shows (as do notices).
     void info(const std::string& text);
-    void detail(const std::string& text);
+    void detail(const std::string& text) override;
     void error(const std::string& text);
 
     // Takes the bar off the terminal line, so what follows starts on a clean line.

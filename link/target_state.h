@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "link/line_speed.h"
 #include "link/line_timing.h"
 #include "link/resident_images.h"
 
@@ -26,6 +27,9 @@ struct TargetRunsResident {
     // This power-on's security check passed, so the CPU reads the real flash. A failed one
     // (an erase opens with the blank code) holds until the next power-on.
     bool securityPassed = false;
+    // The line's speed: above 9600 the fast line's server (fast_line.h) runs in the resident
+    // part's place and serves program blocks only.
+    unsigned lineBaud = kMonitorBaud;
 };
 
 using TargetState =

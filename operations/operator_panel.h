@@ -34,6 +34,9 @@ public:
     // left out of programming, or a port that cannot drive DTR/RTS), shown so that the run
     // goes on without an answer.
     virtual void notice(const std::string& text) = 0;
+    // A line for an operator who asked to see how the job went (tarvo-cli -v): which line
+    // speed a job kept and why, a block sent again. Nothing where no one asked.
+    virtual void detail(const std::string&) {}
 };
 
 }  // namespace tarvo

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "link/resident_requests.h"
+#include "operations/run_end.h"
+#include "resident/fast_line_blocks.h"
 #include "resident/on_chip_checks.h"
 #include "resident/resident_opening.h"
 
@@ -32,13 +34,23 @@ public:
         // Whatever an earlier run left gathered is no part of this one.
         size_ = 0;
         gathered_.clear();
+        // The fast line serves program blocks only: anything else goes at 9600.
+        if (Exchange result = fast_.leave(session); result != Exchange::Ok) {
+            return EndWithExchangeFailure(session, result);
+        }
         return OpenResident(session, opening.code, opening.refusedText, opening.name,
                             OverlayFor(opening.task));
     }
 
     // The erase overlay erases only for a request that starts at the key.
     Exchange erase(Session& session) override {
+        fast_.erased();
         return RunOverlay(session, kResidentEraseKey, kResidentEraseKey);
+    }
+
+    ProgramReply programBlock(Session& session, std::uint16_t start,
+                              std::span<const std::uint8_t> data) override {
+        return fast_.program(session, start, data);
     }
 
     RangeCheck blankScan(Session& session, std::uint16_t first, std::uint16_t last) override {
@@ -107,6 +119,7 @@ private:
     std::uint16_t first_ = 0;
     std::size_t size_ = 0;
     std::vector<std::uint8_t> gathered_;  // a compare's expected bytes
+    FastLineBlocks fast_;
 };
 
 }  // namespace

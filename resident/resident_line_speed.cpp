@@ -2,19 +2,19 @@
 
 namespace tarvo {
 
-namespace {
-constexpr const char* kSpeaksMonitorBaudOnly =
-    "this version's resident routine speaks 9600 baud only";
-}  // namespace
-
 ResidentLineSpeed ResidentLineSpeedFor(LineSpeedChoice choice) {
     if (choice.automatic) {
-        return {kMonitorBaud, std::string("the fastest there is: ") + kSpeaksMonitorBaudOnly};
+        return {57600,
+                {57600, 38400, 19200},
+                "the fastest whose handshake passes: 57600, 38400, 19200, else 9600"};
     }
     if (choice.baud == kMonitorBaud) {
-        return {kMonitorBaud, "as chosen"};
+        return {kMonitorBaud, {}, "as chosen"};
     }
-    return {std::nullopt, kSpeaksMonitorBaudOnly};
+    if (!IsLineSpeed(choice.baud)) {
+        return {std::nullopt, {}, NotALineSpeedText(choice.baud)};
+    }
+    return {choice.baud, {choice.baud}, "as chosen, else 9600 if its handshake fails"};
 }
 
 }  // namespace tarvo

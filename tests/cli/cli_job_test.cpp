@@ -144,6 +144,7 @@ TEST_F(CliJob, ASessionJobEndsAsTheRunsOfItsCommandsEnd) {
                 args.push_back("--session");
             }
             const std::string readback = folder_.pathOf("readback.s19");
+        std::filesystem::remove(readback);
             std::filesystem::remove(readback);
             for (const std::string& word : job) {
                 args.push_back(word == "@readback" ? readback : word);
@@ -322,6 +323,43 @@ TEST_F(CliJob, TheSecurityCodeFromStandardInputOpensTheChipAndIsNeverShown) {
         EXPECT_EQ(shown.find("8C 13"), std::string::npos);
         EXPECT_EQ(shown.find("<- 8C"), std::string::npos);
     }
+}
+
+// A job on the resident routine at 57,600: the same texts, the same flash read back as at
+// 9600; only -v's line speed lines and step times differ. The trace shows the port's speed
+// change for the program blocks and its way back to 9600 before the verify.
+TEST_F(CliJob, ASessionAtTheFastLinesSpeedEndsAsAtNinetySixHundred) {
+    const auto run = [this](const std::string& speed) {
+        // One name for both runs' read, which the output names; each is read at once.
+        const std::string readback = folder_.pathOf("readback.s19");
+        std::filesystem::remove(readback);
+        const std::string trace = folder_.pathOf("trace" + speed + ".txt");
+        CliResult result = RunCli(
+            Args(kOnJK3, {"-v", "--session", "--line-speed", speed, "--trace", trace, "erase",
+                          "blank", "program", blink_, "verify", blink_, "read", readback}));
+        std::ifstream in(trace);
+        const std::string traced((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        // Lines that say how fast: the kept speed and each step's time.
+        const std::regex howFast("(Line speed: .*|[a-z]+: [0-9.]+ s, .*)\n");
+        return std::tuple{result.exitCode, std::regex_replace(result.out, howFast, ""),
+                          S19Bytes(readback), traced, result.out};
+    };
+    const auto [slowCode, slowOut, slowFlash, slowTrace, slowAll] = run("9600");
+    const auto [fastCode, fastOut, fastFlash, fastTrace, fastAll] = run("57600");
+    ASSERT_EQ(slowCode, 0) << slowAll;
+    ASSERT_EQ(fastCode, 0) << fastAll;
+    EXPECT_EQ(fastOut, slowOut);
+    EXPECT_EQ(fastFlash, slowFlash);
+    ExpectChipContents(fastFlash, S19Bytes(blink_));
+    EXPECT_NE(fastAll.find("Line speed: 57600 baud kept for the program blocks (its handshake "
+                           "passed)"),
+              std::string::npos)
+        << fastAll;
+    EXPECT_EQ(slowTrace.find("baud 57600"), std::string::npos);
+    EXPECT_TRUE(InOrder(fastTrace, {"command program", "baud 57600", "-> 5A", "command verify",
+                                    "baud 9600", "DTR off"}))
+        << fastTrace.substr(0, 2000);
 }
 
 }  // namespace

@@ -24,12 +24,6 @@ TEST(CliUsage, BadArgumentsGiveTheMessageTheHintAndTheUsageCode) {
         {{"--port", "sim", "erase"}, "--device is needed"},
         {{"--port", "sim", "--device", "JK3", "--line-speed", "9600", "erase"},
          "--line-speed needs --session"},
-        // Refused before the target is powered, on the production line as on one port.
-        {{"--port", "sim", "--device", "JK3", "--session", "--line-speed", "57600", "erase"},
-         "--line-speed 57600: this version's resident routine speaks 9600 baud only"},
-        {{"--port", "sim:a", "--port", "sim:b", "--device", "JK3", "--session", "--line-speed",
-          "19200", "erase"},
-         "--line-speed 19200: this version's resident routine speaks 9600 baud only"},
         {{"--port", "com9", "--device", "JK3", "erase"}, "--port: expected"},
         {{"--port", "sim", "--device", "JK3", "--sim-fault", "melt", "erase"},
          "--sim-fault: unknown fault"},

@@ -184,9 +184,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
 }
 
 // The line speed is the resident routine's: auto unless given with --session, an error without
-// it, and a speed this version's routine cannot speak is refused at the parse, before any port
-// is opened, with what to give instead.
-TEST(CommandLine, TheLineSpeedBelongsToTheSessionAndThisVersionKeeps9600) {
+// it, and each of the fast line's speeds taken as chosen.
+TEST(CommandLine, TheLineSpeedBelongsToTheSessionAndTakesEachFastSpeed) {
     const std::string job = " -p sim -d JK3 erase";
     EXPECT_EQ(Parsed("--session" + job).lineSpeed, LineSpeedChoice::Auto());
     EXPECT_EQ(Parsed("--session --line-speed auto" + job).lineSpeed, LineSpeedChoice::Auto());
@@ -211,13 +210,9 @@ TEST(CommandLine, TheLineSpeedBelongsToTheSessionAndThisVersionKeeps9600) {
         EXPECT_FALSE(outcome.options) << options;
         EXPECT_EQ(outcome.error, message) << options;
     }
-    for (const char* faster : {"19200", "38400", "57600"}) {
-        const ParseOutcome outcome =
-            ParseCommandLine(Words(std::string("--session --line-speed ") + faster + job));
-        EXPECT_FALSE(outcome.options) << faster;
-        EXPECT_EQ(outcome.error, std::string("--line-speed ") + faster +
-                                     ": this version's resident routine speaks 9600 baud only; "
-                                     "give --line-speed 9600 or auto, or leave it out");
+    for (unsigned faster : {19200u, 38400u, 57600u}) {
+        EXPECT_EQ(Parsed("--session --line-speed " + std::to_string(faster) + job).lineSpeed,
+                  LineSpeedChoice::Fixed(faster));
     }
 }
 

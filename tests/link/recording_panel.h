@@ -52,6 +52,7 @@ public:
     void unlockAfterRun() override { ++unlocks; }
     void setFileNameBox(const std::string& text) override { fileNameBoxes.push_back(text); }
     void notice(const std::string& text) override { notices.push_back(text); }
+    void detail(const std::string& text) override { details.push_back(text); }
     void errorBox(const std::string& text) override {
         errorBoxes.push_back({text, now()});
         if (onErrorBox) {
@@ -121,6 +122,7 @@ public:
     std::map<Button, CaptionColour> captions;
     std::vector<std::string> fileNameBoxes;
     std::vector<std::string> notices;
+    std::vector<std::string> details;  // the lines tarvo-cli shows under -v
     SecurityBytes shownCode{};
     bool boxesEnabled = false;
     int securityShows = 0;

@@ -1,0 +1,256 @@
+#include "link/fast_line.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <vector>
+
+#include "link/byte_link.h"
+#include "link/monitor_commands.h"
+#include "link/resident_images.h"
+#include "link/routine_loader.h"
+#include "link/routine_request.h"
+#include "routines/fast_line_19200_image.h"
+#include "routines/fast_line_38400_image.h"
+#include "routines/fast_line_57600_image.h"
+#include "routines/fast_line_map.h"
+#include "routines/fast_line_return_image.h"
+
+namespace tarvo {
+
+bool FastBlockReply::programmed() const {
+    return exchange == Exchange::Ok && answer == fast_line_map::kProgramAnswer;
+}
+
+namespace {
+
+namespace fast = fast_line_map;
+
+constexpr std::size_t kImageSize = fast::kImageEnd - fast::kImageOrigin;
+// The part the resident routine's load request takes, up to the upper part, which the
+// server's start-up code receives itself.
+constexpr std::size_t kLowerSize = fast::kUpperPart - fast::kImageOrigin;
+static_assert(FastLine57600Image.size() == kImageSize && FastLine38400Image.size() == kImageSize &&
+              FastLine19200Image.size() == kImageSize);
+static_assert(kLowerSize < 0x80, "one load request");
+
+// The resident part the way back receives: the resident image's bytes from the upper part on.
+constexpr std::size_t kResidentPartOffset = fast::kUpperPart - kResidentImageAddress;
+static_assert(kResidentImageAddress + ResidentRoutineImage.size() == fast::kImageEnd);
+
+// After the server's $06 at 9600 the host's port changes speed; the server polls the pin a
+// few cycles after its PUTBYTE, but a real port's driver may take a while to change: the
+// handshake waits this long.
+constexpr std::chrono::milliseconds kSpeedChangeSettles{1};
+// How long the line must stay quiet before the host waits for the break, the stray bytes of a
+// failed exchange (a fast answer read at 9600) dropped meanwhile: one frame at 9600 is 1.04 ms,
+// and a USB adapter's latency timer holds a byte up to 16 ms; the break comes no earlier than
+// the server's silence, 214 ms after the host's last byte.
+constexpr int kStrayBytesWithinMs = 40;
+// Stray bytes taken at most before the break; more means the line is not what it should be.
+constexpr int kMostStrayBytes = 8;
+
+std::span<const std::uint8_t> ServerFor(unsigned baud) {
+    switch (baud) {
+        case 57600:
+            return FastLine57600Image;
+        case 38400:
+            return FastLine38400Image;
+        case 19200:
+            return FastLine19200Image;
+        default:
+            break;
+    }
+    return {};
+}
+
+// Bytes a running routine takes through GETBYTE, each coming back once as the line's echo.
+Exchange SendToRoutine(TargetLink& link, std::span<const std::uint8_t> bytes) {
+    if (link.routineBursts) {
+        return SendBurstWithEchoes(link, bytes, bytes.size());
+    }
+    for (std::uint8_t value : bytes) {
+        if (Exchange result = SendWithEcho(link, value, Echoes::Routine); result != Exchange::Ok) {
+            return result;
+        }
+    }
+    return Exchange::Ok;
+}
+
+// Steps 1 to 3: the lower part through the resident routine's load request, the run of the
+// start-up code, the upper part it receives itself and its $06.
+Exchange StartServer(TargetLink& link, std::span<const std::uint8_t> image) {
+    const auto command = static_cast<std::uint8_t>(resident_map::kLoadCommand + kLowerSize);
+    if (Exchange result =
+            SendRoutineRequest(link, command, fast::kImageOrigin, 0, image.first(kLowerSize));
+        result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = ExpectByte(link, resident_map::kAck); result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = SendRoutineRequest(link, resident_map::kRunCommand, fast::kUpperPart, 0);
+        result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = SendToRoutine(link, image.subspan(kLowerSize)); result != Exchange::Ok) {
+        return result;
+    }
+    return ExpectByte(link, resident_map::kAck);
+}
+
+// One byte of the handshake and its answer, its complement; empty when it went right, else why
+// not.
+std::string HandshakeStep(TargetLink& link, std::uint8_t sent) {
+    const auto answer = static_cast<std::uint8_t>(~sent);
+    if (Exchange result = SendWithEcho(link, sent, Echoes::Routine); result != Exchange::Ok) {
+        return result == Exchange::NoByte ? "the handshake's byte did not come back"
+                                          : "the handshake's byte came back changed";
+    }
+    std::uint8_t value = 0;
+    if (ReceiveByte(link, value) != Exchange::Ok) {
+        return "no answer to the handshake";
+    }
+    if (value != answer) {
+        return "a wrong answer to the handshake";
+    }
+    return {};
+}
+
+// Step 9 at the host: whatever a failed exchange still brings at the fast speed is read at
+// 9600 and dropped, then the monitor's break must come.
+Exchange AwaitMonitorBreak(TargetLink& link) {
+    std::uint8_t value = 0;
+    for (int stray = 0; stray < kMostStrayBytes; ++stray) {
+        if (!ReadByte(link, value, kStrayBytesWithinMs)) {
+            break;
+        }
+    }
+    if (link.state.UserAborted) {
+        return Exchange::NoByte;
+    }
+    // The server falls silent for SILENCE_MS after the host's last byte, well within the
+    // byte time-out.
+    static_assert(fast::kSilenceMs < kByteTimeoutMs && kFastAnswerWithinMs < fast::kSilenceMs);
+    return ExpectByte(link, 0x00);
+}
+
+// A block to the server, as a burst or a byte per echo.
+FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const std::uint8_t> data,
+                         bool burst) {
+    const auto last = static_cast<std::uint16_t>(start + data.size() - 1);
+    std::vector<std::uint8_t> bytes{
+        static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(start >> 8),
+        static_cast<std::uint8_t>(start),           resident_map::kCpuspdMonitor,
+        static_cast<std::uint8_t>(last >> 8),       static_cast<std::uint8_t>(last)};
+    const std::size_t header = bytes.size();
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    FastBlockReply reply;
+    if (burst) {
+        reply.exchange = SendBurstWithEchoes(link, bytes, header);
+    } else {
+        for (std::size_t i = 0; i < bytes.size() && reply.exchange == Exchange::Ok; ++i) {
+            reply.exchange = SendWithEcho(link, bytes[i], Echoes::Routine,
+                                          i >= header ? GaugeStep::Yes : GaugeStep::No);
+        }
+    }
+    std::uint8_t answer = 0;
+    if (reply.exchange == Exchange::Ok && ReadByte(link, answer, kFastAnswerWithinMs)) {
+        reply.answer = answer;
+    }
+    return reply;
+}
+
+// The probe after the handshake. Every answer has bit 7 set and the handshake's bytes are
+// pings, so a server that reads each byte's bit 7 from the stop bit (a chip clock that far
+// off) still answers them right, but takes a block's first byte for a ping: a block of one
+// $FF, which changes no bit of the flash, shows it. Such a server takes every byte for a ping
+// and programs nothing; the probe goes a byte per echo, so a collision stops it at once.
+std::string Probe(TargetLink& link, std::uint16_t address) {
+    const std::array<std::uint8_t, 1> erased{0xFF};
+    const FastBlockReply reply = SendBlock(link, address, erased, false);
+    if (reply.exchange != Exchange::Ok) {
+        return "the probe block did not come back as sent";
+    }
+    if (!reply.programmed()) {
+        return "a wrong answer to the probe block";
+    }
+    return {};
+}
+
+}  // namespace
+
+FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud, std::uint16_t probeAddress) {
+    const std::span<const std::uint8_t> image = ServerFor(baud);
+    if (image.empty()) {
+        return {Exchange::Ok, false, NotALineSpeedText(baud)};
+    }
+    auto& running = std::get<TargetRunsResident>(link.target);
+    running.loaded = ResidentOverlay::None;  // the server overwrites the overlay space
+    if (Exchange result = StartServer(link, image); result != Exchange::Ok) {
+        return {result, false, {}};
+    }
+    running.lineBaud = baud;
+    std::string why;
+    if (!link.port.setBaudRate(baud)) {
+        why = "the port does not take " + std::to_string(baud) +
+              " baud: " + link.port.baudRateError();
+    } else {
+        link.line.quietUntil = std::max(
+            link.line.quietUntil, link.pump.now() + std::chrono::nanoseconds(kSpeedChangeSettles));
+        why = HandshakeStep(link, fast::kHandshakeFirst);
+        if (why.empty()) {
+            why = HandshakeStep(link, fast::kHandshakeSecond);
+        }
+        if (why.empty()) {
+            why = Probe(link, probeAddress);
+        }
+    }
+    if (why.empty()) {
+        return {Exchange::Ok, true, {}};
+    }
+    if (link.state.UserAborted) {
+        return {Exchange::NoByte, false, why};
+    }
+    return {ReturnFromFastLine(link), false, why};
+}
+
+FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
+                             std::span<const std::uint8_t> data) {
+    return SendBlock(link, start, data, link.routineBursts);
+}
+
+Exchange ReturnFromFastLine(TargetLink& link) {
+    const bool securityPassed = std::get<TargetRunsResident>(link.target).securityPassed;
+    if (!link.port.setBaudRate(kMonitorBaud)) {
+        return Exchange::NoByte;
+    }
+    // From the break on the monitor listens.
+    link.target = TargetInMonitor{};
+    if (Exchange result = AwaitMonitorBreak(link); result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = MonitorWrite(link, fast::kImageOrigin, FastLineReturnImage[0]);
+        result != Exchange::Ok) {
+        return result;
+    }
+    for (std::size_t i = 1; i < FastLineReturnImage.size(); ++i) {
+        if (Exchange result = MonitorIWrite(link, FastLineReturnImage[i]); result != Exchange::Ok) {
+            return result;
+        }
+    }
+    // The way back starts at $008C, where the resident routine's start-up code starts too.
+    static_assert(kResidentEntry == fast::kImageOrigin);
+    if (Exchange result = StartRoutine(link, RamRoutine::Resident); result != Exchange::Ok) {
+        return result;
+    }
+    std::get<TargetRunsResident>(link.target).securityPassed = securityPassed;
+    if (Exchange result =
+            SendToRoutine(link, std::span(ResidentRoutineImage).subspan(kResidentPartOffset));
+        result != Exchange::Ok) {
+        return result;
+    }
+    return ExpectByte(link, resident_map::kAck);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,62 @@
+#pragma once
+// The fast line (routines/fast_line.md): the running resident routine loads and starts the
+// program blocks' server for a faster speed, both sides change speed and a handshake proves
+// the line; a handshake that fails, and every request the server does not serve, take the way
+// back: the server's silence hands the chip to the monitor, whose break comes at 9600, and the
+// monitor puts the resident part back, which serves at 9600 with its overlays to load again.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "link/echo_exchange.h"
+#include "link/target_link.h"
+
+namespace tarvo {
+
+// How a switch went. `exchange` is not Ok only when the conversation at 9600 failed (the load,
+// the run, the way back): the job then ends as any failed exchange does. With Ok the routine
+// serves either at `baud` (switched) or at 9600 again, and `why` says in words for the
+// operator why the speed was not kept.
+struct FastLineSwitch {
+    Exchange exchange = Exchange::Ok;
+    bool switched = false;
+    std::string why;
+};
+
+// For a target that runs the resident routine at 9600: the server for `baud` (19200, 38400
+// or 57600) loaded and started, the port set to `baud`, the handshake, then a probe: a block
+// of one $FF at `probeAddress` (a flash byte; programming $FF changes none of its bits, but
+// it is one high-voltage pass of that row). On a failed handshake or probe (or a port that
+// does not take the speed) the way back follows at once.
+FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud, std::uint16_t probeAddress);
+
+// The most data bytes of one block to the server, all within one flash row.
+inline constexpr std::size_t kMostFastBlockBytes = 16;
+
+// How a block to the server went: `exchange` says whether every byte came back as its echo;
+// `answer` is the server's answer when one came within kFastAnswerWithinMs.
+struct FastBlockReply {
+    Exchange exchange = Exchange::Ok;
+    std::optional<std::uint8_t> answer;
+    bool programmed() const;  // the answer is $F5
+};
+
+// PRGRNGE takes under 1 ms for 16 bytes and the answer's frame well under that; a USB
+// adapter's latency timer may hold it 16 ms more. An answer not in within this long is
+// missing; it is still shorter than the server's silence (SILENCE_MS, 214 ms).
+inline constexpr int kFastAnswerWithinMs = 100;
+
+// One block to the server: its size less one, the first address, the CPUSPD byte, the last
+// address and `data` (1..16 bytes within one row), each coming back once, then the answer, the
+// complement of that CPUSPD byte, $F5, for a programmed block. Each data byte steps the gauge.
+FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
+                             std::span<const std::uint8_t> data);
+
+// For a target whose server runs at a fast speed: the port back at 9600, the monitor's break
+// after the server's silence, the way back and the resident part. Afterwards the resident
+// routine serves at 9600, with no overlay loaded.
+Exchange ReturnFromFastLine(TargetLink& link);
+
+}  // namespace tarvo

@@ -1,0 +1,177 @@
+#include "resident/fast_line_blocks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "link/fast_line.h"
+#include "link/resident_requests.h"
+#include "operations/session.h"
+#include "resident/resident_line_speed.h"
+#include "resident/resident_opening.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::uint16_t kRowSize = kResidentDataSize;
+constexpr int kMostRowMicroseconds = 4000;          // tHV
+constexpr int kPassFixedMicroseconds = 10 + 5 + 5;  // tNVS, tNVH, tPGS
+constexpr int kByteMicroseconds = 40;               // tPROG at its longest
+constexpr const char* kNoRoomForProbe = "no high-voltage time left in the row for the probe";
+
+unsigned LineBaud(const Session& session) {
+    return std::get<TargetRunsResident>(session.target).lineBaud;
+}
+
+std::string Range(std::uint16_t start, std::size_t size) {
+    char text[32];
+    std::snprintf(text, sizeof text, "$%04X..$%04X", start,
+                  static_cast<unsigned>(start + size - 1));
+    return text;
+}
+
+std::string AnswerText(const FastBlockReply& reply) {
+    if (!reply.answer) {
+        return "no answer";
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "answer $%02X", *reply.answer);
+    return text;
+}
+
+}  // namespace
+
+ProgramReply FastLineBlocks::program(Session& session, std::uint16_t start,
+                                     std::span<const std::uint8_t> data) {
+    if (!kept_) {
+        if (Exchange result = switchLine(session, start); result != Exchange::Ok) {
+            return {result, false};
+        }
+    } else if (*kept_ != kMonitorBaud && LineBaud(session) == kMonitorBaud) {
+        // A check or a read between two program operations took the way back.
+        const FastLineSwitch again = spendPass(start, 1)
+                                         ? SwitchToFastLine(session, *kept_, start)
+                                         : FastLineSwitch{Exchange::Ok, false, kNoRoomForProbe};
+        if (again.exchange != Exchange::Ok) {
+            return {again.exchange, false};
+        }
+        if (!again.switched) {
+            session.panel.detail("Line speed: 9600 baud kept from here on: " +
+                                 std::to_string(*kept_) + " baud: " + again.why);
+            kept_ = kMonitorBaud;
+        }
+    }
+    if (LineBaud(session) == kMonitorBaud) {
+        return programAtNinetySixHundred(session, start, data);
+    }
+    // Halves of the row: the server takes 16 bytes a block.
+    while (!data.empty()) {
+        if (LineBaud(session) == kMonitorBaud) {
+            // A missing answer took the way back: the rest goes at 9600.
+            return programAtNinetySixHundred(session, start, data);
+        }
+        const std::size_t toHalf = kMostFastBlockBytes - start % kMostFastBlockBytes;
+        const std::size_t size = std::min(toHalf, data.size());
+        const ProgramReply reply = programPiece(session, start, data.first(size));
+        if (reply.exchange != Exchange::Ok || !reply.programmed) {
+            return reply;
+        }
+        start = static_cast<std::uint16_t>(start + size);
+        data = data.subspan(size);
+    }
+    return {Exchange::Ok, true};
+}
+
+Exchange FastLineBlocks::leave(Session& session) {
+    if (!std::holds_alternative<TargetRunsResident>(session.target) ||
+        LineBaud(session) == kMonitorBaud) {
+        return Exchange::Ok;
+    }
+    return ReturnFromFastLine(session);
+}
+
+Exchange FastLineBlocks::switchLine(Session& session, std::uint16_t start) {
+    const ResidentLineSpeed speed = ResidentLineSpeedFor(session.lineSpeed);
+    std::string why;
+    for (unsigned baud : speed.tries) {
+        // The probe after the handshake is a pass of one byte over the block's row.
+        const FastLineSwitch result = spendPass(start, 1)
+                                          ? SwitchToFastLine(session, baud, start)
+                                          : FastLineSwitch{Exchange::Ok, false, kNoRoomForProbe};
+        if (result.exchange != Exchange::Ok) {
+            return result.exchange;
+        }
+        if (result.switched) {
+            kept_ = baud;
+            session.panel.detail("Line speed: " + std::to_string(baud) +
+                                 " baud kept for the program blocks (" + why +
+                                 (why.empty() ? "" : "; ") + "its handshake passed)");
+            return Exchange::Ok;
+        }
+        why += (why.empty() ? "" : "; ") + std::to_string(baud) + " baud: " + result.why;
+    }
+    kept_ = kMonitorBaud;
+    if (!speed.tries.empty()) {
+        session.panel.detail("Line speed: 9600 baud kept (" + why + ")");
+    }
+    return Exchange::Ok;
+}
+
+ProgramReply FastLineBlocks::programAtNinetySixHundred(Session& session, std::uint16_t start,
+                                                       std::span<const std::uint8_t> data) {
+    // The way back leaves no overlay loaded.
+    if (Exchange result = LoadOverlay(session, ResidentOverlay::Program, LoadedOverlay(session));
+        result != Exchange::Ok) {
+        return {result, false};
+    }
+    return SendProgramBlock(session, start, data);
+}
+
+ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
+                                          std::span<const std::uint8_t> data) {
+    // A block's first send is counted but never held back: at 9600 it goes as it always has.
+    countPass(start, data.size());
+    const FastBlockReply first = SendFastBlock(session, start, data);
+    if (first.exchange != Exchange::Ok || first.programmed()) {
+        return {first.exchange, first.programmed()};
+    }
+    const std::string what = "Program block " + Range(start, data.size()) + " at " +
+                             std::to_string(LineBaud(session)) + " baud: " + AnswerText(first);
+    if (!spendPass(start, data.size())) {
+        session.panel.detail(what +
+                             ", not sent again: its row's high-voltage time would pass "
+                             "4 ms");
+        return {Exchange::Ok, false};
+    }
+    if (!first.answer) {
+        // A byte the server missed leaves it waiting for the rest of the block: only its
+        // silence, which programs nothing, ends that. The block goes again at 9600.
+        session.panel.detail(what + ", sent again at 9600 baud after the way back");
+        if (Exchange result = ReturnFromFastLine(session); result != Exchange::Ok) {
+            return {result, false};
+        }
+        return programAtNinetySixHundred(session, start, data);
+    }
+    session.panel.detail(what + ", sent again");
+    const FastBlockReply second = SendFastBlock(session, start, data);
+    return {second.exchange, second.programmed()};
+}
+
+int& FastLineBlocks::rowSpent(std::uint16_t start) {
+    return rowMicroseconds_[static_cast<std::uint16_t>(start - start % kRowSize)];
+}
+
+void FastLineBlocks::countPass(std::uint16_t start, std::size_t size) {
+    rowSpent(start) += kPassFixedMicroseconds + kByteMicroseconds * static_cast<int>(size);
+}
+
+bool FastLineBlocks::spendPass(std::uint16_t start, std::size_t size) {
+    const int pass = kPassFixedMicroseconds + kByteMicroseconds * static_cast<int>(size);
+    if (rowSpent(start) + pass > kMostRowMicroseconds) {
+        return false;
+    }
+    countPass(start, size);
+    return true;
+}
+
+}  // namespace tarvo

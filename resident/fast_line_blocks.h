@@ -1,0 +1,56 @@
+#pragma once
+// Program blocks over the fast line (link/fast_line.h) in a job on the resident routine. The
+// first block of a job switches the line: the operator's choice says which speeds to try
+// (ResidentLineSpeedFor), and a failed handshake or probe (a block of one $FF at the first
+// block's address, one pass of its row) steps down to the next, then keeps 9600. At the fast
+// speed each block goes in halves of a row, and one whose answer is wrong is sent once more,
+// one whose answer is missing once more at 9600 after the way back, while the row's
+// high-voltage time allows it. Every other request goes to
+// the resident routine at 9600: leave() takes the way back first.
+//
+// The row's budget: between two erases a row may be under high voltage 4 ms at most (tHV);
+// a pass over N bytes takes at most tNVS 10 us + tNVH 5 us + tPGS 5 us + N x tPROG 40 us
+// (the memory characteristics of the HC908 data sheets with this flash; routines/fast_line.md
+// names them), so a row's two halves take 1.32 ms and each may be sent once more.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "link/program_block.h"
+
+namespace tarvo {
+
+struct Session;
+
+class FastLineBlocks {
+public:
+    // One block of the operation (1..32 bytes within one row).
+    ProgramReply program(Session& session, std::uint16_t start, std::span<const std::uint8_t> data);
+    // Back to the resident routine at 9600 when the server runs; Ok when it already serves.
+    Exchange leave(Session& session);
+    // The flash was erased: every row's budget is whole again.
+    void erased() { rowMicroseconds_.clear(); }
+
+private:
+    // The speed the job keeps, decided at its first block; nothing before.
+    std::optional<unsigned> kept_;
+    // The high-voltage time each row has had since the job's latest erase, by row address.
+    std::map<std::uint16_t, int> rowMicroseconds_;
+
+    // The first block of the job, at `start`, decides the speed: each to try in turn.
+    Exchange switchLine(Session& session, std::uint16_t start);
+    ProgramReply programAtNinetySixHundred(Session& session, std::uint16_t start,
+                                           std::span<const std::uint8_t> data);
+    // One half row at the fast speed, sent again once when the budget allows.
+    ProgramReply programPiece(Session& session, std::uint16_t start,
+                              std::span<const std::uint8_t> data);
+    // Counts a pass over `size` bytes of the row of `start`; spendPass only when it keeps the
+    // row within tHV (false: not counted, the pass is not to be made).
+    void countPass(std::uint16_t start, std::size_t size);
+    bool spendPass(std::uint16_t start, std::size_t size);
+    int& rowSpent(std::uint16_t start);
+};
+
+}  // namespace tarvo

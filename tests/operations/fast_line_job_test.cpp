@@ -1,0 +1,214 @@
+// A job on the resident routine whose program blocks go over the fast line, on the simulated
+// chip: erase, blank check, program and verify at each speed end with the same texts and the
+// same flash as at 9600; a chip clock that fails the handshake steps auto down and takes an
+// explicit speed back to 9600; an answer the host does not take is sent again once, and a
+// block whose answer fails twice ends as the program error. The target is left unpowered.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "operations/run_frame.h"
+#include "resident/resident_host.h"
+#include "tests/operations/operation_bench.h"
+#include "tests/operations/run_shown.h"
+#include "tests/operations/s19_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarvo {
+namespace {
+
+using namespace testing;
+
+// Two full rows and a row's second half in the flash, and the reset vector.
+std::vector<std::string> FileLines(std::uint16_t flashStart) {
+    std::vector<std::string> lines{"S0030000FC"};
+    for (unsigned offset : {0x000u, 0x020u, 0x050u}) {
+        const auto at = static_cast<std::uint16_t>(flashStart + offset);
+        lines.push_back(S1Line(at, Pattern(at, offset == 0x050 ? 16 : 32)));
+    }
+    lines.push_back(S1Line(0xFFFE, {static_cast<std::uint8_t>(flashStart >> 8), 0x00}));
+    lines.push_back("S9030000FC");
+    return lines;
+}
+
+struct Job {
+    std::vector<RunShown> shown;  // erase, blank check, program, verify
+    std::vector<std::string> details;
+    std::vector<std::uint8_t> flash;
+    std::vector<sim::TraceEntry> chipBytes;  // every frame the chip sent, in order
+    bool leftUnpowered = false;
+};
+
+using Click = RunResult (*)(Session&);
+const std::vector<Click> kEraseBlankProgramVerify{EraseDeviceClick, BlankDeviceClick,
+                                                  ProgramDeviceClick, VerifyDeviceClick};
+
+Job RunJob(sim::DeviceKind kind, LineSpeedChoice speed,
+           const std::function<void(sim::Faults&)>& faults = {},
+           const std::vector<Click>& clicks = kEraseBlankProgramVerify) {
+    TempFolder folder;
+    OperationBench bench(kind);
+    bench.session.host = MakeResidentHost();
+    bench.session.lineSpeed = speed;
+    bench.openFile(folder.write("job.s19", FileLines(bench.state.Device.FlashStart)));
+    if (faults) {
+        faults(bench.target.faults());
+    }
+    Job job;
+    for (Click click : clicks) {
+        bench.panel.forget();
+        const RunResult result = click(bench.session);
+        job.shown.push_back(Shown(bench.panel, result));
+        job.details.insert(job.details.end(), bench.panel.details.begin(),
+                           bench.panel.details.end());
+    }
+    EndResidentPowerCycle(bench.session);
+    job.leftUnpowered = bench.leftIdleAndUnpowered();
+    const CurrentDevice& device = bench.state.Device;
+    for (unsigned a = device.FlashStart; a <= device.FlashEnd; ++a) {
+        job.flash.push_back(bench.target.chip().flash(static_cast<std::uint16_t>(a)));
+    }
+    for (const sim::TraceEntry& entry : bench.target.trace().entries()) {
+        if (entry.direction == sim::Direction::ChipToHost) {
+            job.chipBytes.push_back(entry);
+        }
+    }
+    return job;
+}
+
+bool HasDetail(const Job& job, const std::string& text) {
+    return std::find(job.details.begin(), job.details.end(), text) != job.details.end();
+}
+
+// The chip-side positions of the server's answers to the program blocks, in a job without
+// faults (the job powers the chip on once).
+std::vector<std::size_t> AnswerPositions(const Job& job) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < job.chipBytes.size(); ++i) {
+        if (job.chipBytes[i].onPin && job.chipBytes[i].byte == 0xF5) {
+            positions.push_back(i);
+        }
+    }
+    return positions;
+}
+
+TEST(FastLineJob, EachSpeedEndsAsNinetySixHundredDoesWithTheSameFlash) {
+    for (sim::DeviceKind kind : {sim::DeviceKind::JK3, sim::DeviceKind::JK1}) {
+        const Job slow = RunJob(kind, LineSpeedChoice::Fixed(kMonitorBaud));
+        ASSERT_EQ(slow.shown.back().result, RunResult::Success);
+        EXPECT_TRUE(slow.details.empty());
+        for (unsigned baud : {19200u, 38400u, 57600u}) {
+            SCOPED_TRACE(std::string(sim::DeviceName(kind)) + " at " + std::to_string(baud));
+            const Job fast = RunJob(kind, LineSpeedChoice::Fixed(baud));
+            EXPECT_EQ(fast.shown, slow.shown);
+            EXPECT_EQ(fast.flash, slow.flash);
+            EXPECT_EQ(fast.details,
+                      std::vector<std::string>{"Line speed: " + std::to_string(baud) +
+                                               " baud kept for the program blocks (its "
+                                               "handshake passed)"});
+            // The probe, then five half rows of the flash (two full rows and one half) and the
+            // reset vector.
+            EXPECT_EQ(AnswerPositions(fast).size(), 7u);
+            EXPECT_TRUE(fast.leftUnpowered);
+        }
+    }
+}
+
+// A chip clock 6 % slow fails the handshake at 57,600 and 38,400 and the probe at 19,200
+// (tests/link/fast_line_test.cpp): auto steps down through all three and keeps 9600, an
+// explicit 57,600 goes back to 9600; both jobs end as at 9600.
+TEST(FastLineJob, AFailedHandshakeStepsDownOrKeepsNinetySixHundredAndStillSucceeds) {
+    const Job slow = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(kMonitorBaud));
+    const auto slowClock = [](sim::Faults& faults) { faults.offsetChipClock(-6); };
+    const std::string wrong = "a wrong answer to the handshake";
+
+    const Job automatic = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Auto(), slowClock);
+    EXPECT_EQ(automatic.shown, slow.shown);
+    EXPECT_EQ(automatic.flash, slow.flash);
+    EXPECT_EQ(automatic.details,
+              std::vector<std::string>{"Line speed: 9600 baud kept (57600 baud: " + wrong +
+                                       "; 38400 baud: " + wrong +
+                                       "; 19200 baud: the probe block did not come back as "
+                                       "sent)"});
+    EXPECT_TRUE(automatic.leftUnpowered);
+
+    const Job chosen = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(57600), slowClock);
+    EXPECT_EQ(chosen.shown, slow.shown);
+    EXPECT_EQ(chosen.flash, slow.flash);
+    EXPECT_TRUE(HasDetail(chosen, "Line speed: 9600 baud kept (57600 baud: " + wrong + ")"));
+    EXPECT_TRUE(AnswerPositions(chosen).empty());
+    EXPECT_TRUE(chosen.leftUnpowered);
+}
+
+// The first block's answer corrupted: sent again at the fast speed. Lost: the way back, and
+// the block again at 9600. Both jobs end as without the fault. Corrupted twice: the program
+// error, and a verify that finds the row unprogrammed.
+TEST(FastLineJob, AnAnswerThatFailsIsSentAgainOnceAndTwiceIsTheProgramError) {
+    const LineSpeedChoice speed = LineSpeedChoice::Fixed(57600);
+    const Job clean = RunJob(sim::DeviceKind::JK3, speed);
+    const std::vector<std::size_t> answers = AnswerPositions(clean);
+    ASSERT_GE(answers.size(), 2u);
+    const std::size_t first = answers[1];  // the first block's, after the probe's
+    const std::string block = "Program block $EC00..$EC0F at 57600 baud: ";
+
+    const Job corrupted = RunJob(sim::DeviceKind::JK3, speed, [first](sim::Faults& faults) {
+        faults.corruptByte(sim::Direction::ChipToHost, first, 0x01);
+    });
+    EXPECT_EQ(corrupted.shown, clean.shown);
+    EXPECT_EQ(corrupted.flash, clean.flash);
+    EXPECT_TRUE(HasDetail(corrupted, block + "answer $F4, sent again"));
+    EXPECT_TRUE(corrupted.leftUnpowered);
+
+    const Job lost = RunJob(sim::DeviceKind::JK3, speed, [first](sim::Faults& faults) {
+        faults.dropByte(sim::Direction::ChipToHost, first);
+    });
+    EXPECT_EQ(lost.shown, clean.shown);
+    EXPECT_EQ(lost.flash, clean.flash);
+    EXPECT_TRUE(HasDetail(lost, block + "no answer, sent again at 9600 baud after the way back"));
+    EXPECT_TRUE(lost.leftUnpowered);
+
+    const Job twice = RunJob(sim::DeviceKind::JK3, speed, [first](sim::Faults& faults) {
+        faults.corruptByte(sim::Direction::ChipToHost, first, 0x01);
+        faults.corruptByte(sim::Direction::ChipToHost, first + 1, 0x01);
+    });
+    ASSERT_EQ(twice.shown.size(), 4u);
+    EXPECT_NE(twice.shown[2].result, RunResult::Success);
+    // The program error names the address after the block, $EC00..$EC1F, as at 9600.
+    EXPECT_EQ(twice.shown[2].errors, std::vector<std::string>{"Program Error Address : $EC20"});
+    EXPECT_TRUE(HasDetail(twice, block + "answer $F4, sent again"));
+    EXPECT_TRUE(twice.leftUnpowered);
+}
+
+// The same file programmed three times without an erase: the first sends always go, as at
+// 9600, but by the third a corrupted answer finds no room for a resend in the row's 4 ms
+// (each program: the probe's pass of 60 us and two halves of 660 us), and the block is the
+// program error.
+TEST(FastLineJob, AResendThatWouldPassTheRowsHighVoltageTimeIsNotMade) {
+    const std::vector<Click> thrice{EraseDeviceClick, ProgramDeviceClick, ProgramDeviceClick,
+                                    ProgramDeviceClick};
+    const LineSpeedChoice speed = LineSpeedChoice::Fixed(57600);
+    const Job slow = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(kMonitorBaud), {}, thrice);
+    const Job clean = RunJob(sim::DeviceKind::JK3, speed, {}, thrice);
+    EXPECT_EQ(clean.shown, slow.shown);
+    EXPECT_EQ(clean.flash, slow.flash);
+    // Each program: the probe, then its six blocks' answers.
+    const std::vector<std::size_t> answers = AnswerPositions(clean);
+    ASSERT_EQ(answers.size(), 21u);
+    const Job third = RunJob(
+        sim::DeviceKind::JK3, speed,
+        [&answers](sim::Faults& faults) {
+            faults.corruptByte(sim::Direction::ChipToHost, answers[15], 0x01);
+        },
+        thrice);
+    EXPECT_EQ(third.shown[2], clean.shown[2]);
+    EXPECT_EQ(third.shown[3].errors, std::vector<std::string>{"Program Error Address : $EC20"});
+    EXPECT_TRUE(HasDetail(third,
+                          "Program block $EC00..$EC0F at 57600 baud: answer $F4, not sent "
+                          "again: its row's high-voltage time would pass 4 ms"));
+    EXPECT_TRUE(third.leftUnpowered);
+}
+
+}  // namespace
+}  // namespace tarvo
