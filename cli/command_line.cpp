@@ -384,8 +384,21 @@ private:
             }
             return error_.empty();
         }
+        // The fast line's blocks carry no check of their own: what the line changed in one is
+        // found by the verify after program, so without that verify the job keeps 9600.
+        if (options_.noVerify && options_.lineSpeed && !options_.lineSpeed->automatic &&
+            options_.lineSpeed->baud != kMonitorBaud) {
+            error_ = "--line-speed " + LineSpeedChoiceText(*options_.lineSpeed) +
+                     " needs the verify after program: the fast line's blocks carry no check of "
+                     "their own; leave out --no-verify, or give --line-speed 9600";
+            return false;
+        }
         if (!options_.lineSpeed) {
-            options_.lineSpeed = LineSpeedChoice::Auto();
+            options_.lineSpeed =
+                options_.noVerify ? LineSpeedChoice::Fixed(kMonitorBaud) : LineSpeedChoice::Auto();
+        }
+        if (options_.noVerify && options_.lineSpeed->automatic) {
+            options_.lineSpeed = LineSpeedChoice::Fixed(kMonitorBaud);
         }
         const ResidentLineSpeed kept = ResidentLineSpeedFor(*options_.lineSpeed);
         if (!kept.baud) {
