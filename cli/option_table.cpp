@@ -71,10 +71,10 @@ constexpr std::array<OptionSpec, 27> kOptions{{
      "(a scan and a CRC-32), so the flash is not sent back; off\n"
      "by default, when each command is a run of its own\n"},
     {OptionId::LineSpeed, "", "--line-speed", "9600|19200|38400|57600|auto",
-     "with --session: the line's speed once the resident routine\n"
-     "runs (auto, the default: the fastest the board holds; -v\n"
-     "says which was kept); the monitor speaks 9600 baud. This\n"
-     "version's resident routine speaks 9600 only\n"},
+     "with --session: the program blocks' speed once the resident\n"
+     "routine runs (auto, the default: the fastest the board\n"
+     "holds; -v says which was kept); every other request, and the\n"
+     "monitor, speak 9600 baud. --no-verify keeps 9600\n"},
     {OptionId::NoVerify, "", "--no-verify", "",
      "program without the verify that follows it (by default\n"
      "each program is verified: a difference ends the job with\n"
