@@ -100,8 +100,8 @@ int CreateTemporaryFile(const std::string& suffix, std::string& path) {
             name += kDigits[random() % 16];
         }
         const std::string candidate = (folder / (name + suffix)).string();
-        const int fd = ::_wopen(Utf8ToWide(candidate).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | kCommon,
-                                _S_IREAD | _S_IWRITE);
+        const int fd = ::_wopen(Utf8ToWide(candidate).c_str(),
+                                _O_WRONLY | _O_CREAT | _O_EXCL | kCommon, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             path = candidate;
             return fd;
