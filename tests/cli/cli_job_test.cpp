@@ -144,7 +144,7 @@ TEST_F(CliJob, ASessionJobEndsAsTheRunsOfItsCommandsEnd) {
                 args.push_back("--session");
             }
             const std::string readback = folder_.pathOf("readback.s19");
-        std::filesystem::remove(readback);
+            std::filesystem::remove(readback);
             std::filesystem::remove(readback);
             for (const std::string& word : job) {
                 args.push_back(word == "@readback" ? readback : word);

@@ -14,14 +14,14 @@
 #include <iterator>
 #include <thread>
 
+#include "cli/board_record.h"
 #include "cli/command_line.h"
 #include "cli/option_table.h"
+#include "cli/serial_number.h"
 #include "image/device_table.h"
 #include "production_line/board_log.h"
-#include "cli/board_record.h"
 #include "production_line/gang_options.h"
 #include "production_line/gang_summary.h"
-#include "cli/serial_number.h"
 #include "production_line/serial_state_file.h"
 #include "tests/support/temp_folder.h"
 
