@@ -18,7 +18,7 @@ bool IsDiagnoseJob(const CliOptions& options) {
 
 int RunDiagnoseJob(const CliOptions& options, Session& session, TextPanel& panel, std::ostream& out,
                    const PortFacts& facts, const std::function<std::string()>& reportTrace) {
-    const std::optional<Diagnosis> diagnosis = CheckConnection(session, facts);
+    const std::optional<Diagnosis> diagnosis = CheckConnection(session, facts, options.session);
     if (!diagnosis) {
         return static_cast<int>(DiagnosisCode::Stopped);  // cannot happen: nothing else runs
     }

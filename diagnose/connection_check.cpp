@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "diagnose/echo_copies.h"
+#include "diagnose/line_speed_check.h"
 #include "diagnose/line_times.h"
 #include "image/hex_text.h"
 #include "link/byte_link.h"
@@ -42,7 +43,8 @@ std::string Format(const char* format, double value) {
 
 class ConnectionCheck {
 public:
-    ConnectionCheck(Session& session, const PortFacts& facts) : session_(session), facts_(facts) {
+    ConnectionCheck(Session& session, const PortFacts& facts, bool lineSpeeds)
+        : session_(session), facts_(facts), lineSpeeds_(lineSpeeds) {
         const SecurityBytes& code = session.state.SecurityCode;
         // The codes of an erased and of a cleared chip are no secret; any other is masked.
         secret_ = code != kBlankSecurityCode && code != kClearSecurityCode;
@@ -50,8 +52,8 @@ public:
 
     Diagnosis run() {
         if (portStep() && powerStep() && firstByteStep() && roundTripStep() && otherBytesStep() &&
-            breakStep() && statusStep()) {
-            readStep();
+            breakStep() && statusStep() && readStep() && lineSpeeds_) {
+            CheckLineSpeed(session_, diagnosis_);
         }
         return diagnosis_;
     }
@@ -327,6 +329,7 @@ private:
 
     Session& session_;
     const PortFacts& facts_;
+    bool lineSpeeds_ = false;
     bool secret_ = false;
     Diagnosis diagnosis_;
     EchoCopies first_;
@@ -335,11 +338,12 @@ private:
 
 }  // namespace
 
-std::optional<Diagnosis> CheckConnection(Session& session, const PortFacts& facts) {
+std::optional<Diagnosis> CheckConnection(Session& session, const PortFacts& facts,
+                                         bool lineSpeeds) {
     if (session.state.Busy) {
         return std::nullopt;
     }
-    Diagnosis diagnosis = ConnectionCheck(session, facts).run();
+    Diagnosis diagnosis = ConnectionCheck(session, facts, lineSpeeds).run();
     // Every check that powered the target ends as a run does.
     if (session.state.Busy) {
         AfterRun(session);

@@ -14,7 +14,10 @@
 namespace tarvo {
 
 // Runs the check on the session's port, chosen (and opened, or not) by the caller, sending
-// the session's SecurityCode. Nothing when a run was already going on (Busy).
-std::optional<Diagnosis> CheckConnection(Session& session, const PortFacts& facts);
+// the session's SecurityCode. With `lineSpeeds` (tarvo-cli's --session) a last step finds the
+// highest speed the resident routine's fast line holds (line_speed_check.h). Nothing when a run
+// was already going on (Busy).
+std::optional<Diagnosis> CheckConnection(Session& session, const PortFacts& facts,
+                                         bool lineSpeeds = false);
 
 }  // namespace tarvo

@@ -51,6 +51,9 @@ const std::vector<DiagnosisCodeMeaning>& DiagnosisCodeTable() {
         {DiagnosisCode::StatusUnread, "the security status could not be read"},
         {DiagnosisCode::CodeRefused, "the chip refused the security code"},
         {DiagnosisCode::ReadFailed, "a READ of flash or of the security area failed"},
+        {DiagnosisCode::LineSpeedFailed,
+         "with --session: the resident routine did not start, or did not come back to 9600 "
+         "baud"},
         {DiagnosisCode::Stopped, "stopped by the operator (Ctrl-C, or Stop Run)"},
     };
     return table;

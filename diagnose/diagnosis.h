@@ -26,6 +26,7 @@ enum class DiagnosisCode : int {
     StatusUnread = 29,        // the READ of the security status failed
     CodeRefused = 30,         // the chip refused the security code
     ReadFailed = 31,          // a READ of flash or of the security area failed
+    LineSpeedFailed = 32,     // --session: the resident routine did not start or come back
     Stopped = 130,            // the operator stopped the check
 };
 

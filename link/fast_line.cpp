@@ -180,7 +180,8 @@ std::string Probe(TargetLink& link, std::uint16_t address) {
 
 }  // namespace
 
-FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud, std::uint16_t probeAddress) {
+FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud,
+                                std::optional<std::uint16_t> probeAddress) {
     const std::span<const std::uint8_t> image = ServerFor(baud);
     if (image.empty()) {
         return {Exchange::Ok, false, NotALineSpeedText(baud)};
@@ -202,8 +203,8 @@ FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud, std::uint16_t p
         if (why.empty()) {
             why = HandshakeStep(link, fast::kHandshakeSecond);
         }
-        if (why.empty()) {
-            why = Probe(link, probeAddress);
+        if (why.empty() && probeAddress) {
+            why = Probe(link, *probeAddress);
         }
     }
     if (why.empty()) {

@@ -28,9 +28,11 @@ struct FastLineSwitch {
 // For a target that runs the resident routine at 9600: the server for `baud` (19200, 38400
 // or 57600) loaded and started, the port set to `baud`, the handshake, then a probe: a block
 // of one $FF at `probeAddress` (a flash byte; programming $FF changes none of its bits, but
-// it is one high-voltage pass of that row). On a failed handshake or probe (or a port that
-// does not take the speed) the way back follows at once.
-FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud, std::uint16_t probeAddress);
+// it is one high-voltage pass of that row). Without `probeAddress` no probe: the connection
+// check makes its own test, which programs nothing. On a failed handshake or probe (or a port
+// that does not take the speed) the way back follows at once.
+FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud,
+                                std::optional<std::uint16_t> probeAddress);
 
 // The most data bytes of one block to the server, all within one flash row.
 inline constexpr std::size_t kMostFastBlockBytes = 16;

@@ -72,6 +72,55 @@ TEST(DiagnoseReport, NeverWritesOverAnExistingFileWithoutForceNorOverTheTrace) {
     EXPECT_TRUE(ReadWhole(kept).starts_with("Tarvo connection report\n"));
 }
 
+// With --session the check ends with the fast line: the highest speed at which the handshake,
+// the pings and a block's first byte (unanswered) came back right. A chip clock 5 % slow passes
+// the handshake at 57,600 but garbles a ping; 6 % slow passes the pings at 19,200 but takes a
+// block's first byte for a ping, as the job's probe finds. Each ends at 9600, unpowered.
+TEST(DiagnoseLineSpeed, NamesTheHighestSpeedWhoseLoopBackTestPassed) {
+    TempFolder folder;
+    struct Case {
+        const char* clock;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases{
+        {"clock=0",
+         {"[passed] Line speed\n",
+          "57600 baud: the handshake and 16 pings came back right, a block's first byte went "
+          "unanswered\n    => the board holds 57600 baud\n"}},
+        {"clock=-5",
+         {"57600 baud: ping $2F answered $F0, not $D0\n",
+          "38400 baud: the handshake and 16 pings came back right, a block's first byte went "
+          "unanswered\n",
+          "=> the board holds 38400 baud\n"}},
+        {"clock=-6",
+         {"57600 baud: a wrong answer to the handshake\n",
+          "19200 baud: a block's first byte was answered as a ping ($FF)\n",
+          "[passed] Line speed\n", "=> the board holds 9600 baud only"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        const std::string report = folder.pathOf(std::string(c.clock) + ".txt");
+        const CliResult run = RunCli({"--port", "sim", "--device", "JK3", "--session",
+                                      "--sim-fault", c.clock, "diagnose", "--report", report});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        for (const std::string& part : c.shown) {
+            EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+        }
+        // The port is back at 9600 and the target unpowered after the last speed change.
+        const std::string text = ReadWhole(report);
+        const std::size_t lastSpeed = text.rfind(" baud ");
+        ASSERT_NE(lastSpeed, std::string::npos) << text;
+        const std::string after = text.substr(lastSpeed);
+        EXPECT_TRUE(after.starts_with(" baud 9600\n")) << after.substr(0, 40);
+        EXPECT_NE(after.find("  DTR off\n"), std::string::npos);
+        EXPECT_EQ(after.find("  DTR on\n"), std::string::npos);
+    }
+    // Without --session the check has no such step.
+    const CliResult plain = RunCli({"--port", "sim", "--device", "JK3", "diagnose"});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out.find("Line speed"), std::string::npos) << plain.out;
+}
+
 // tarvo-sim on a pseudo-terminal: the server plays the line's echo, the adapter's latency and
 // the faults, and tarvo-cli reaches it through the real port code.
 CliResult DiagnoseOverTarvoSim(const std::vector<std::string>& simOptions) {
