@@ -45,12 +45,14 @@ enum class BenchOption {
     JobRuns,
     JobLatency,
     JobMode,
+    JobLineSpeed,
+    FastJobsOnly,
     Cli,
     NoAdapters,
     Help,
 };
 
-constexpr std::array<tarvo::OptionEntry<BenchOption>, 14> kOptions{{
+constexpr std::array<tarvo::OptionEntry<BenchOption>, 16> kOptions{{
     {BenchOption::Sim, "", "--sim", "PATH",
      "the tarvo-sim to run (default: the one built with this program)\n"},
     {BenchOption::Cli, "", "--cli", "PATH",
@@ -84,6 +86,12 @@ constexpr std::array<tarvo::OptionEntry<BenchOption>, 14> kOptions{{
      "bytes (a byte per echo) or bursts (--pipeline) for the whole\n"
      "jobs (default both)\n",
      true},
+    {BenchOption::JobLineSpeed, "", "--job-line-speed", "BAUD",
+     "a fast line's speed of the whole jobs with --session (default\n"
+     "19200, 38400 and 57600)\n",
+     true},
+    {BenchOption::FastJobsOnly, "", "--fast-jobs-only", "",
+     "of the whole jobs, only those on the fast line\n"},
     // Not listed: it only empties --adapter's default.
     {BenchOption::NoAdapters, "", "--no-adapters", "", ""},
     {BenchOption::Help, "-h", "--help", "", ""},
@@ -118,6 +126,8 @@ struct Options {
     int jobRuns = 3;
     std::vector<int> jobLatencies;
     std::vector<bool> jobPipelines;
+    std::vector<unsigned> jobLineSpeeds;
+    bool fastJobsOnly = false;
     std::vector<BenchOperation> adapterOperations;
 };
 
@@ -183,6 +193,15 @@ Options ParseOptions(const QStringList& arguments) {
                 }
                 options.jobPipelines.push_back(value == "bursts");
                 break;
+            case BenchOption::JobLineSpeed:
+                if (value != "19200" && value != "38400" && value != "57600") {
+                    UsageError("--job-line-speed is 19200, 38400 or 57600");
+                }
+                options.jobLineSpeeds.push_back(static_cast<unsigned>(std::atoi(value.c_str())));
+                break;
+            case BenchOption::FastJobsOnly:
+                options.fastJobsOnly = true;
+                break;
             case BenchOption::Sim:
                 options.simProgram = value;
                 break;
@@ -221,6 +240,9 @@ Options ParseOptions(const QStringList& arguments) {
     }
     if (options.jobPipelines.empty()) {
         options.jobPipelines = {false, true};
+    }
+    if (options.jobLineSpeeds.empty()) {
+        options.jobLineSpeeds = {19200, 38400, 57600};
     }
     if (options.devices.empty()) {
         options.devices = {sim::DeviceKind::JK3, sim::DeviceKind::JK1};
@@ -542,9 +564,9 @@ bool PrintPipelineTable(const Options& options, const std::string& workFolder) {
 }
 
 bool PrintJobTable(const Options& options, const std::string& workFolder) {
-    return tarvo::bench::PrintWholeJobTable({options.cliProgram, options.simProgram, workFolder,
-                                             options.devices, options.jobLatencies,
-                                             options.jobPipelines, options.jobRuns});
+    return tarvo::bench::PrintWholeJobTable(
+        {options.cliProgram, options.simProgram, workFolder, options.devices, options.jobLatencies,
+         options.jobPipelines, options.jobRuns, options.jobLineSpeeds, options.fastJobsOnly});
 }
 
 }  // namespace

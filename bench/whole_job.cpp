@@ -22,6 +22,13 @@ using std::chrono::steady_clock;
 
 constexpr std::size_t kOutputTail = 600;
 
+std::string WholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string OutputTail(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -74,9 +81,14 @@ std::vector<std::string> WholeJobArguments(const WholeJobSetup& setup, const std
     if (setup.pipeline) {
         words.push_back("--pipeline");
     }
-    // The job's own verify is the one measured: the program's verify is left out, so the
-    // figures stay those of the commands as given.
-    words.insert(words.end(), {"--no-verify", "erase", "blank", "program", file});
+    if (setup.lineSpeed != 0) {
+        words.insert(words.end(), {"--line-speed", std::to_string(setup.lineSpeed)});
+    } else {
+        // The job's own verify is the one measured: the program's verify is left out, so the
+        // figures stay those of the commands as given.
+        words.push_back("--no-verify");
+    }
+    words.insert(words.end(), {"erase", "blank", "program", file});
     if (setup.finalVerify) {
         words.insert(words.end(), {"verify", file});
     }
@@ -91,6 +103,10 @@ WholeJobResult RunWholeJob(const WholeJobSetup& setup) {
     if (setup.adapterLatencyMs > 0) {
         simArguments.insert(simArguments.end(),
                             {"--latency", std::to_string(setup.adapterLatencyMs)});
+    }
+    const std::string simTracePath = setup.workFolder + "/tarvo-sim-trace.txt";
+    if (setup.lineSpeed != 0) {
+        simArguments.insert(simArguments.end(), {"--trace", simTracePath});
     }
     SimProcess sim;
     std::string terminal;
@@ -120,10 +136,23 @@ WholeJobResult RunWholeJob(const WholeJobSetup& setup) {
         return result;
     }
     if (!tracePath.empty()) {
-        std::ifstream in(tracePath);
-        std::ostringstream text;
-        text << in.rdbuf();
-        result.verifySeconds = VerifySecondsInTrace(text.str());
+        const std::string hostTrace = WholeFile(tracePath);
+        result.verifySeconds = VerifySecondsInTrace(hostTrace);
+        if (setup.lineSpeed != 0) {
+            const auto fastBaud = FastLineBaudInTrace(hostTrace);
+            if (!fastBaud || *fastBaud != setup.lineSpeed) {
+                result.error = "tarvo-cli did not keep " + std::to_string(setup.lineSpeed) +
+                               " baud for the program blocks: " + OutputTail(tracePath);
+                return result;
+            }
+            std::string error;
+            const auto frames = FramesOfLastPowerOn(WholeFile(simTracePath), error, *fastBaud);
+            if (!frames) {
+                result.error = "tarvo-sim's trace: " + error;
+                return result;
+            }
+            result.limit = ComputeWireLimit(*frames);
+        }
     }
     result.ok = true;
     return result;

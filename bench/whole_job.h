@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wire_limit.h"
 #include "sim/types.h"
 
 namespace tarvo::bench {
@@ -22,6 +23,10 @@ struct WholeJobSetup {
     bool pipeline = false;     // tarvo-cli --pipeline: a routine's requests in bursts
     int adapterLatencyMs = 0;  // tarvo-sim --latency
     bool finalVerify = true;   // without it the job ends after program
+    // tarvo-cli --line-speed (with session): the program blocks on the fast line. The program
+    // then verifies its blocks itself (tarvo-cli refuses a fast speed with --no-verify), and
+    // the run's limit is computed from tarvo-sim's trace. 0: not given.
+    unsigned lineSpeed = 0;
 };
 
 struct WholeJobResult {
@@ -31,6 +36,9 @@ struct WholeJobResult {
     // The final verify's own time, from tarvo-cli's trace: from the entry where the command
     // begins to the last byte of the line.
     std::optional<double> verifySeconds;
+    // Of a run on the fast line: what the fastest host would take for the same conversation,
+    // every frame at the speed it went at (tarvo-sim's trace, the speed from tarvo-cli's).
+    std::optional<WireLimit> limit;
 
     double wallSeconds() const { return std::chrono::duration<double>(wall).count(); }
 };

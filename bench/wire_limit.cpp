@@ -5,9 +5,16 @@
 #include <sstream>
 #include <string_view>
 
+#include "sim/pin_line.h"
+
 namespace tarvo::bench {
 
-std::vector<WireFrame> FramesOfLastPowerOn(const sim::Trace& trace) {
+sim::Time FrameLength(const WireFrame& frame) {
+    return frame.baud == kMonitorLineBaud ? sim::kByteTime
+                                          : sim::bitsAfter(sim::Time{0}, 10, frame.baud);
+}
+
+std::vector<WireFrame> FramesOfLastPowerOn(const sim::Trace& trace, unsigned pinBaud) {
     sim::Time poweredAt{0};
     for (const sim::PowerEvent& event : trace.powerEvents()) {
         if (event.on) {
@@ -17,15 +24,15 @@ std::vector<WireFrame> FramesOfLastPowerOn(const sim::Trace& trace) {
     std::vector<WireFrame> frames;
     for (const sim::TraceEntry& entry : trace.entries()) {
         if (entry.time >= poweredAt) {
-            frames.push_back(
-                {entry.time, entry.direction == sim::Direction::HostToChip, entry.chipReady});
+            frames.push_back({entry.time, entry.direction == sim::Direction::HostToChip,
+                              entry.chipReady, entry.onPin ? pinBaud : kMonitorLineBaud});
         }
     }
     return frames;
 }
 
 std::optional<std::vector<WireFrame>> FramesOfLastPowerOn(const std::string& traceText,
-                                                          std::string& error) {
+                                                          std::string& error, unsigned pinBaud) {
     std::vector<WireFrame> frames;
     std::istringstream lines(traceText);
     std::string line;
@@ -63,6 +70,9 @@ std::optional<std::vector<WireFrame>> FramesOfLastPowerOn(const std::string& tra
                 }
                 frame.chipReady = std::chrono::microseconds(readyMicros);
             }
+            if (rest.ends_with(" pin")) {
+                frame.baud = pinBaud;
+            }
             frames.push_back(frame);
         } else {
             error =
@@ -78,11 +88,11 @@ WireLimit ComputeWireLimit(const std::vector<WireFrame>& frames) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const WireFrame& frame = frames[i];
         (frame.fromHost ? limit.hostFrames : limit.chipFrames) += 1;
-        limit.wire += sim::kByteTime;
+        limit.wire += FrameLength(frame);
         if (i == 0) {
             continue;
         }
-        const sim::Time previousEnd = frames[i - 1].start + sim::kByteTime;
+        const sim::Time previousEnd = frames[i - 1].start + FrameLength(frames[i - 1]);
         const sim::Time idle = std::max(sim::Time{0}, frame.start - previousEnd);
         if (!frame.fromHost) {
             limit.chipWork += idle;
@@ -95,7 +105,7 @@ WireLimit ComputeWireLimit(const std::vector<WireFrame>& frames) {
         limit.hostGaps += idle - needed;
     }
     if (!frames.empty()) {
-        limit.span = frames.back().start + sim::kByteTime - frames.front().start;
+        limit.span = frames.back().start + FrameLength(frames.back()) - frames.front().start;
     }
     return limit;
 }

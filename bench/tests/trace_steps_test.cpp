@@ -26,5 +26,23 @@ TEST(TraceStepsTest, VerifyRunsFromItsCommandEntryToTheLastByteAfterIt) {
     EXPECT_FALSE(VerifySecondsInTrace("    1.000  -> 20\n    2.000  command verify\n"));
 }
 
+TEST(TraceStepsTest, TheFastLinesSpeedIsTheOneTheBaudEntriesChangedTo) {
+    struct Case {
+        const char* trace;
+        std::optional<unsigned> baud;
+    };
+    const Case cases[] = {
+        {"    1.000  -> 20\n", 9600u},
+        {"    1.000  baud 57600\n    2.000  -> 20\n    3.000  baud 9600\n", 57600u},
+        // A refused change left the line where it was.
+        {"    1.000  baud 57600 refused: no\n    2.000  baud 38400\n", 38400u},
+        // auto stepped down: the pin's frames went at two speeds.
+        {"    1.000  baud 57600\n    2.000  baud 9600\n    3.000  baud 38400\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FastLineBaudInTrace(c.trace), c.baud) << c.trace;
+    }
+}
+
 }  // namespace
 }  // namespace tarvo::bench

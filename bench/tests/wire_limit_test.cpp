@@ -10,6 +10,7 @@
 
 #include "bench/pattern_file.h"
 #include "bench/virtual_world.h"
+#include "sim/pin_line.h"
 
 namespace tarvo::bench {
 namespace {
@@ -81,6 +82,36 @@ TEST(WireLimitTest, ChipWorkAndTheChipsIdleTimeCountAndHostGapsDoNot) {
     ASSERT_EQ(parsed->size(), 2u);
     EXPECT_EQ((*parsed)[0].chipReady, 7us);
     EXPECT_FALSE((*parsed)[1].chipReady);
+}
+
+// On the fast line a frame on the pin takes ten bits of the fast speed: a limit that counted
+// it at 9600 would be six times too long on the wire and would swallow the chip's work after it.
+TEST(WireLimitTest, FramesOnThePinCountAtTheFastLinesSpeed) {
+    const sim::Time fast = sim::bitsAfter(0ns, 10, 57600);
+    sim::Trace trace;
+    trace.recordPower(0us, true);
+    trace.record(Frame(0us, sim::Direction::HostToChip, 0x4A));
+    trace.record(Frame(kByteTime, sim::Direction::ChipToHost, 0x4A));
+    sim::TraceEntry host = Frame(3000us, sim::Direction::HostToChip, 0x55);
+    host.onPin = true;
+    trace.record(host);
+    // Whole microseconds, as the trace's text has them.
+    sim::TraceEntry chip = Frame(3300us, sim::Direction::ChipToHost, 0x55);
+    chip.onPin = true;
+    trace.record(chip);
+
+    std::string error;
+    const auto fromText = FramesOfLastPowerOn(sim::FormatTrace(trace), error, 57600);
+    ASSERT_TRUE(fromText) << error;
+    const auto fromTrace = FramesOfLastPowerOn(trace, 57600);
+    for (const auto* frames : {&*fromText, &fromTrace}) {
+        const WireLimit limit = ComputeWireLimit(*frames);
+        EXPECT_EQ(limit.wire, 2 * kByteTime + 2 * fast);
+        EXPECT_EQ(limit.chipWork, 300us - fast);
+        EXPECT_EQ(limit.span, 3300us + fast);
+    }
+    // Without the host's speed the pin's frames stay at 9600, as on a trace without any.
+    EXPECT_EQ(ComputeWireLimit(FramesOfLastPowerOn(trace)).wire, 4 * kByteTime);
 }
 
 class VirtualRunTest : public ::testing::TestWithParam<BenchOperation> {
