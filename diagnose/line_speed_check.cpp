@@ -33,16 +33,16 @@ std::string LoopBack(TargetLink& link) {
     for (int i = 0; i < kPings; ++i) {
         const std::uint8_t ping = PingValue(i);
         const std::string which = "ping $" + HexByteToStr2(ping);
-        if (Exchange result = SendWithEcho(link, ping, Echoes::Routine); result != Exchange::Ok) {
+        const FastPingReply reply = SendFastPing(link, ping);
+        if (reply.echo != Exchange::Ok) {
             return which +
-                   (result == Exchange::NoByte ? " did not come back" : " came back changed");
+                   (reply.echo == Exchange::NoByte ? " did not come back" : " came back changed");
         }
-        std::uint8_t answer = 0;
-        if (ReceiveByte(link, answer) != Exchange::Ok) {
+        if (!reply.answer) {
             return which + ": no answer";
         }
-        if (answer != static_cast<std::uint8_t>(~ping)) {
-            return which + " answered $" + HexByteToStr2(answer) + ", not $" +
+        if (!reply.right()) {
+            return which + " answered $" + HexByteToStr2(*reply.answer) + ", not $" +
                    HexByteToStr2(static_cast<std::uint8_t>(~ping));
         }
     }

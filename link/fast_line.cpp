@@ -102,16 +102,15 @@ Exchange StartServer(TargetLink& link, std::span<const std::uint8_t> image) {
 // One byte of the handshake and its answer, its complement; empty when it went right, else why
 // not.
 std::string HandshakeStep(TargetLink& link, std::uint8_t sent) {
-    const auto answer = static_cast<std::uint8_t>(~sent);
-    if (Exchange result = SendWithEcho(link, sent, Echoes::Routine); result != Exchange::Ok) {
-        return result == Exchange::NoByte ? "the handshake's byte did not come back"
-                                          : "the handshake's byte came back changed";
+    const FastPingReply reply = SendFastPing(link, sent);
+    if (reply.echo != Exchange::Ok) {
+        return reply.echo == Exchange::NoByte ? "the handshake's byte did not come back"
+                                              : "the handshake's byte came back changed";
     }
-    std::uint8_t value = 0;
-    if (ReceiveByte(link, value) != Exchange::Ok) {
+    if (!reply.answer) {
         return "no answer to the handshake";
     }
-    if (value != answer) {
+    if (!reply.right()) {
         return "a wrong answer to the handshake";
     }
     return {};
@@ -219,6 +218,19 @@ FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud,
 FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
                              std::span<const std::uint8_t> data) {
     return SendBlock(link, start, data, link.routineBursts);
+}
+
+FastPingReply SendFastPing(TargetLink& link, std::uint8_t sent) {
+    FastPingReply reply;
+    reply.sent = sent;
+    reply.echo = SendWithEcho(link, sent, Echoes::Routine);
+    if (reply.echo != Exchange::Ok) {
+        return reply;
+    }
+    if (std::uint8_t value = 0; ReceiveByte(link, value) == Exchange::Ok) {
+        reply.answer = value;
+    }
+    return reply;
 }
 
 Exchange ReturnFromFastLine(TargetLink& link) {

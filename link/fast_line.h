@@ -56,6 +56,16 @@ inline constexpr int kFastAnswerWithinMs = 100;
 FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
                              std::span<const std::uint8_t> data);
 
+// One ping to the server (the handshake's bytes are pings too): `sent`, its echo, then the
+// server's answer, right when it is the complement of `sent`.
+struct FastPingReply {
+    Exchange echo = Exchange::Ok;        // how `sent` came back on the line
+    std::optional<std::uint8_t> answer;  // the server's answer, when the echo was right
+    std::uint8_t sent = 0;
+    bool right() const { return answer && *answer == static_cast<std::uint8_t>(~sent); }
+};
+FastPingReply SendFastPing(TargetLink& link, std::uint8_t sent);
+
 // For a target whose server runs at a fast speed: the port back at 9600, the monitor's break
 // after the server's silence, the way back and the resident part. Afterwards the resident
 // routine serves at 9600, with no overlay loaded.
