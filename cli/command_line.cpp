@@ -394,8 +394,7 @@ private:
             return false;
         }
         if (!options_.lineSpeed) {
-            options_.lineSpeed =
-                options_.noVerify ? LineSpeedChoice::Fixed(kMonitorBaud) : LineSpeedChoice::Auto();
+            options_.lineSpeed = LineSpeedChoice::Auto();
         }
         if (options_.noVerify && options_.lineSpeed->automatic) {
             options_.lineSpeed = LineSpeedChoice::Fixed(kMonitorBaud);
