@@ -225,9 +225,9 @@ TEST(LineSpeedCheck, TarvoCliPassesItsLineSpeedOn) {
 }
 
 // The operator's stop at each wait of the step, from the download on: a click while the host
-// waits for a frame on the wire (an echo, an answer, the break), and one inside each quiet span
-// (an answer's time-out, the quiet before the break, the monitor's idle time). Answered Yes the
-// check ends stopped in the Line speed step with the target unpowered; No, it ends as the clean
+// waits for a frame on the wire (an echo, an answer, the break), and every 20 ms of each quiet
+// span (an answer's time-out, the quiet before the break, the monitor's idle time). Answered Yes
+// the check ends stopped in the Line speed step with the target unpowered; No, it ends as the clean
 // one did. TARVO_FULL_SWEEP=1 tries every frame; otherwise every frame from the monitor's RUN
 // on and each eighth of the download's, whose waits are those of every job's download.
 TEST(LineSpeedCheck, AStopAtEachWaitEndsUnpoweredWithTheStopsReport) {
@@ -244,8 +244,12 @@ TEST(LineSpeedCheck, AStopAtEachWaitEndsUnpoweredWithTheStopsReport) {
         if (full || i >= moments.run || i % 8 == 0) {
             clicks.push_back(entries[i].time + 50us);  // on the wire: 173 us at 57600
         }
+        // A quiet span may hold several waits: an answer's 100 ms, the 40 ms quiet of the
+        // stray bytes, then the break, in the server's 214 ms of silence.
         if (i + 1 < entries.size() && entries[i + 1].time - entries[i].time > 3ms) {
-            clicks.push_back(entries[i].time + (entries[i + 1].time - entries[i].time) / 2);
+            for (sim::Time at = entries[i].time + 2ms; at < entries[i + 1].time; at += 20ms) {
+                clicks.push_back(at);
+            }
         }
     }
     int stopped = 0;
