@@ -74,7 +74,9 @@ constexpr std::array<OptionSpec, 27> kOptions{{
      "with --session: the program blocks' speed once the resident\n"
      "routine runs (auto, the default: the fastest the board\n"
      "holds; -v says which was kept); every other request, and the\n"
-     "monitor, speak 9600 baud. --no-verify keeps 9600\n"},
+     "monitor, speak 9600 baud. --no-verify keeps 9600. With\n"
+     "diagnose: the highest speed its Line speed step tries (auto:\n"
+     "57600 down; 9600: none)\n"},
     {OptionId::NoVerify, "", "--no-verify", "",
      "program without the verify that follows it (by default\n"
      "each program is verified: a difference ends the job with\n"

@@ -1,6 +1,7 @@
 #include "diagnose/line_speed_check.h"
 
 #include <array>
+#include <vector>
 
 #include "image/hex_text.h"
 #include "link/byte_link.h"
@@ -17,6 +18,18 @@ namespace fast = fast_line_map;
 
 constexpr std::array<unsigned, 3> kFastSpeeds{57600, 38400, 19200};
 constexpr int kPings = 16;
+
+// The fast speeds the step tries, fastest first: with --line-speed the highest is the one
+// chosen (auto: every one); 9600 leaves none.
+std::vector<unsigned> SpeedsToTry(LineSpeedChoice choice) {
+    std::vector<unsigned> speeds;
+    for (unsigned baud : kFastSpeeds) {
+        if (choice.automatic || baud <= choice.baud) {
+            speeds.push_back(baud);
+        }
+    }
+    return speeds;
+}
 
 // The i-th of the pings, spread evenly over $10..$6F.
 std::uint8_t PingValue(int i) {
@@ -73,7 +86,14 @@ public:
         }
         // The check's status step has seen this power-on's check pass.
         std::get<TargetRunsResident>(session_.target).securityPassed = true;
-        for (unsigned baud : kFastSpeeds) {
+        const std::vector<unsigned> speeds = SpeedsToTry(session_.lineSpeed);
+        if (speeds.empty()) {
+            step_.text =
+                "the resident routine runs; 57600, 38400 and 19200 baud not tried: the line speed "
+                "is 9600 (--line-speed 9600, or --no-verify)";
+            return true;
+        }
+        for (unsigned baud : speeds) {
             const std::string speed = std::to_string(baud) + " baud: ";
             const FastLineSwitch change = SwitchToFastLine(session_, baud, std::nullopt);
             if (change.exchange != Exchange::Ok) {

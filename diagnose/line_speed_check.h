@@ -3,7 +3,8 @@
 // the routine started through the monitor, then at 57600, 38400 and 19200 baud in turn the
 // fast line's server (link/fast_line.h) with its handshake and a short loop-back test, and the
 // way back to 9600 after each. The step names the highest speed at which every byte came back
-// right: the speed a job's `--line-speed auto` would keep.
+// right: the speed a job's `--line-speed auto` would keep. The session's line speed is the
+// highest it tries (auto: 57600); at 9600 it only starts the routine.
 
 #include "diagnose/diagnosis.h"
 #include "operations/session.h"

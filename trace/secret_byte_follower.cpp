@@ -3,10 +3,12 @@
 #include <tuple>
 
 #include "image/clear_buffer.h"
+#include "link/line_speed.h"
 #include "link/monitor_commands.h"
 #include "link/resident_images.h"
 #include "link/routine_images.h"
 #include "link/security_exchange.h"
+#include "routines/fast_line_map.h"
 
 namespace tarvo {
 
@@ -24,6 +26,11 @@ constexpr std::uint8_t kResidentAcknowledge = resident_map::kAck;
 constexpr int kBlankCheckReply = 3;  // the address (high, low) and their sum
 constexpr int kCrcReply = 4;         // the CRC-32, high byte first
 constexpr int kRequestLength = resident_map::kRequestSize;
+// The fast line's numbers (routines/fast_line.md).
+namespace fast = fast_line_map;
+constexpr int kFastUpperPart = fast::kImageEnd - fast::kUpperPart;  // the bytes after the run
+constexpr int kFastHeaderLength = 1 + fast::kHeaderSize;  // the size less one, then HEADER
+constexpr int kPageLength = 256;
 
 // Whether first..first + count - 1 (wrapping within 16 bits) touches the code's addresses.
 bool CoversSecret(std::uint16_t first, int count) {
@@ -65,25 +72,65 @@ void SecretByteFollower::expect(int count, bool secret, int value) {
     awaited_.insert(awaited_.end(), static_cast<std::size_t>(count), Awaited{secret, value});
 }
 
+bool SecretByteFollower::atFastSpeed() const {
+    return phase_ == Phase::FastLine || phase_ == Phase::WayBack;
+}
+
 bool SecretByteFollower::received(std::uint8_t value) {
     if (disturbed_) {
         return true;
     }
     if (awaited_.empty()) {
+        // At the fast speed, or in what a failed exchange there still sends, the way back
+        // tells again which byte is which.
+        if (atFastSpeed()) {
+            unsure_ = true;
+            return true;
+        }
         disturbed_ = guarded_;
         return disturbed_;
     }
     const Awaited awaited = awaited_.front();
     awaited_.pop_front();
     if (awaited.value >= 0 && awaited.value != value && guarded_) {
-        disturbed_ = true;
+        if (atFastSpeed()) {
+            unsure_ = true;
+        } else {
+            disturbed_ = true;
+        }
         return true;
     }
     if (phase_ == Phase::Monitor && awaited_.empty() && codeBytesSent_ == kSecurityCodeLength &&
         awaited.value == kBreakByte) {
         guarded_ = false;  // the code's echoes and the break came back as sent
     }
-    return awaited.secret;
+    const bool masked = awaited.secret || unsure_;
+    if (awaited.residentBack) {
+        unsure_ = false;  // every byte of the way back came as awaited
+    }
+    return masked;
+}
+
+void SecretByteFollower::lineSpeed(unsigned baud) {
+    if (phase_ == Phase::FastStartUp || phase_ == Phase::FastLine) {
+        if (baud != kMonitorBaud) {
+            return;  // the fast image's speed: the host follows it
+        }
+        // The way back: the image falls silent, then the monitor's break comes at 9600. An
+        // answer still awaited may come late, read at 9600 as anything. A request cut off is
+        // none: the image's silence ends it unanswered.
+        unsure_ = unsure_ || !awaited_.empty();
+        awaited_.clear();
+        headerBytes_ = 0;
+        blockBytesLeft_ = 0;
+        phase_ = Phase::WayBack;
+        if (!unsure_) {
+            expect(1, false, kBreakByte);
+        }
+        return;
+    }
+    // Anywhere else the chip keeps 9600: its bytes read at another speed may be anything.
+    disturbed_ = disturbed_ || (guarded_ && baud != kMonitorBaud);
 }
 
 bool SecretByteFollower::sent(std::uint8_t value) {
@@ -104,6 +151,13 @@ bool SecretByteFollower::sent(std::uint8_t value) {
             return sentToRoutine(value);
         case Phase::ResidentRoutine:
             return sentToResidentRoutine(value);
+        case Phase::FastStartUp:
+        case Phase::ResidentPart:
+            return sentToResidentPart(value);
+        case Phase::FastLine:
+            return sentToFastImage(value);
+        case Phase::WayBack:
+            return sentWayBack(value);
     }
     return false;
 }
@@ -142,6 +196,12 @@ void SecretByteFollower::sentInMonitor(std::uint8_t value) {
             // The whole job follows in this power cycle: a byte lost or added anywhere moves
             // every later answer, so one that does not fit is a disturbance from here on.
             phase_ = Phase::ResidentRoutine;
+            guarded_ = true;
+        } else if (ram_.holdsFastLineReturn()) {
+            // The way back from the fast line: it takes the resident part, then answers $06.
+            phase_ = Phase::ResidentPart;
+            ramAddress_ = fast::kUpperPart;
+            upperBytesLeft_ = kFastUpperPart;
             guarded_ = true;
         } else {
             phase_ = Phase::Routine;
@@ -218,6 +278,16 @@ void SecretByteFollower::residentRequest(std::uint8_t command, std::uint16_t fir
                      first + loadBytesLeft_ > kResidentPartAddress;
         return;
     }
+    if (command == kRangeRequest && ram_.overlayToRun() == OverlayInRam::Unknown &&
+        ram_.fastImageToStart() != FastImageInRam::None) {
+        // A fast image's start-up code takes the rest of the image to the run's first address
+        // up to $00EF: only the upper part's place leaves the image whole.
+        phase_ = Phase::FastStartUp;
+        ramAddress_ = first;
+        upperBytesLeft_ = kFastUpperPart;
+        disturbed_ = disturbed_ || first != fast::kUpperPart;
+        return;
+    }
     if (command != kRangeRequest) {
         // A block goes into the row of data below the program overlay; a longer one would
         // overwrite the overlay while it runs.
@@ -253,6 +323,87 @@ void SecretByteFollower::residentRequest(std::uint8_t command, std::uint16_t fir
     if (secret) {
         maskAwaited();
     }
+}
+
+// The upper part of a fast image after its start-up code's run, or the resident part after the
+// way back's RUN: bytes into $00C2..$00EF, each echoed once, then $06.
+bool SecretByteFollower::sentToResidentPart(std::uint8_t value) {
+    expect(1, false, value);
+    ram_.write(ramAddress_++, value);
+    if (--upperBytesLeft_ > 0) {
+        return false;
+    }
+    if (phase_ == Phase::ResidentPart) {
+        disturbed_ = disturbed_ || !ram_.holdsResidentPart();
+        awaited_.push_back({false, kResidentAcknowledge, true});
+        phase_ = Phase::ResidentRoutine;
+        return false;
+    }
+    fastImage_ = ram_.fastImageInPlace();
+    disturbed_ = disturbed_ || fastImage_ == FastImageInRam::None;
+    expect(1, false, kResidentAcknowledge);
+    phase_ = Phase::FastLine;
+    return false;
+}
+
+bool SecretByteFollower::sentToFastImage(std::uint8_t value) {
+    return fastImage_ == FastImageInRam::Pages ? sentToPageReader(value) : sentToBlockServer(value);
+}
+
+bool SecretByteFollower::sentToPageReader(std::uint8_t value) {
+    // P's echo, ~P, the page $PP00..$PPFF and its sum: all of it secret when the page holds
+    // the code, as a range read over it is at 9600.
+    expect(1, false, value);
+    const bool secret = CoversSecret(static_cast<std::uint16_t>(value << 8), kPageLength);
+    expect(1, secret, static_cast<std::uint8_t>(~value));
+    expect(kPageLength + 1, secret);
+    if (secret) {
+        maskAwaited();
+    }
+    return false;
+}
+
+bool SecretByteFollower::sentToBlockServer(std::uint8_t value) {
+    if (blockBytesLeft_ > 0) {
+        expect(1, blockSecret_, value);
+        ram_.write(ramAddress_++, value);
+        if (--blockBytesLeft_ == 0) {
+            expect(1, blockSecret_);  // $F5, or another byte for a block to send again
+        }
+        return blockSecret_;
+    }
+    expect(1, false, value);
+    if (headerBytes_ == 0 && value >= fast::kDataSize) {
+        // A ping (the handshake's bytes are pings too): its complement, bit 7 set.
+        expect(1, false, static_cast<std::uint8_t>(~value | 0x80));
+        return false;
+    }
+    header_[headerBytes_++] = value;
+    if (headerBytes_ < kFastHeaderLength) {
+        return false;
+    }
+    headerBytes_ = 0;
+    // The size less one, the first address, CPUSPD, the last address; the data go to DATA.
+    blockBytesLeft_ = header_[0] + 1;
+    ramAddress_ = fast::kImageOrigin;
+    blockSecret_ =
+        CoversSecret(static_cast<std::uint16_t>(header_[1] << 8 | header_[2]), blockBytesLeft_);
+    if (blockSecret_) {
+        maskAwaited();
+    }
+    return false;
+}
+
+bool SecretByteFollower::sentWayBack(std::uint8_t value) {
+    // The host speaks to the monitor again once the break has come: a break still awaited
+    // means the line is not where the host thinks it is.
+    unsure_ = unsure_ || !awaited_.empty();
+    awaited_.clear();
+    phase_ = Phase::Monitor;
+    command_ = 0;
+    operandsLeft_ = 0;
+    sentInMonitor(value);
+    return false;
 }
 
 void SecretByteFollower::maskAwaited() {

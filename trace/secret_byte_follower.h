@@ -26,6 +26,19 @@
 // follower does not know (an overlay it does not recognise, a load outside the overlay space, a
 // block with no program overlay or longer than its row) is one at once: what such code answers
 // may be anything, the code included.
+//
+// The fast line (routines/fast_line.md) is followed too: the run request that starts the
+// start-up code of a fast image the resident routine has loaded, the image's upper part and
+// its $06, then, at the fast speed, the conversation of the image that lies whole in RAM: the
+// server's pings and handshake, each answered by its complement, and its blocks, whose data,
+// their echoes and the answer are secret when the block covers the code (as a block to the
+// resident routine at 9600); or the page reader's pages, the echo of P, its complement, the page
+// and its sum all secret when the page is $FF. The port's return to 9600 begins the way back:
+// the monitor's break, the monitor's commands that load and RUN the way back, the resident
+// part's bytes and its $06, after which the resident routine serves as before. At the fast
+// speed a byte that does not fit (a lost or changed byte, a failed handshake, an answer still
+// awaited at the return to 9600) makes the follower unsure of which byte is which: every byte
+// received is masked from then until the way back's $06 has come as awaited.
 
 #include <cstdint>
 #include <deque>
@@ -44,19 +57,38 @@ public:
     bool sent(std::uint8_t value);
     // Whether the byte the host has just received, `value`, is to be masked.
     bool received(std::uint8_t value);
+    // The port now speaks `baud` (each change the port took).
+    void lineSpeed(unsigned baud);
 
 private:
-    enum class Phase { Idle, SecurityCode, Monitor, Routine, ResidentRoutine };
+    enum class Phase {
+        Idle,
+        SecurityCode,
+        Monitor,
+        Routine,
+        ResidentRoutine,
+        FastStartUp,  // a fast image's start-up code takes its upper part at 9600
+        FastLine,     // the fast image runs: its $06, then its requests at the fast speed
+        WayBack,      // back at 9600: the monitor's break, until the host's next byte
+        ResidentPart  // the way back runs: the resident part's bytes, then its $06
+    };
 
     struct Awaited {
         bool secret = false;
         int value = -1;  // what it must be (an echo, the break), or -1 when the chip decides
+        bool residentBack = false;  // the way back's $06: the resident routine serves again
     };
 
     void sentInMonitor(std::uint8_t value);
     bool sentToRoutine(std::uint8_t value);
     bool sentToResidentRoutine(std::uint8_t value);
     void residentRequest(std::uint8_t command, std::uint16_t first, std::uint16_t last);
+    bool sentToFastImage(std::uint8_t value);
+    bool sentToPageReader(std::uint8_t value);
+    bool sentToBlockServer(std::uint8_t value);
+    bool sentWayBack(std::uint8_t value);
+    bool sentToResidentPart(std::uint8_t value);
+    bool atFastSpeed() const;
     void expect(int count, bool secret, int value = -1);
     void maskAwaited();
 
@@ -66,7 +98,7 @@ private:
     std::uint8_t command_ = 0;
     std::uint8_t operands_[3] = {};
     int operandBytes_ = 0;
-    std::uint8_t header_[5] = {};
+    std::uint8_t header_[6] = {};  // a request's, or a fast block's
     int headerBytes_ = 0;
     int blockBytesLeft_ = 0;
     bool blockSecret_ = false;
@@ -74,8 +106,11 @@ private:
     std::uint16_t ramAddress_ = 0;      // where the next byte of a load or a resident block goes
     std::uint16_t monitorAddress_ = 0;  // the address the next IWRITE writes after
     RoutineRam ram_;
-    bool guarded_ = false;         // a disturbance now could put a code byte where none is awaited
-    bool disturbed_ = false;       // one came: everything is masked until the next power-on
+    bool guarded_ = false;    // a disturbance now could put a code byte where none is awaited
+    bool disturbed_ = false;  // one came: everything is masked until the next power-on
+    FastImageInRam fastImage_ = FastImageInRam::None;  // what runs in the FastLine phase
+    int upperBytesLeft_ = 0;  // the fast image's, or the resident part's, bytes still to come
+    bool unsure_ = false;     // a byte at the fast speed did not fit: masked until the way back
     std::deque<Awaited> awaited_;  // one entry per byte still to come
 };
 

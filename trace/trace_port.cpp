@@ -84,9 +84,12 @@ bool TracePort::setBaudRate(unsigned baud) {
     const bool taken = inner_.setBaudRate(baud);
     if (!taken) {
         entry("baud " + std::to_string(baud) + " refused: " + inner_.baudRateError());
-    } else if (baud != baud_) {
-        baud_ = baud;
-        entry("baud " + std::to_string(baud));
+    } else {
+        secrets_.lineSpeed(baud);
+        if (baud != baud_) {
+            baud_ = baud;
+            entry("baud " + std::to_string(baud));
+        }
     }
     return taken;
 }

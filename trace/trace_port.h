@@ -4,7 +4,8 @@
 // job's commands begins. The port it wraps does the work.
 //
 // The security code is a secret: every byte that carries it (see SecretByteFollower) is
-// written as "**".
+// written as "**". The follower hears each speed the port takes, since the fast line's way back
+// begins with the port's return to 9600.
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,8 @@
 // The trace's masking over the resident routine's conversation: a whole job in one power cycle
 // (the code, the download, the overlays loaded and run over the code's range and elsewhere, a
-// block programmed over the code) played byte by byte through the follower, as the line
-// carries it one request at a time and as a pipelined burst.
+// block programmed over the code, the fast line's blocks and pages and its way back) played
+// byte by byte through the follower, as the line carries it one request at a time and as a
+// pipelined burst.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include "image/crc32_xfer.h"
+#include "routines/fast_line_38400_image.h"
+#include "routines/fast_line_57600_image.h"
+#include "routines/fast_line_return_image.h"
+#include "routines/fast_read_38400_image.h"
 #include "routines/resident_blank_image.h"
 #include "routines/resident_crc_image.h"
 #include "routines/resident_erase_image.h"
@@ -33,6 +38,7 @@ struct LineByte {
     bool fromHost = false;
     std::uint8_t value = 0;
     bool secret = false;  // carries the code, or is a byte of an answer about it
+    unsigned baud = 0;    // not 0: no byte, the port taking this speed
 };
 
 // The chip's flash as the synthetic chip answers from it: a pattern with the code in place.
@@ -93,12 +99,7 @@ public:
         for (std::uint8_t value : ResidentRoutineImage) {
             monitor({0x19, value});
         }
-        monitor({0x0C}, {0x00, 0xFA});
-        monitor({0x49, 0x00, 0xFA, 0x00});
-        for (std::uint8_t value : {0x00, 0x00, 0x00, 0x00, 0x8C}) {
-            monitor({0x19, static_cast<std::uint8_t>(value)});
-        }
-        monitor({0x28});
+        runFromMonitor();
     }
 
     template <std::size_t N>
@@ -119,14 +120,91 @@ public:
         request(0x00, first, last, {}, false, reply, secret);
     }
 
+    // The fast line switched to: `image` loaded (its lower part by a load request), its
+    // start-up code run, its upper part and the $06, then the port at `baud`.
+    void startFastLine(std::span<const std::uint8_t> image, unsigned baud) {
+        load(std::vector<std::uint8_t>(image.begin(), image.begin() + kFastLower), kFastOrigin);
+        request(0x00, kFastUpper, 0, {}, false, {}, false);
+        send({}, std::vector<std::uint8_t>(image.begin() + kFastLower, image.end()), false, {kAck},
+             false);
+        addSpeed(baud);
+        fastFrom_.push_back(bytes_.size());
+    }
+    // A ping to the block server, the handshake's bytes among them: the complement comes back.
+    void ping(std::uint8_t value) {
+        add(true, value, false);
+        add(false, value, false);
+        add(false, static_cast<std::uint8_t>(~value), false);
+    }
+    void fastBlock(std::uint16_t first, const std::vector<std::uint8_t>& data, bool secret) {
+        const auto last = static_cast<std::uint16_t>(first + data.size() - 1);
+        send({static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(first >> 8),
+              static_cast<std::uint8_t>(first), 0x0A, static_cast<std::uint8_t>(last >> 8),
+              static_cast<std::uint8_t>(last)},
+             data, secret, {0xF5}, secret);
+    }
+    // A page to the page reader: P's echo, ~P, the page and its sum.
+    void page(std::uint8_t high, const Flash& flash, bool secret) {
+        std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(~high)};
+        const auto first = static_cast<std::uint16_t>(high << 8);
+        const std::vector<std::uint8_t> bytes = flash.read(first, first | 0xFF);
+        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        send({high}, {}, false, reply, secret);
+    }
+    // Back to the resident routine: the port at 9600, the monitor's break, the way back
+    // written and RUN through the monitor, the resident part and its $06.
+    void wayBack() {
+        fastTo_.push_back(bytes_.size());
+        addSpeed(9600);
+        add(false, 0x00, false);
+        monitor({0x49, 0x00, 0x8C, FastLineReturnImage[0]});
+        for (std::size_t i = 1; i < FastLineReturnImage.size(); ++i) {
+            monitor({0x19, FastLineReturnImage[i]});
+        }
+        runFromMonitor();
+        send({},
+             std::vector<std::uint8_t>(ResidentRoutineImage.end() - kFastUpperSize,
+                                       ResidentRoutineImage.end()),
+             false, {kAck}, false);
+        backAt_.push_back(bytes_.size());
+    }
+    // The port taking `baud` where no switch asks for it.
+    void speed(unsigned baud) {
+        lastRequestEnd_ = bytes_.size();
+        addSpeed(baud);
+    }
+
     const std::vector<LineByte>& bytes() const { return bytes_; }
-    // Where the last request's fifth byte went out.
+    // Where each stretch at the fast speed begins and ends (at its return to 9600), and where
+    // each way back has ended.
+    const std::vector<std::size_t>& fastFrom() const { return fastFrom_; }
+    const std::vector<std::size_t>& fastTo() const { return fastTo_; }
+    const std::vector<std::size_t>& backAt() const { return backAt_; }
+    // Where the last request's fifth byte (a header's last, a payload's last without one, a
+    // speed change) went out.
     std::size_t lastRequestEnd() const { return lastRequestEnd_; }
     std::size_t size() const { return bytes_.size(); }
 
 private:
     void add(bool fromHost, std::uint8_t value, bool secret) {
         bytes_.push_back({fromHost, value, secret});
+    }
+
+    void addSpeed(unsigned baud) { bytes_.push_back({false, 0, false, baud}); }
+
+    static constexpr std::uint16_t kFastOrigin = 0x008C;
+    static constexpr std::uint16_t kFastUpper = 0x00C2;
+    static constexpr std::size_t kFastLower = kFastUpper - kFastOrigin;
+    static constexpr std::size_t kFastUpperSize = 0x00F0 - kFastUpper;
+
+    // READSP, the frame starting $008C, RUN.
+    void runFromMonitor() {
+        monitor({0x0C}, {0x00, 0xFA});
+        monitor({0x49, 0x00, 0xFA, 0x00});
+        for (std::uint8_t value : {0x00, 0x00, 0x00, 0x00, 0x8C}) {
+            monitor({0x19, static_cast<std::uint8_t>(value)});
+        }
+        monitor({0x28});
     }
 
     void monitor(std::initializer_list<std::uint8_t> command,
@@ -147,27 +225,40 @@ private:
     void request(std::uint8_t command, std::uint16_t first, std::uint16_t last,
                  const std::vector<std::uint8_t>& payload, bool payloadSecret,
                  const std::vector<std::uint8_t>& reply, bool replySecret) {
-        std::vector<LineByte> sent{{true, command, false},
-                                   {true, static_cast<std::uint8_t>(first >> 8), false},
-                                   {true, static_cast<std::uint8_t>(first), false},
-                                   {true, static_cast<std::uint8_t>(last >> 8), false},
-                                   {true, static_cast<std::uint8_t>(last), false}};
+        send({command, static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
+              static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)},
+             payload, payloadSecret, reply, replySecret);
+    }
+
+    // A header and a payload to a running routine, each byte echoed once by the line, then
+    // the answer. The echoes of a header about the code still to come after its last byte
+    // went out are masked too: on a line that lost a byte, the answer's first bytes would take
+    // their places.
+    void send(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& payload,
+              bool payloadSecret, const std::vector<std::uint8_t>& reply, bool replySecret) {
+        std::vector<LineByte> sent;
+        for (std::uint8_t value : header) {
+            sent.push_back({true, value, false});
+        }
         for (std::uint8_t value : payload) {
             sent.push_back({true, value, payloadSecret});
         }
         const bool aboutTheCode = payloadSecret || replySecret;
+        const std::size_t lastOfHeader = header.size() - 1;  // wraps for none: no such byte
+        // Without a header the payload's last byte is what decides.
+        const std::size_t deciding = header.empty() ? sent.size() - 1 : lastOfHeader;
         for (std::size_t i = 0; i < sent.size(); ++i) {
-            if (i == 4) {
+            if (i == deciding) {
                 lastRequestEnd_ = bytes_.size();
             }
             bytes_.push_back(sent[i]);
             if (!burst_) {
-                add(false, sent[i].value, sent[i].secret || (i == 4 && aboutTheCode));
+                add(false, sent[i].value, sent[i].secret || (i == lastOfHeader && aboutTheCode));
             }
         }
         if (burst_) {
             for (std::size_t i = 0; i < sent.size(); ++i) {
-                add(false, sent[i].value, sent[i].secret || (i < 5 && aboutTheCode));
+                add(false, sent[i].value, sent[i].secret || (i < header.size() && aboutTheCode));
             }
         }
         for (std::uint8_t value : reply) {
@@ -178,6 +269,7 @@ private:
     bool burst_;
     std::vector<LineByte> bytes_;
     std::size_t lastRequestEnd_ = 0;
+    std::vector<std::size_t> fastFrom_, fastTo_, backAt_;
 };
 
 // A job over the code's range and a range beside it with every overlay, in an order that
@@ -207,12 +299,50 @@ Conversation WholeJob(bool burst) {
     return line;
 }
 
-// Whether the trace masks each byte of `line`.
+// A job that takes the fast line twice: the block server at 57600 (the handshake, the probe,
+// blocks beside the code and over it, a ping), the way back, a read at 9600, then the page
+// reader at 38400 (a page beside the code, the code's page, another), the way back and a CRC.
+Conversation FastJob(bool burst) {
+    const Flash flash;
+    Conversation line(burst);
+    line.startResidentRoutine();
+    line.load(ResidentEraseOverlay, kOverlay);
+    line.run(0, 0, {kAck}, false);
+    line.startFastLine(FastLine57600Image, 57600);
+    line.ping(0x5A);
+    line.ping(0x3C);
+    line.fastBlock(0xEC00, {0xFF}, false);
+    line.fastBlock(0xEC00, std::vector<std::uint8_t>(16, 0x5A), false);
+    line.fastBlock(0xFFF0, std::vector<std::uint8_t>(kCode.begin(), kCode.begin() + 6), false);
+    line.fastBlock(0xFFF4, {0xFF, 0xFF, kCode[0], kCode[1]}, true);
+    line.fastBlock(0xFFFC, {kCode[6], kCode[7], 0xFF, 0xFE}, true);
+    line.ping(0x6F);
+    line.wayBack();
+    line.load(ResidentReadOverlay, kOverlay);
+    line.run(0xFFF0, 0xFFFF, flash.read(0xFFF0, 0xFFFF), true);
+    line.run(0xEC00, 0xEC1F, flash.read(0xEC00, 0xEC1F), false);
+    line.startFastLine(FastRead38400Image, 38400);
+    line.page(0xEC, flash, false);
+    line.page(0xFF, flash, true);
+    line.page(0xFB, flash, false);
+    line.wayBack();
+    line.load(ResidentCrcOverlay, kOverlay);
+    line.run(0xFFD0, 0xFFFF, flash.crc(0xFFD0, 0xFFFF), true);
+    line.run(0xEC00, 0xEC3F, flash.crc(0xEC00, 0xEC3F), false);
+    return line;
+}
+
+// Whether the trace masks each byte of `line` (never a speed change).
 std::vector<bool> Masks(const std::vector<LineByte>& line) {
     SecretByteFollower follower;
     follower.powerOn();
     std::vector<bool> masks;
     for (const LineByte& byte : line) {
+        if (byte.baud != 0) {
+            follower.lineSpeed(byte.baud);
+            masks.push_back(false);
+            continue;
+        }
         masks.push_back(byte.fromHost ? follower.sent(byte.value) : follower.received(byte.value));
     }
     return masks;
@@ -237,12 +367,27 @@ TEST(ResidentRoutineTrace, MasksExactlyTheCodeAndWhatTellsOfIt) {
     }
 }
 
-TEST(ResidentRoutineTrace, NoAnswerAboutTheCodeShowsWhateverTheLineLosesGarblesOrAdds) {
-    struct Fault {
-        const char* name;
-        std::function<void(std::vector<LineByte>&, std::size_t)> apply;
-    };
-    const Fault faults[] = {
+// At the fast speed the handshake, the pings, the answers, a block beside the code (its bytes
+// those of the code) and the break show; a block or a page over the code does not.
+TEST(ResidentRoutineTrace, TheFastLineMasksWhatTheSameDataWouldBeMaskedAsAt9600) {
+    for (bool burst : {false, true}) {
+        const std::vector<LineByte> line = FastJob(burst).bytes();
+        const std::vector<bool> masks = Masks(line);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            EXPECT_EQ(masks[i], line[i].secret)
+                << (burst ? "burst" : "byte by byte") << ", byte " << i << " "
+                << (line[i].fromHost ? "->" : "<-") << " " << int{line[i].value};
+        }
+    }
+}
+
+struct LineFault {
+    const char* name;
+    std::function<void(std::vector<LineByte>&, std::size_t)> apply;
+};
+
+const std::vector<LineFault>& LineFaults() {
+    static const std::vector<LineFault> faults{
         {"lost",
          [](std::vector<LineByte>& line, std::size_t at) { line.erase(line.begin() + at); }},
         {"garbled", [](std::vector<LineByte>& line, std::size_t at) { line[at].value ^= 0x01; }},
@@ -251,13 +396,17 @@ TEST(ResidentRoutineTrace, NoAnswerAboutTheCodeShowsWhateverTheLineLosesGarblesO
              line.insert(line.begin() + at + 1, LineByte{false, 0xFF, false});
          }},
     };
+    return faults;
+}
+
+TEST(ResidentRoutineTrace, NoAnswerAboutTheCodeShowsWhateverTheLineLosesGarblesOrAdds) {
     for (bool burst : {false, true}) {
         const std::vector<LineByte> clean = WholeJob(burst).bytes();
         for (std::size_t at = AfterRun(burst); at < clean.size(); ++at) {
             if (clean[at].fromHost) {
                 continue;
             }
-            for (const Fault& fault : faults) {
+            for (const LineFault& fault : LineFaults()) {
                 std::vector<LineByte> line = clean;
                 fault.apply(line, at);
                 const std::vector<bool> masks = Masks(line);
@@ -267,6 +416,71 @@ TEST(ResidentRoutineTrace, NoAnswerAboutTheCodeShowsWhateverTheLineLosesGarblesO
                         << fault.name << ": byte " << i << " shows";
                 }
             }
+        }
+    }
+}
+
+// A byte lost, changed or added at the fast speed leaves the follower unsure of which byte is
+// which: no byte of the code shows, and once the way back has come as awaited the bytes after
+// it are masked as on the clean line again.
+TEST(ResidentRoutineTrace, AFaultAtTheFastSpeedMasksUntilTheWayBackThenNoMore) {
+    for (bool burst : {false, true}) {
+        const Conversation job = FastJob(burst);
+        const std::vector<LineByte>& clean = job.bytes();
+        const std::vector<bool> cleanMasks = Masks(clean);
+        for (std::size_t stretch = 0; stretch < job.fastFrom().size(); ++stretch) {
+            // After the way back, up to the next stretch at the fast speed or the end.
+            const std::size_t back = job.backAt()[stretch];
+            const std::size_t end =
+                stretch + 1 < job.fastFrom().size() ? job.fastFrom()[stretch + 1] : clean.size();
+            for (std::size_t at = job.fastFrom()[stretch]; at < job.fastTo()[stretch]; ++at) {
+                if (clean[at].fromHost) {
+                    continue;
+                }
+                for (const LineFault& fault : LineFaults()) {
+                    std::vector<LineByte> line = clean;
+                    fault.apply(line, at);
+                    const std::vector<bool> masks = Masks(line);
+                    const std::string where = std::string(burst ? "burst" : "byte by byte") +
+                                              ", chip byte " + std::to_string(at) + " " +
+                                              fault.name;
+                    for (std::size_t i = 0; i < line.size(); ++i) {
+                        ASSERT_TRUE(masks[i] || !line[i].secret) << where << ": byte " << i;
+                    }
+                    // The bytes from the way back's end on sit as far from the line's end as
+                    // in the clean line.
+                    const std::size_t shift = line.size() - clean.size();
+                    for (std::size_t i = back; i < end; ++i) {
+                        ASSERT_EQ(masks[i + shift], cleanMasks[i])
+                            << where << ": byte " << i << " after the way back";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The page reader misreads the host's P: asked for $FB it answers with the code's page. Its ~P
+// is not the one awaited, so the page that follows shows nothing of the code.
+TEST(ResidentRoutineTrace, APageTheReaderMisreadShowsNothingOfTheCode) {
+    const Flash flash;
+    for (bool burst : {false, true}) {
+        const Conversation job = FastJob(burst);
+        std::vector<LineByte> line = job.bytes();
+        const auto asked =
+            std::find_if(line.begin() + job.fastFrom()[1], line.end(),
+                         [](const LineByte& b) { return b.fromHost && b.value == 0xFB; });
+        ASSERT_NE(asked, line.end());
+        const auto reply = asked + 2;  // after its echo
+        reply->value = 0x00;           // ~$FF
+        const std::vector<std::uint8_t> codePage = flash.read(0xFF00, 0xFFFF);
+        for (std::size_t i = 0; i < codePage.size(); ++i) {
+            reply[1 + i].value = codePage[i];
+        }
+        const std::vector<bool> masks = Masks(line);
+        const auto first = static_cast<std::size_t>(reply - line.begin());
+        for (std::size_t i = first; i < first + 1 + codePage.size(); ++i) {
+            EXPECT_TRUE(masks[i]) << (burst ? "burst" : "byte by byte") << ", byte " << i;
         }
     }
 }
@@ -316,6 +530,21 @@ TEST(ResidentRoutineTrace, CodeTheFollowerDoesNotKnowMasksEveryByteAfterIt) {
              line.load(ResidentProgramOverlay, kProgramOverlay);
              line.program(0xEC00, std::vector<std::uint8_t>(33, 0x5A), false);
          }},
+        {"a fast image's start-up run for another place",
+         [](Conversation& line) {
+             line.load(std::vector<std::uint8_t>(FastLine57600Image.begin(),
+                                                 FastLine57600Image.begin() + 0x36),
+                       0x008C);
+             line.run(0x00C0, 0, {}, false);
+         }},
+        {"a fast image whose upper part is not its own",
+         [](Conversation& line) {
+             std::array<std::uint8_t, FastLine38400Image.size()> image = FastLine38400Image;
+             image.back() ^= 0x01;
+             line.startFastLine(image, 38400);
+         }},
+        {"a speed change while the resident routine serves at 9600",
+         [](Conversation& line) { line.speed(57600); }},
     };
     for (bool burst : {false, true}) {
         for (const Case& c : cases) {
@@ -328,7 +557,7 @@ TEST(ResidentRoutineTrace, CodeTheFollowerDoesNotKnowMasksEveryByteAfterIt) {
             line.run(0, 0, {kAck}, false);
             const std::vector<bool> masks = Masks(line.bytes());
             for (std::size_t i = request + 1; i < line.size(); ++i) {
-                if (!line.bytes()[i].fromHost) {
+                if (!line.bytes()[i].fromHost && line.bytes()[i].baud == 0) {
                     EXPECT_TRUE(masks[i])
                         << (burst ? "burst" : "byte by byte") << ", " << c.name << ": byte " << i;
                 }

@@ -204,6 +204,84 @@ TEST_F(TraceOfASecuredChip, AJobInOnePowerCycleShowsNoByteOfTheCodeEither) {
     }
 }
 
+// The lines of a trace from its first byte entry on, times cut off: "-> 5A", "baud 57600".
+std::vector<std::string> BytesAndSpeeds(const std::string& trace) {
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find_first_not_of(" .0123456789");
+        if (!line.starts_with("#") && at != std::string::npos &&
+            (line.compare(at, 2, "->") == 0 || line.compare(at, 2, "<-") == 0 ||
+             line.compare(at, 5, "baud ") == 0)) {
+            lines.push_back(line.substr(at));
+        }
+    }
+    return lines;
+}
+
+// The program blocks of a session on the fast line: the handshake, the probe's and the blocks'
+// answers and the monitor's break on the way back show; the blocks over the code, their echoes
+// and answers do not, and no byte of the code shows anywhere.
+TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) {
+    session_.host = MakeResidentHost();
+    session_.lineSpeed = LineSpeedChoice::Auto();
+    ASSERT_EQ(ReadDeviceClick(session_), RunResult::Success);
+    ASSERT_EQ(EraseDeviceClick(session_), RunResult::Success);
+    ASSERT_EQ(ProgramDeviceClick(session_), RunResult::Success);  // and the code back
+    ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);
+    EndResidentPowerCycle(session_);
+    ASSERT_EQ(target_.chip().securityBytes(), kCode) << "the job did what it should";
+
+    const std::vector<std::string> lines = BytesAndSpeeds(trace_.str());
+    const auto fast = std::find(lines.begin(), lines.end(), "baud 57600");
+    ASSERT_NE(fast, lines.end()) << trace_.str();
+    EXPECT_EQ(std::vector<std::string>(fast + 1, fast + 7),
+              (std::vector<std::string>{"-> 5A", "<- 5A", "<- A5", "-> 3C", "<- 3C", "<- C3"}))
+        << "the handshake";
+    const auto back = std::find(fast, lines.end(), "baud 9600");
+    ASSERT_NE(back, lines.end());
+    ASSERT_LT(back + 1, lines.end());
+    EXPECT_EQ(back[1], "<- 00") << "the monitor's break after the server's silence";
+
+    // The answers of the blocks at the fast speed, in the clear and masked.
+    int shown = 0;
+    int masked = 0;
+    for (auto at = fast + 7; at < back; ++at) {
+        // A block's answer comes after its last data byte's echo.
+        if ((*at == "<- F5" || *at == "<- **") && at[-1].starts_with("<-") &&
+            at[-2].starts_with("->")) {
+            (*at == "<- F5" ? shown : masked)++;
+        }
+    }
+    EXPECT_GT(shown, 10) << "the blocks beside the code, and the probe, answer in the clear";
+    EXPECT_GE(masked, 1) << "the block over the code answers masked";
+
+    // The block over $FFF0..$FFFF: its data masked going out and coming back.
+    const std::vector<TraceEntry> entries = ByteEntries(trace_.str());
+    const std::size_t block = FindSent(entries, {"0F", "FF", "F0", "0A", "FF", "FF"});
+    ASSERT_NE(block, std::string::npos) << trace_.str();
+    std::vector<std::string> data;
+    for (std::size_t i = block; i < entries.size() && data.size() < 6 + 16; ++i) {
+        if (entries[i].direction == "->") {
+            data.push_back(entries[i].byte);
+        }
+    }
+    ASSERT_EQ(data.size(), 22u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_NE(data[k], "**") << "header byte " << k;
+    }
+    for (std::size_t k = 6; k < 22; ++k) {
+        EXPECT_EQ(data[k], "**") << "data byte " << k - 6;
+    }
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        for (std::size_t k = 0; k + 1 < kCode.size(); ++k) {
+            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kCode[k]) &&
+                         entries[i + 1].byte == HexByteToStr2(kCode[k + 1]))
+                << i;
+        }
+    }
+}
+
 // A run of Read or Verify from a file covering the vectors on a chip secured with `code`, with
 // `faults` on the line, through a trace; what the trace shows, and the simulated line's record.
 struct FaultedRun {
