@@ -246,5 +246,45 @@ TEST(FastLineRead, ACrcThatDiffersFromThePagesReadsAgainAtNinetySixHundred) {
     }
 }
 
+// The operator's Stop confirmed while the reader is loaded, while pages come and during the
+// CRC's proof: each ends as a stop ends a read at 9600, the target unpowered. Answered No, the
+// read goes on to the buffer a read without it gives.
+TEST(FastLineRead, AStopEndsTheReadWhereverItIsAndNoLetsItComplete) {
+    const ReadJob clean = RunRead(sim::DeviceKind::JK1, LineSpeedChoice::Fixed(57600));
+    struct Case {
+        int afterMs;  // after the walk's status line
+        bool yes;
+    };
+    // The JK1's walk: the reader's load to about 70 ms, its 7 pages to about 550 ms, the way
+    // back to about 1000 ms, then the CRC overlay and its answers to about 1200 ms.
+    for (const Case c :
+         {Case{50, true}, Case{300, true}, Case{800, true}, Case{1100, true}, Case{300, false}}) {
+        SCOPED_TRACE(std::to_string(c.afterMs) + " ms, " + (c.yes ? "yes" : "no"));
+        OperationBench bench(sim::DeviceKind::JK1);
+        bench.session.host = MakeResidentHost();
+        bench.session.lineSpeed = LineSpeedChoice::Fixed(57600);
+        bench.programChipWithPattern();
+        bench.panel.onStatus = [&](const std::string& text) {
+            if (text.starts_with("Reading : ")) {
+                bench.clickPowerOffAt(bench.target.now() + std::chrono::milliseconds(c.afterMs));
+            }
+        };
+        bench.panel.answerNext({c.yes});
+        const RunResult result = ReadDeviceClick(bench.session);
+        EXPECT_EQ(bench.panel.questions.size(), 1u);
+        if (c.yes) {
+            EXPECT_EQ(result, RunResult::UserStopped);
+            EXPECT_EQ(bench.panel.lastStatus(), "User Stop Command Abort....");
+            EXPECT_TRUE(bench.panel.errorBoxes.empty());
+        } else {
+            EXPECT_EQ(result, RunResult::Success);
+            EXPECT_TRUE(std::equal(clean.buffer.begin(), clean.buffer.end(),
+                                   bench.state.Image.bytes().begin()));
+        }
+        EndResidentPowerCycle(bench.session);
+        EXPECT_TRUE(bench.leftIdleAndUnpowered());
+    }
+}
+
 }  // namespace
 }  // namespace tarvo
