@@ -246,6 +246,35 @@ TEST(FastLineRead, ACrcThatDiffersFromThePagesReadsAgainAtNinetySixHundred) {
     }
 }
 
+// A frame of the reader's answers changed or lost, every 23rd of a JK1's read (7 pages, each
+// page's ~P, bytes and sum among them), changed and lost in turn: every read ends with the
+// clean read's buffer, or fails; none reports success with another buffer.
+TEST(FastLineRead, NoFrameChangedOrLostOnThePinEndsInAWrongBufferTakenAsRead) {
+    const ReadJob clean = RunRead(sim::DeviceKind::JK1, LineSpeedChoice::Auto());
+    ASSERT_EQ(clean.shown.result, RunResult::Success);
+    int failed = 0;
+    for (std::size_t frame = 0; frame < clean.onPin.size(); frame += 23) {
+        const bool lost = (frame / 23) % 2 == 1;
+        const std::size_t position = clean.onPin[frame];
+        const ReadJob faulty = RunRead(
+            sim::DeviceKind::JK1, LineSpeedChoice::Auto(), [position, lost](sim::Faults& faults) {
+                if (lost) {
+                    faults.dropByte(sim::Direction::ChipToHost, position);
+                } else {
+                    faults.corruptByte(sim::Direction::ChipToHost, position, 0x24);
+                }
+            });
+        if (faulty.shown.result == RunResult::Success) {
+            EXPECT_EQ(faulty.buffer, clean.buffer) << "frame " << frame << (lost ? " lost" : "");
+        } else {
+            ++failed;
+        }
+        EXPECT_TRUE(faulty.leftUnpowered) << "frame " << frame;
+    }
+    // One fault is always read again: none of these reads fails.
+    EXPECT_EQ(failed, 0);
+}
+
 // The operator's Stop confirmed while the reader is loaded, while pages come and during the
 // CRC's proof: each ends as a stop ends a read at 9600, the target unpowered. Answered No, the
 // read goes on to the buffer a read without it gives.
