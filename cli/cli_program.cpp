@@ -45,7 +45,7 @@ std::string KeptLineSpeedText(const CliOptions& options) {
     const LineSpeedChoice choice = options.lineSpeed.value_or(LineSpeedChoice::Auto());
     const ResidentLineSpeed kept = ResidentLineSpeedFor(choice);
     return "Line speed: up to " + std::to_string(kept.baud.value_or(kMonitorBaud)) +
-           " baud for program blocks once the resident routine runs, for --line-speed " +
+           " baud for program blocks and reads once the resident routine runs, for --line-speed " +
            LineSpeedChoiceText(choice) + " (" +
            (options.noVerify ? std::string("--no-verify: the fast line is used only where a verify "
                                            "follows each program")

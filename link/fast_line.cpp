@@ -15,6 +15,9 @@
 #include "routines/fast_line_57600_image.h"
 #include "routines/fast_line_map.h"
 #include "routines/fast_line_return_image.h"
+#include "routines/fast_read_19200_image.h"
+#include "routines/fast_read_38400_image.h"
+#include "routines/fast_read_57600_image.h"
 
 namespace tarvo {
 
@@ -264,6 +267,43 @@ Exchange ReturnFromFastLine(TargetLink& link) {
         return result;
     }
     return ExpectByte(link, resident_map::kAck);
+}
+
+FastLineSwitch SwitchToFastReader(TargetLink& link, unsigned baud) {
+    std::span<const std::uint8_t> image;
+    switch (baud) {
+        case 57600:
+            image = FastRead57600Image;
+            break;
+        case 38400:
+            image = FastRead38400Image;
+            break;
+        case 19200:
+            image = FastRead19200Image;
+            break;
+        default:
+            return {Exchange::Ok, false, NotALineSpeedText(baud)};
+    }
+    static_assert(FastRead57600Image.size() == kImageSize &&
+                  FastRead38400Image.size() == kImageSize &&
+                  FastRead19200Image.size() == kImageSize);
+    auto& running = std::get<TargetRunsResident>(link.target);
+    running.loaded = ResidentOverlay::None;  // the reader overwrites the overlay space
+    if (Exchange result = StartServer(link, image); result != Exchange::Ok) {
+        return {result, false, {}};
+    }
+    running.lineBaud = baud;
+    if (!link.port.setBaudRate(baud)) {
+        std::string why = "the port does not take " + std::to_string(baud) +
+                          " baud: " + link.port.baudRateError();
+        if (link.state.UserAborted) {
+            return {Exchange::NoByte, false, why};
+        }
+        return {ReturnFromFastLine(link), false, why};
+    }
+    link.line.quietUntil = std::max(
+        link.line.quietUntil, link.pump.now() + std::chrono::nanoseconds(kSpeedChangeSettles));
+    return {Exchange::Ok, true, {}};
 }
 
 }  // namespace tarvo

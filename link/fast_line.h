@@ -66,6 +66,13 @@ struct FastPingReply {
 };
 FastPingReply SendFastPing(TargetLink& link, std::uint8_t sent);
 
+// For a target that runs the resident routine at 9600: the page reader for `baud` (19200,
+// 38400 or 57600; routines/fast_line.md, "The page reader") loaded and started and the port
+// set to `baud`. The reader has no handshake of its own: its first page is one, so `switched`
+// says only that both sides now speak `baud`. A port that does not take the speed takes the
+// way back at once, and `why` says so.
+FastLineSwitch SwitchToFastReader(TargetLink& link, unsigned baud);
+
 // For a target whose server runs at a fast speed: the port back at 9600, the monitor's break
 // after the server's silence, the way back and the resident part. Afterwards the resident
 // routine serves at 9600, with no overlay loaded.

@@ -27,8 +27,8 @@ struct TargetRunsResident {
     // This power-on's security check passed, so the CPU reads the real flash. A failed one
     // (an erase opens with the blank code) holds until the next power-on.
     bool securityPassed = false;
-    // The line's speed: above 9600 the fast line's server (fast_line.h) runs in the resident
-    // part's place and serves program blocks only.
+    // The line's speed: above 9600 the fast line's server of program blocks or its page
+    // reader (fast_line.h) runs in the resident part's place and serves nothing else.
     unsigned lineBaud = kMonitorBaud;
 };
 

@@ -53,6 +53,17 @@ std::optional<RunResult> WalkDeviceRanges(Session& session, const ByteJudge& jud
             return EndWithExchangeFailure(session, Exchange::WrongByte);
         }
     }
+    const RangeCheck check = session.host->finishChecks(session);
+    if (check.firstFailing && rejected) {
+        return EndWithMessage(session, rejected->text + HexWordToStr4(*check.firstFailing),
+                              rejected->result);
+    }
+    if (check.exchange != Exchange::Ok) {
+        return EndWithExchangeFailure(session, check.exchange);
+    }
+    if (!check.checksumMatches) {
+        return EndWithExchangeFailure(session, Exchange::WrongByte);
+    }
     return std::nullopt;
 }
 

@@ -25,7 +25,8 @@ struct RejectedByte {
 
 // A failed exchange or a wrong sum ends the run as the link reports them; a byte the judge
 // turns down ends it as `rejected` says (a walk without one has a judge that takes every
-// byte). Returns how a run that ended ended; nothing when every block passed.
+// byte). The host's finishChecks ends the walk, as it ends a check's. Returns how a run that
+// ended ended; nothing when every block passed.
 std::optional<RunResult> WalkDeviceRanges(Session& session, const ByteJudge& judge,
                                           const std::optional<RejectedByte>& rejected);
 

@@ -67,7 +67,8 @@ public:
                                     std::span<const std::uint8_t> expected) = 0;
     // A host may gather the contiguous ranges of several scans or compares and check them at
     // once, answering for them at a later call: this checks what it still holds. Every walk of
-    // scans or compares ends with it.
+    // scans or compares ends with it, and so does a Read's, where a host may prove what it
+    // read (a failing byte is then one its judge turned down).
     virtual RangeCheck finishChecks(Session& session) = 0;
 };
 

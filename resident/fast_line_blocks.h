@@ -32,6 +32,8 @@ public:
     Exchange leave(Session& session);
     // The flash was erased: every row's budget is whole again.
     void erased() { rowMicroseconds_.clear(); }
+    // The speed the job's program blocks keep, once its first block decided it.
+    std::optional<unsigned> kept() const { return kept_; }
 
 private:
     // The speed the job keeps, decided at its first block; nothing before.

@@ -6,6 +6,7 @@
 #include "link/resident_requests.h"
 #include "operations/run_end.h"
 #include "resident/fast_line_blocks.h"
+#include "resident/fast_line_reads.h"
 #include "resident/on_chip_checks.h"
 #include "resident/resident_opening.h"
 
@@ -34,7 +35,9 @@ public:
         // Whatever an earlier run left gathered is no part of this one.
         size_ = 0;
         gathered_.clear();
-        // The fast line serves program blocks only: anything else goes at 9600.
+        reads_.forget();
+        // The fast line serves program blocks and reads, each from an image of its own:
+        // anything else, and each operation's opening, goes at 9600.
         if (Exchange result = fast_.leave(session); result != Exchange::Ok) {
             return EndWithExchangeFailure(session, result);
         }
@@ -46,6 +49,12 @@ public:
     Exchange erase(Session& session) override {
         fast_.erased();
         return RunOverlay(session, kResidentEraseKey, kResidentEraseKey);
+    }
+
+    // A Read's blocks, over the fast line's page reader when the job's speed is above 9600.
+    RangeReply readRange(Session& session, std::uint16_t first, int count,
+                         const ByteJudge& judge) override {
+        return reads_.read(session, fast_, first, count, judge);
     }
 
     ProgramReply programBlock(Session& session, std::uint16_t start,
@@ -63,7 +72,13 @@ public:
         return gather(session, Gathered::Compare, first, expected.size(), expected);
     }
 
-    RangeCheck finishChecks(Session& session) override { return flush(session); }
+    // A Read's fast pages are proved by the chip's CRC here; a check's runs are checked.
+    RangeCheck finishChecks(Session& session) override {
+        if (RangeCheck proof = reads_.finish(session); !proof.passed()) {
+            return proof;
+        }
+        return flush(session);
+    }
 
 private:
     enum class Gathered { Blank, Compare };
@@ -120,6 +135,7 @@ private:
     std::size_t size_ = 0;
     std::vector<std::uint8_t> gathered_;  // a compare's expected bytes
     FastLineBlocks fast_;
+    FastLineReads reads_;
 };
 
 }  // namespace

@@ -327,7 +327,8 @@ TEST_F(CliJob, TheSecurityCodeFromStandardInputOpensTheChipAndIsNeverShown) {
 
 // A job on the resident routine at 57,600: the same texts, the same flash read back as at
 // 9600; only -v's line speed lines and step times differ. The trace shows the port's speed
-// change for the program blocks and its way back to 9600 before the verify.
+// change for the program blocks and its way back to 9600 before the verify, and for the read's
+// pages and their way back to the chip's CRC at 9600.
 TEST_F(CliJob, ASessionAtTheFastLinesSpeedEndsAsAtNinetySixHundred) {
     const auto run = [this](const std::string& speed) {
         // One name for both runs' read, which the output names; each is read at once.
@@ -356,9 +357,13 @@ TEST_F(CliJob, ASessionAtTheFastLinesSpeedEndsAsAtNinetySixHundred) {
                            "passed)"),
               std::string::npos)
         << fastAll;
+    EXPECT_NE(fastAll.find("Line speed: 57600 baud kept for the reads (its first page passed)"),
+              std::string::npos)
+        << fastAll;
     EXPECT_EQ(slowTrace.find("baud 57600"), std::string::npos);
-    EXPECT_TRUE(InOrder(fastTrace, {"command program", "baud 57600", "-> 5A", "command verify",
-                                    "baud 9600", "DTR off"}))
+    EXPECT_TRUE(
+        InOrder(fastTrace, {"command program", "baud 57600", "-> 5A", "command verify", "baud 9600",
+                            "command read", "baud 57600", "baud 9600", "DTR off"}))
         << fastTrace.substr(0, 2000);
 }
 

@@ -151,12 +151,13 @@ TEST(CliJson, TheJobsStepsCarryTheirTimesBytesAndRates) {
 TEST(CliVerbose, ASessionSaysWhichLineSpeedItKept) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{},
-         "Line speed: up to 57600 baud for program blocks once the resident routine runs, for "
-         "--line-speed auto (the fastest whose handshake passes: 57600, 38400, 19200, else "
+         "Line speed: up to 57600 baud for program blocks and reads once the resident routine "
+         "runs, for --line-speed auto (the fastest whose handshake passes: 57600, 38400, 19200, "
+         "else "
          "9600)\n"},
         {{"--line-speed", "9600"},
-         "Line speed: up to 9600 baud for program blocks once the resident routine runs, for "
-         "--line-speed 9600 (as chosen)\n"},
+         "Line speed: up to 9600 baud for program blocks and reads once the resident routine "
+         "runs, for --line-speed 9600 (as chosen)\n"},
     };
     for (const auto& [options, line] : cases) {
         std::vector<std::string> args{"-v", "--session", "-p", "sim", "-d", "JK3"};

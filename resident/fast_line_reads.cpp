@@ -1,0 +1,261 @@
+#include "resident/fast_line_reads.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+#include "image/crc32_xfer.h"
+#include "link/fast_line.h"
+#include "link/resident_requests.h"
+#include "operations/session.h"
+#include "resident/fast_line_blocks.h"
+#include "resident/on_chip_checks.h"
+#include "resident/resident_line_speed.h"
+#include "resident/resident_opening.h"
+
+namespace tarvo {
+namespace {
+
+unsigned LineBaud(const Session& session) {
+    return std::get<TargetRunsResident>(session.target).lineBaud;
+}
+
+std::string PageText(std::uint8_t page) {
+    char text[24];
+    std::snprintf(text, sizeof text, "page $%02X00..$%02XFF", page, page);
+    return text;
+}
+
+std::string Joined(const std::string& before, const std::string& more) {
+    return before.empty() ? more : before + "; " + more;
+}
+
+std::string RangeText(std::uint16_t first, std::size_t size) {
+    char text[24];
+    std::snprintf(text, sizeof text, "$%04X..$%04X", first,
+                  static_cast<unsigned>(first + size - 1));
+    return text;
+}
+
+// An overlay loaded after the way back. Its code is no byte read, so it leaves the gauge
+// where it is: the gauge moves by the bytes read only, as at 9600.
+Exchange LoadOverlayAgain(Session& session, ResidentOverlay overlay) {
+    std::function<void()> step = std::exchange(session.hooks.stepProgress, [] {});
+    const Exchange result = LoadOverlay(session, overlay, LoadedOverlay(session));
+    session.hooks.stepProgress = std::move(step);
+    return result;
+}
+
+Exchange LoadReadOverlayAgain(Session& session) {
+    return LoadOverlayAgain(session, ResidentOverlay::Read);
+}
+
+}  // namespace
+
+RangeReply FastLineReads::read(Session& session, const FastLineBlocks& blocks, std::uint16_t first,
+                               int count, const ByteJudge& judge) {
+    for (int i = 0; i < count; ++i) {
+        const auto address = static_cast<std::uint16_t>(first + i);
+        const auto page = static_cast<std::uint8_t>(address >> 8);
+        if (heldPage_ != page) {
+            RangeReply failure;
+            switch (fetch(session, blocks, page, failure)) {
+                case Fetch::Held:
+                    break;
+                case Fetch::Failed:
+                    return failure;
+                case Fetch::AtNinetySixHundred:
+                    if (Exchange result = LoadReadOverlayAgain(session); result != Exchange::Ok) {
+                        return {result, std::nullopt, true};
+                    }
+                    return RequestRange(session, address, count - i, judge);
+            }
+        }
+        const std::uint8_t value = held_[address & 0xFF];
+        if (!judge(address, value)) {
+            return {Exchange::Ok, address, true};
+        }
+        judge_ = judge;
+        take(address, value);
+        session.hooks.stepProgress();
+    }
+    return {};
+}
+
+RangeCheck FastLineReads::finish(Session& session) {
+    if (taken_.empty()) {
+        return {};
+    }
+    bool same = false;
+    std::string why;
+    if (Exchange result = proveTaken(session, same, why); result != Exchange::Ok) {
+        return {result, std::nullopt, true, 0};
+    }
+    const std::vector<Taken> taken = std::move(taken_);
+    taken_.clear();
+    if (same) {
+        return {};
+    }
+    session.panel.detail("Line speed: 9600 baud kept for the reads (" + why +
+                         "; read again at 9600 baud)");
+    kept_ = kMonitorBaud;
+    if (Exchange result = LoadReadOverlayAgain(session); result != Exchange::Ok) {
+        return {result, std::nullopt, true, 0};
+    }
+    for (const Taken& range : taken) {
+        for (std::size_t done = 0; done < range.bytes.size(); done += kFastPageBytes) {
+            const auto first = static_cast<std::uint16_t>(range.first + done);
+            const auto count =
+                static_cast<int>(std::min(kFastPageBytes, range.bytes.size() - done));
+            const RangeReply reply = RequestRange(session, first, count, judge_);
+            if (!reply.complete()) {
+                return {reply.exchange, reply.rejected, reply.checksumMatches,
+                        static_cast<std::uint16_t>(first + count)};
+            }
+        }
+    }
+    return {};
+}
+
+void FastLineReads::take(std::uint16_t address, std::uint8_t value) {
+    if (taken_.empty() || taken_.back().first + taken_.back().bytes.size() != address ||
+        taken_.back().bytes.size() == kMostBytesPerChipRequest) {
+        taken_.push_back({address, {}});
+    }
+    taken_.back().bytes.push_back(value);
+}
+
+Exchange FastLineReads::proveTaken(Session& session, bool& same, std::string& why) {
+    const unsigned baud = LineBaud(session);
+    if (baud != kMonitorBaud) {
+        if (Exchange result = ReturnFromFastLine(session); result != Exchange::Ok) {
+            return result;
+        }
+    }
+    if (Exchange result = LoadOverlayAgain(session, ResidentOverlay::Crc); result != Exchange::Ok) {
+        return result;
+    }
+    same = true;
+    for (const Taken& range : taken_) {
+        const auto last = static_cast<std::uint16_t>(range.first + range.bytes.size() - 1);
+        std::uint32_t crc = 0;
+        if (Exchange result = RunOverlay(session, range.first, last); result != Exchange::Ok) {
+            return result;
+        }
+        if (Exchange result = ReceiveCrc(session, crc); result != Exchange::Ok) {
+            return result;
+        }
+        if (crc != Crc32Xfer(range.bytes)) {
+            same = false;
+            why = "the chip's CRC of " + RangeText(range.first, range.bytes.size()) +
+                  " is not that of the pages read";
+            return Exchange::Ok;
+        }
+    }
+    return Exchange::Ok;
+}
+
+FastLineReads::Fetch FastLineReads::fetch(Session& session, const FastLineBlocks& blocks,
+                                          std::uint8_t page, RangeReply& failure) {
+    heldPage_.reset();
+    const unsigned baud = LineBaud(session);
+    if (baud == kMonitorBaud) {
+        return switchAndFetch(session, triesFrom(session, blocks), page, {}, failure);
+    }
+    const FastPageReply reply = readTwice(session, page);
+    if (reply.right()) {
+        held_ = reply.bytes;
+        heldPage_ = page;
+        return Fetch::Held;
+    }
+    if (reply.echo == Exchange::NoByte || session.state.UserAborted) {
+        failure.exchange = Exchange::NoByte;
+        return Fetch::Failed;
+    }
+    if (!session.lineSpeed.automatic) {
+        // The speed proved itself on its first page; the operator chose it, and the read
+        // fails as a range read at 9600 fails: a byte missing, or a wrong sum.
+        session.panel.detail("Read " + PageText(page) + " at " + std::to_string(baud) +
+                             " baud: " + reply.why + ", the read ends: twice without its check");
+        if (reply.missing) {
+            failure.exchange = Exchange::NoByte;
+        } else {
+            failure.checksumMatches = false;
+        }
+        return Fetch::Failed;
+    }
+    if (Exchange result = ReturnFromFastLine(session); result != Exchange::Ok) {
+        failure.exchange = result;
+        return Fetch::Failed;
+    }
+    std::vector<unsigned> lower = triesFrom(session, blocks);
+    std::erase_if(lower, [baud](unsigned b) { return b >= baud; });
+    return switchAndFetch(session, lower, page,
+                          std::to_string(baud) + " baud: " + PageText(page) + ": " + reply.why,
+                          failure);
+}
+
+FastLineReads::Fetch FastLineReads::switchAndFetch(Session& session,
+                                                   const std::vector<unsigned>& tries,
+                                                   std::uint8_t page, std::string why,
+                                                   RangeReply& failure) {
+    for (unsigned baud : tries) {
+        const FastLineSwitch result = SwitchToFastReader(session, baud);
+        if (result.exchange != Exchange::Ok) {
+            failure.exchange = result.exchange;
+            return Fetch::Failed;
+        }
+        if (!result.switched) {
+            why = Joined(why, std::to_string(baud) + " baud: " + result.why);
+            continue;
+        }
+        const FastPageReply reply = readTwice(session, page);
+        if (reply.right()) {
+            if (kept_ != baud) {
+                session.panel.detail("Line speed: " + std::to_string(baud) +
+                                     " baud kept for the reads (" +
+                                     Joined(why, "its first page passed") + ")");
+            }
+            kept_ = baud;
+            held_ = reply.bytes;
+            heldPage_ = page;
+            return Fetch::Held;
+        }
+        if (reply.echo == Exchange::NoByte || session.state.UserAborted) {
+            failure.exchange = Exchange::NoByte;
+            return Fetch::Failed;
+        }
+        why = Joined(why, std::to_string(baud) + " baud: " + PageText(page) + ": " + reply.why);
+        if (Exchange back = ReturnFromFastLine(session); back != Exchange::Ok) {
+            failure.exchange = back;
+            return Fetch::Failed;
+        }
+    }
+    if (!why.empty()) {
+        session.panel.detail("Line speed: 9600 baud kept for the reads (" + why + ")");
+    }
+    kept_ = kMonitorBaud;
+    return Fetch::AtNinetySixHundred;
+}
+
+FastPageReply FastLineReads::readTwice(Session& session, std::uint8_t page) {
+    FastPageReply reply = ReadFastPage(session, page);
+    if (reply.right() || reply.echo == Exchange::NoByte || session.state.UserAborted) {
+        return reply;
+    }
+    session.panel.detail("Read " + PageText(page) + " at " + std::to_string(LineBaud(session)) +
+                         " baud: " + reply.why + ", read again");
+    return ReadFastPage(session, page);
+}
+
+std::vector<unsigned> FastLineReads::triesFrom(Session& session,
+                                               const FastLineBlocks& blocks) const {
+    std::vector<unsigned> tries = ResidentLineSpeedFor(session.lineSpeed).tries;
+    if (const std::optional<unsigned> from = kept_ ? kept_ : blocks.kept()) {
+        std::erase_if(tries, [from](unsigned baud) { return baud > *from; });
+    }
+    return tries;
+}
+
+}  // namespace tarvo
