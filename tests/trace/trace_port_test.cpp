@@ -233,7 +233,11 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
     ASSERT_EQ(target_.chip().securityBytes(), kCode) << "the job did what it should";
 
     const std::vector<std::string> lines = BytesAndSpeeds(trace_.str());
-    const auto fast = std::find(lines.begin(), lines.end(), "baud 57600");
+    // The read goes first, over the page reader; the program blocks' server comes after the
+    // read's way back.
+    const auto reader = std::find(lines.begin(), lines.end(), "baud 57600");
+    ASSERT_NE(reader, lines.end()) << trace_.str();
+    const auto fast = std::find(reader + 1, lines.end(), "baud 57600");
     ASSERT_NE(fast, lines.end()) << trace_.str();
     EXPECT_EQ(std::vector<std::string>(fast + 1, fast + 7),
               (std::vector<std::string>{"-> 5A", "<- 5A", "<- A5", "-> 3C", "<- 3C", "<- C3"}))
