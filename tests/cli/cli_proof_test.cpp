@@ -17,7 +17,7 @@ namespace {
 const std::vector<std::string> kProofOnJK3{"--port", "sim", "--device", "JK3"};
 
 std::vector<std::string> ProofArgs(std::vector<std::string> options,
-                              const std::vector<std::string>& rest) {
+                                   const std::vector<std::string>& rest) {
     options.insert(options.end(), rest.begin(), rest.end());
     return options;
 }
@@ -124,13 +124,14 @@ TEST_F(CliProof, ProgramVerifiesWhatItProgrammedUnlessToldNot) {
         {ProofArgs(kProofOnJK3, {"--session", "--sim-fault", "no-program=EC10", "program", blink_}),
          10,
          {"Device Program Complete...", "Program Error Address : $EC10"}},
-        {ProofArgs(kProofOnJK3, {"--sim-fault", "no-program=EC10", "--no-verify", "program", blink_}),
+        {ProofArgs(kProofOnJK3,
+                   {"--sim-fault", "no-program=EC10", "--no-verify", "program", blink_}),
          0,
          {"Device Program Complete..."},
          "Verifying"},
         // The image's ranges when there is no file.
-        {ProofArgs(kProofOnJK3, {"--sim-image", blink_, "--sim-fault", "no-program=FFFE", "read", "erase",
-                       "program"}),
+        {ProofArgs(kProofOnJK3, {"--sim-image", blink_, "--sim-fault", "no-program=FFFE", "read",
+                                 "erase", "program"}),
          10,
          {"Programming : $EC00..$FBFF,$FFD0..$FFFF", "Verifying : $EC00..$FBFF",
           "Program Error Address : $FFFE"}},
@@ -183,7 +184,9 @@ TEST_F(CliProof, AFileThatCannotDoIsRefusedUnpoweredSayingWhy) {
          {"No such file"},
          "load address"},
         {ProofArgs(kProofOnJK3, {"program", bin}), {"load address"}, "S19"},
-        {ProofArgs(kProofOnJK3, {"verify", badHex}), {"bad.hex is not a readable Intel HEX file"}, "S19"},
+        {ProofArgs(kProofOnJK3, {"verify", badHex}),
+         {"bad.hex is not a readable Intel HEX file"},
+         "S19"},
         {ProofArgs(kProofOnJK3, {"program", bin + "@0x10"}), {"holds no data"}, "S1 record"},
         {ProofArgs(kProofOnJK3, {"program", badS19}), {"Format S19 File....Error"}},
     };
@@ -213,7 +216,8 @@ TEST_F(CliProof, NoResponseSaysWhichStepAndWhatToRun) {
         {"silent-after-byte=40", "no answer to the program routine being loaded into RAM"},
     };
     for (const auto& [fault, step] : cases) {
-        const CliResult run = RunCli(ProofArgs(kProofOnJK3, {"--sim-fault", fault, "program", blink_}));
+        const CliResult run =
+            RunCli(ProofArgs(kProofOnJK3, {"--sim-fault", fault, "program", blink_}));
         EXPECT_EQ(run.exitCode, 5) << run.err;
         EXPECT_TRUE(Has(run.err, "tarvo-cli: Device Not Response\ntarvo-cli: " + step +
                                      ": run `tarvo-cli --port sim --device JK3 diagnose`"))
