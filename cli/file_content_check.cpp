@@ -10,7 +10,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr std::size_t kSpansShown = 8;
+constexpr std::size_t kOverlapSpansShown = 8;
 
 CurrentDevice DeviceOf(const StructureDevice& entry) {
     return {entry.DeviceName,  entry.FlashStart, entry.FlashEnd,
@@ -107,7 +107,7 @@ void NameOverlappingAddresses(CommandKind kind, const std::string& path,
                  (count == 1 ? " address of " : " addresses of ") + path +
                  " given by more than one record (the flash keeps only the bits that both "
                  "clear, so verify fails there where they differ): " +
-                 AddressSpansText(overlapping, kSpansShown));
+                 AddressSpansText(overlapping, kOverlapSpansShown));
 }
 
 }  // namespace tarvo

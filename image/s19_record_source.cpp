@@ -6,8 +6,8 @@
 namespace tarvo {
 namespace {
 
-constexpr std::uint8_t kDataRecordType = 1;
-constexpr std::uint8_t kAddressAndChecksumBytes = 3;
+constexpr std::uint8_t kS1RecordType = 1;
+constexpr std::uint8_t kS1AddressAndChecksumBytes = 3;
 constexpr std::size_t kHeaderBytes = 3;  // address high, address low, data count
 
 }  // namespace
@@ -64,7 +64,7 @@ std::optional<ImageRecord> KeptRecords::nextRecord() {
     std::uint8_t header[kHeaderBytes];
     ImageRecord record;
     record.kind = RecordKind::Data;
-    record.type = kDataRecordType;
+    record.type = kS1RecordType;
     if (file_ != nullptr) {
         if (readFailed_ || std::fread(header, 1, kHeaderBytes, file_) != kHeaderBytes) {
             return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<ImageRecord> KeptRecords::nextRecord() {
         readAt_ += header[2];
     }
     record.address = static_cast<std::uint16_t>(header[0] << 8 | header[1]);
-    record.count = static_cast<std::uint8_t>(header[2] + kAddressAndChecksumBytes);
+    record.count = static_cast<std::uint8_t>(header[2] + kS1AddressAndChecksumBytes);
     return record;
 }
 

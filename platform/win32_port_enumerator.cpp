@@ -23,7 +23,7 @@ namespace {
 DEFINE_GUID(kComPortInterface, 0x86E0D1E0L, 0x8089, 0x11D0, 0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30,
             0x1F, 0x73);
 
-std::string Upper(std::string text) {
+std::string UpperCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
@@ -88,7 +88,7 @@ void AddSerialCommPorts(std::vector<SerialPortDescription>& ports) {
     }
     std::set<std::string> known;
     for (const SerialPortDescription& port : ports) {
-        known.insert(Upper(port.name));
+        known.insert(UpperCased(port.name));
     }
     for (DWORD index = 0;; ++index) {
         wchar_t valueName[256] = {};
@@ -107,7 +107,7 @@ void AddSerialCommPorts(std::vector<SerialPortDescription>& ports) {
         SerialPortDescription port;
         port.name = WideToUtf8(data);
         port.path = port.name;
-        if (!port.name.empty() && known.insert(Upper(port.name)).second) {
+        if (!port.name.empty() && known.insert(UpperCased(port.name)).second) {
             ports.push_back(std::move(port));
         }
     }
@@ -119,7 +119,7 @@ bool ComesFirst(const SerialPortDescription& a, const SerialPortDescription& b) 
     const auto split = [](const std::string& name) {
         const std::size_t digits = name.find_last_not_of("0123456789") + 1;
         const std::string number = name.substr(digits);
-        return std::make_pair(Upper(name.substr(0, digits)),
+        return std::make_pair(UpperCased(name.substr(0, digits)),
                               number.empty() || number.size() > 9 ? -1 : std::stoi(number));
     };
     return split(a.name) < split(b.name);
@@ -137,7 +137,7 @@ std::optional<unsigned> AdapterLatencyTimer(const std::string& portName) {
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
     for (DWORD index = 0; SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
-        if (Upper(PortNameOf(devices, device)) != Upper(portName)) {
+        if (UpperCased(PortNameOf(devices, device)) != UpperCased(portName)) {
             continue;
         }
         HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);

@@ -12,8 +12,8 @@
 namespace tarvo {
 
 namespace {
-constexpr int kClientWidth = 699;
-constexpr int kClientHeight = 402;
+constexpr int kHexClientWidth = 699;
+constexpr int kHexClientHeight = 402;
 }  // namespace
 
 HexForm::HexForm(const ProgramState& state, QWidget* parent)
@@ -23,7 +23,7 @@ HexForm::HexForm(const ProgramState& state, QWidget* parent)
     setObjectName(QStringLiteral("HexForm"));
     setWindowTitle(QStringLiteral("Display HEX Buffer"));
     setFont(CourierFont(16, true));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kHexClientWidth, kHexClientHeight);
 
     const QFont heading = CourierFont(16, true);
     addressHeading = new QLabel(QStringLiteral("Addr"), this);
@@ -34,8 +34,8 @@ HexForm::HexForm(const ProgramState& state, QWidget* parent)
         label->adjustSize();
     }
     addressHeading->move(8, 4);
-    hexHeading->move((kClientWidth - hexHeading->width()) / 2, 4);
-    asciiHeading->move(kClientWidth - 24 - asciiHeading->width(), 4);
+    hexHeading->move((kHexClientWidth - hexHeading->width()) / 2, 4);
+    asciiHeading->move(kHexClientWidth - 24 - asciiHeading->width(), 4);
 
     dumpView = new QPlainTextEdit(this);
     dumpView->setObjectName(QStringLiteral("HexData"));
@@ -49,7 +49,7 @@ HexForm::HexForm(const ProgramState& state, QWidget* parent)
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
     okButton->setFont(CourierFont(12, true));
-    okButton->setGeometry((kClientWidth - 75) / 2, 381, 75, 19);
+    okButton->setGeometry((kHexClientWidth - 75) / 2, 381, 75, 19);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -42,8 +42,8 @@
 namespace tarvo {
 
 namespace {
-constexpr int kClientWidth = 365;
-constexpr int kClientHeight = 302;
+constexpr int kMainClientWidth = 365;
+constexpr int kMainClientHeight = 302;
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -64,7 +64,7 @@ TarvoForm::TarvoForm(ComPort& port, EventPump& pump, OperatorDialogs& dialogs, Q
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setFixedSize(kMainClientWidth, kMainClientHeight);
     setCentralWidget(client);
     buildControls(client);
     buildMenu();

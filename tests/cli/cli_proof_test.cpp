@@ -14,10 +14,10 @@
 namespace tarvo::test {
 namespace {
 
-const std::vector<std::string> kOnJK3{"--port", "sim", "--device", "JK3"};
+const std::vector<std::string> kProofOnJK3{"--port", "sim", "--device", "JK3"};
 
-std::vector<std::string> Args(std::vector<std::string> options,
-                              const std::vector<std::string>& rest) {
+std::vector<std::string> ProofArgs(std::vector<std::string> options,
+                                   const std::vector<std::string>& rest) {
     options.insert(options.end(), rest.begin(), rest.end());
     return options;
 }
@@ -66,17 +66,17 @@ TEST_F(CliProof, EveryExitCodeOfTheReadmeIsWhatItsCaseEndsWith) {
         std::string waitFor = {};  // then Ctrl-C
     };
     const std::map<int, Case> cases{
-        {0, {Args(kOnJK3, {"program", blink_})}},
-        {2, {Args(kOnJK3, {"--outside", "keep", "program", blink_})}},
+        {0, {ProofArgs(kProofOnJK3, {"program", blink_})}},
+        {2, {ProofArgs(kProofOnJK3, {"--outside", "keep", "program", blink_})}},
         {3, {{"--port", "sim", "--device", "JK1", "program", blink_}}},
         {4, {{"--port", "/dev/tarvo-no-such-port", "--device", "JK3", "erase"}}},
-        {5, {Args(kOnJK3, {"--sim-fault", "no-wire", "blank"})}},
-        {6, {Args(kOnJK3, {"--sim-fault", "checksum=EC40", "read"})}},
-        {7, {Args(kOnJK3, {"--sim-security", "0102030405060708", "program", blink_})}},
-        {8, {Args(kOnJK3, {"--sim-image", blink_, "blank"})}},
-        {9, {Args(kOnJK3, {"--sim-image", blink_, "verify", other})}},
-        {10, {Args(kOnJK3, {"--sim-fault", "no-program=EC10", "program", blink_})}},
-        {130, {Args(kOnJK3, {"--realtime", "read"}), "Reading : $EC00"}},
+        {5, {ProofArgs(kProofOnJK3, {"--sim-fault", "no-wire", "blank"})}},
+        {6, {ProofArgs(kProofOnJK3, {"--sim-fault", "checksum=EC40", "read"})}},
+        {7, {ProofArgs(kProofOnJK3, {"--sim-security", "0102030405060708", "program", blink_})}},
+        {8, {ProofArgs(kProofOnJK3, {"--sim-image", blink_, "blank"})}},
+        {9, {ProofArgs(kProofOnJK3, {"--sim-image", blink_, "verify", other})}},
+        {10, {ProofArgs(kProofOnJK3, {"--sim-fault", "no-program=EC10", "program", blink_})}},
+        {130, {ProofArgs(kProofOnJK3, {"--realtime", "read"}), "Reading : $EC00"}},
     };
     const std::map<int, std::string> readme = ReadmeExitCodes();
     ASSERT_FALSE(readme.empty()) << "the README's exit code table";
@@ -112,25 +112,26 @@ TEST_F(CliProof, ProgramVerifiesWhatItProgrammedUnlessToldNot) {
         std::string notShown = {};
     };
     const std::vector<Case> cases{
-        {Args(kOnJK3, {"program", blink_}),
+        {ProofArgs(kProofOnJK3, {"program", blink_}),
          0,
          {"Device Program Complete...", "Verifying Device From File \"blink.s19\"",
           "Device Verify Complete..."}},
-        {Args(kOnJK3, {"--sim-fault", "no-program=EC10", "program", blink_, "read"}),
+        {ProofArgs(kProofOnJK3, {"--sim-fault", "no-program=EC10", "program", blink_, "read"}),
          10,
          {"Device Program Complete...", "Verify Error Address : $EC10",
           "Program Error Address : $EC10"},
          "Read Command Loading...."},
-        {Args(kOnJK3, {"--session", "--sim-fault", "no-program=EC10", "program", blink_}),
+        {ProofArgs(kProofOnJK3, {"--session", "--sim-fault", "no-program=EC10", "program", blink_}),
          10,
          {"Device Program Complete...", "Program Error Address : $EC10"}},
-        {Args(kOnJK3, {"--sim-fault", "no-program=EC10", "--no-verify", "program", blink_}),
+        {ProofArgs(kProofOnJK3,
+                   {"--sim-fault", "no-program=EC10", "--no-verify", "program", blink_}),
          0,
          {"Device Program Complete..."},
          "Verifying"},
         // The image's ranges when there is no file.
-        {Args(kOnJK3, {"--sim-image", blink_, "--sim-fault", "no-program=FFFE", "read", "erase",
-                       "program"}),
+        {ProofArgs(kProofOnJK3, {"--sim-image", blink_, "--sim-fault", "no-program=FFFE", "read",
+                                 "erase", "program"}),
          10,
          {"Programming : $EC00..$FBFF,$FFD0..$FFFF", "Verifying : $EC00..$FBFF",
           "Program Error Address : $FFFE"}},
@@ -174,18 +175,20 @@ TEST_F(CliProof, AFileThatCannotDoIsRefusedUnpoweredSayingWhy) {
         {{"--port", "sim", "--device", "JK1", "program", blink_},
          {"$EC00..$EC59 of " + blink_ + " (90 bytes in 1 range)", "68HC908JK1", "--device JK3",
           "--outside skip"}},
-        {Args(kOnJK3, {"program"}), {"nothing to program", "68HC908JK3"}},
-        {Args(kOnJK3, {"erase", "program", "read"}), {"nothing to program"}},
-        {Args(kOnJK3, {"program", bin + "@EC00"}),
+        {ProofArgs(kProofOnJK3, {"program"}), {"nothing to program", "68HC908JK3"}},
+        {ProofArgs(kProofOnJK3, {"erase", "program", "read"}), {"nothing to program"}},
+        {ProofArgs(kProofOnJK3, {"program", bin + "@EC00"}),
          {"load address \"EC00\"", bin + "@0xEC00", bin + "@$EC00"},
          "No such file"},
-        {Args(kOnJK3, {"program", folder_.pathOf("mail@home.s19")}),
+        {ProofArgs(kProofOnJK3, {"program", folder_.pathOf("mail@home.s19")}),
          {"No such file"},
          "load address"},
-        {Args(kOnJK3, {"program", bin}), {"load address"}, "S19"},
-        {Args(kOnJK3, {"verify", badHex}), {"bad.hex is not a readable Intel HEX file"}, "S19"},
-        {Args(kOnJK3, {"program", bin + "@0x10"}), {"holds no data"}, "S1 record"},
-        {Args(kOnJK3, {"program", badS19}), {"Format S19 File....Error"}},
+        {ProofArgs(kProofOnJK3, {"program", bin}), {"load address"}, "S19"},
+        {ProofArgs(kProofOnJK3, {"verify", badHex}),
+         {"bad.hex is not a readable Intel HEX file"},
+         "S19"},
+        {ProofArgs(kProofOnJK3, {"program", bin + "@0x10"}), {"holds no data"}, "S1 record"},
+        {ProofArgs(kProofOnJK3, {"program", badS19}), {"Format S19 File....Error"}},
     };
     for (const Case& c : cases) {
         const CliResult run = RunCli(c.args);
@@ -199,7 +202,7 @@ TEST_F(CliProof, AFileThatCannotDoIsRefusedUnpoweredSayingWhy) {
         }
     }
     // An image that a read filled with nothing is no more to program: the chip was blank.
-    const CliResult blank = RunCli(Args(kOnJK3, {"read", "program"}));
+    const CliResult blank = RunCli(ProofArgs(kProofOnJK3, {"read", "program"}));
     EXPECT_EQ(blank.exitCode, 3) << blank.err;
     EXPECT_TRUE(Has(blank.err, "nothing to program")) << blank.err;
     EXPECT_FALSE(Has(blank.out, "Program Command Loading....")) << blank.out;
@@ -213,7 +216,8 @@ TEST_F(CliProof, NoResponseSaysWhichStepAndWhatToRun) {
         {"silent-after-byte=40", "no answer to the program routine being loaded into RAM"},
     };
     for (const auto& [fault, step] : cases) {
-        const CliResult run = RunCli(Args(kOnJK3, {"--sim-fault", fault, "program", blink_}));
+        const CliResult run =
+            RunCli(ProofArgs(kProofOnJK3, {"--sim-fault", fault, "program", blink_}));
         EXPECT_EQ(run.exitCode, 5) << run.err;
         EXPECT_TRUE(Has(run.err, "tarvo-cli: Device Not Response\ntarvo-cli: " + step +
                                      ": run `tarvo-cli --port sim --device JK3 diagnose`"))
@@ -239,7 +243,7 @@ TEST(CliWrongDevice, ANotBlankWhereOnlyTheChosenDeviceHasFlashAsksAboutTheDevice
 
     TempFolder folder;
     const std::string image = folder.writeText("image.s19", S1Record(0xEC05, {0x12}));
-    const CliResult programmed = RunCli(Args(kOnJK3, {"--sim-image", image, "blank"}));
+    const CliResult programmed = RunCli(ProofArgs(kProofOnJK3, {"--sim-image", image, "blank"}));
     EXPECT_EQ(programmed.exitCode, 8);
     EXPECT_TRUE(Has(programmed.err, "Device Not Blank Address : $EC05")) << programmed.err;
     EXPECT_FALSE(Has(programmed.err, "--device")) << programmed.err;

@@ -12,7 +12,7 @@ namespace {
 
 using test::RecordingSink;
 
-constexpr SecurityBytes kAllFF{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr SecurityBytes kErasedSecurityBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 class S19Reader : public ::testing::Test {
 protected:
@@ -119,8 +119,8 @@ TEST_F(S19Reader, LoadFromBufferTakesTheFilesSecurityBytes) {
     EXPECT_FALSE(sink.securityBoxes.back().enabled);
 
     load("S104EC00AA65\n");  // does not cover $FFF6..$FFFD: the cleared $FF bytes show
-    EXPECT_EQ(state.SecurityCode, kAllFF);
-    EXPECT_EQ(sink.securityBoxes.back().code, kAllFF);
+    EXPECT_EQ(state.SecurityCode, kErasedSecurityBytes);
+    EXPECT_EQ(sink.securityBoxes.back().code, kErasedSecurityBytes);
 }
 
 TEST_F(S19Reader, OtherSecurityOptionsIgnoreTheFilesSecurityBytes) {

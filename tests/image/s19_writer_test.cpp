@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using test::RecordingSink;
 using testing::ReadWholeFile;
 
-std::string Repeat(const std::string& text, int times) {
+std::string RepeatedText(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) {
         out += text;
@@ -30,7 +30,7 @@ std::string Repeat(const std::string& text, int times) {
     return out;
 }
 
-ProgramState ClearedState(int device) {
+ProgramState ClearedProgramState(int device) {
     ProgramState state;
     SelectDevice(state, device);
     RecordingSink sink;
@@ -55,9 +55,9 @@ bool ChecksumHolds(const std::string& line) {
 }
 
 TEST(S19Writer, ClearedJk3GivesTwoHundredFiftyNineDataLines) {
-    const auto lines = S19Lines(ClearedState(1));
+    const auto lines = S19Lines(ClearedProgramState(1));
     ASSERT_EQ(lines.size(), 260u);
-    const std::string allFF = Repeat("FF", 16);
+    const std::string allFF = RepeatedText("FF", 16);
     EXPECT_EQ(lines.front(), "S113EC00" + allFF + "10");
     EXPECT_EQ(lines[255].substr(0, 8), "S113FBF0");
     EXPECT_EQ(lines[256].substr(0, 8), "S113FFD0");
@@ -72,7 +72,7 @@ TEST(S19Writer, ClearedJk3GivesTwoHundredFiftyNineDataLines) {
 }
 
 TEST(S19Writer, RecordsCarryTheBytesInUpperCaseWithTheirChecksum) {
-    ProgramState state = ClearedState(1);
+    ProgramState state = ClearedProgramState(1);
     for (unsigned i = 0; i < 16; ++i) {
         state.Image[static_cast<std::uint16_t>(0xFFF0 + i)] = static_cast<std::uint8_t>(i);
         state.Image[static_cast<std::uint16_t>(0xEC10 + i)] = static_cast<std::uint8_t>(0xA0 + i);
@@ -88,7 +88,7 @@ TEST(S19Writer, RecordsCarryTheBytesInUpperCaseWithTheirChecksum) {
 }
 
 TEST(S19Writer, Jk1AfterAJk3FileSavesOnlyItsOwnRanges) {
-    ProgramState state = ClearedState(1);
+    ProgramState state = ClearedProgramState(1);
     state.Image[0xEC00] = 0x12;
     SelectDevice(state, 0);
     const auto lines = S19Lines(state);
@@ -101,7 +101,7 @@ TEST(S19Writer, Jk1AfterAJk3FileSavesOnlyItsOwnRanges) {
 class S19Save : public ::testing::Test {
 protected:
     testing::TempFolder folder;
-    ProgramState state = ClearedState(1);
+    ProgramState state = ClearedProgramState(1);
     RecordingSink sink;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 using namespace testing;
 
-constexpr SecurityBytes kChipCode{0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
+constexpr SecurityBytes kSessionChipCode{0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
 
 // Records over a few places of the flash and the reset vector; `salt` changes the data.
 std::vector<std::string> FileLines(std::uint16_t flashStart, int salt) {
@@ -87,7 +87,7 @@ RunResult RunStep(OperationBench& bench, Op op, const Files& files) {
 
 enum class ChipBefore { Blank, Programmed, ProgrammedSecured };
 
-struct Job {
+struct SessionJob {
     const char* name;
     ChipBefore chip;
     std::optional<SecurityBytes> typedCode;  // under "User Define"; the buffer's code otherwise
@@ -95,19 +95,19 @@ struct Job {
     int sessionPowerOns;
 };
 
-void PrintTo(const Job& job, std::ostream* out) {
+void PrintTo(const SessionJob& job, std::ostream* out) {
     *out << job.name;
 }
 
 struct JobRun {
-    JobRun(const Job& job, bool resident) : bench(sim::DeviceKind::JK3) {
+    JobRun(const SessionJob& job, bool resident) : bench(sim::DeviceKind::JK3) {
         if (resident) {
             bench.session.host = MakeResidentHost();
         }
         if (job.chip != ChipBefore::Blank) {
             bench.programChipWithPattern();
             if (job.chip == ChipBefore::ProgrammedSecured) {
-                bench.target.chip().setSecurityBytes(kChipCode);
+                bench.target.chip().setSecurityBytes(kSessionChipCode);
             }
             // The buffer holds what the chip holds, its code included.
             for (unsigned a = 0; a <= 0xFFFF; ++a) {
@@ -136,10 +136,10 @@ struct JobRun {
     int powerOnsBefore = 0;
 };
 
-class SessionJobTest : public ::testing::TestWithParam<Job> {};
+class SessionJobTest : public ::testing::TestWithParam<SessionJob> {};
 
 TEST_P(SessionJobTest, EndsEachOperationAsRunsOfTheirOwnDoInFewerPowerCycles) {
-    const Job& job = GetParam();
+    const SessionJob& job = GetParam();
     TempFolder folder;
     const Files files{folder.write("same.s19", FileLines(0xEC00, 0)),
                       folder.write("other.s19", FileLines(0xEC00, 5))};
@@ -185,7 +185,7 @@ TEST_P(SessionJobTest, EndsEachOperationAsRunsOfTheirOwnDoInFewerPowerCycles) {
     EXPECT_EQ(session.bench.state.SecurityCode, own.bench.state.SecurityCode);
 }
 
-const Job kJobs[] = {
+const SessionJob kJobs[] = {
     {"EraseBlankProgramVerifyRead",
      ChipBefore::Blank,
      {},
@@ -193,7 +193,7 @@ const Job kJobs[] = {
      1},
     {"RightCodeVerifiesAndReads",
      ChipBefore::ProgrammedSecured,
-     kChipCode,
+     kSessionChipCode,
      {Op::VerifyBuffer, Op::Read, Op::VerifyBuffer},
      1},
     // Each refusal powers off, so each operation powers on again.

@@ -20,13 +20,13 @@ namespace {
 
 using K = sim::DeviceKind;
 
-struct Case {
+struct CrcCase {
     Operation operation;
     K device;
     std::optional<std::uint16_t> differs;  // the one byte the chip holds otherwise
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
+void PrintTo(const CrcCase& c, std::ostream* out) {
     *out << OperationName(c.operation) << sim::DeviceName(c.device);
     if (c.differs) {
         *out << " differing at $" << HexWordToStr4(*c.differs);
@@ -34,7 +34,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 // The sweep's set-up of the operation as a session's first, the chip then changed at the byte.
-std::unique_ptr<SweepBench> Bench(const Case& c, const testing::TempFolder& folder) {
+std::unique_ptr<SweepBench> Bench(const CrcCase& c, const testing::TempFolder& folder) {
     auto sweep =
         std::make_unique<SweepBench>(SweepConfig{c.operation, c.device, false, true}, folder);
     if (c.differs) {
@@ -66,10 +66,10 @@ Conversation Labelled(const sim::Trace& trace, const SweepConfig& config, bool e
     return conversation;
 }
 
-class CrcAnswerFaultTest : public ::testing::TestWithParam<Case> {};
+class CrcAnswerFaultTest : public ::testing::TestWithParam<CrcCase> {};
 
 TEST_P(CrcAnswerFaultTest, AChangedCrcAnswerNeverDecidesTheVerify) {
-    const Case& c = GetParam();
+    const CrcCase& c = GetParam();
     testing::TempFolder folder;
     Outcome expected;
     expected.routineStarted = true;
@@ -106,8 +106,8 @@ TEST_P(CrcAnswerFaultTest, AChangedCrcAnswerNeverDecidesTheVerify) {
     }
 }
 
-std::vector<Case> Cases() {
-    std::vector<Case> cases;
+std::vector<CrcCase> CrcCases() {
+    std::vector<CrcCase> cases;
     for (K device : {K::JK3, K::JK1}) {
         const std::uint16_t flashStart = device == K::JK1 ? 0xF600 : 0xEC00;
         // The first byte, where no narrowing goes astray, then bytes that each lie in a right
@@ -125,9 +125,9 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, CrcAnswerFaultTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Chips, CrcAnswerFaultTest, ::testing::ValuesIn(CrcCases()),
                          [](const auto& info) {
-                             const Case& c = info.param;
+                             const CrcCase& c = info.param;
                              return OperationName(c.operation) +
                                     std::string(sim::DeviceName(c.device)) +
                                     (c.differs ? "DiffersAt" + HexWordToStr4(*c.differs)

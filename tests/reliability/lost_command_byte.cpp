@@ -29,7 +29,7 @@ constexpr std::uint64_t kZerosCycles = 5 * ((kResident - kProgramOverlay + 2) / 
 // The CRC overlay's bus cycles for a byte, on average (routines/resident_crc.asm).
 constexpr std::uint64_t kCrcCyclesPerByte = 201;
 
-std::uint16_t Word(std::uint8_t high, std::uint8_t low) {
+std::uint16_t CommandWord(std::uint8_t high, std::uint8_t low) {
     return static_cast<std::uint16_t>(high << 8 | low);
 }
 
@@ -68,8 +68,8 @@ public:
                 }
                 continue;
             }
-            const std::uint16_t first = Word(request[1], request[2]);
-            const std::uint16_t last = Word(request[3], request[4]);
+            const std::uint16_t first = CommandWord(request[1], request[2]);
+            const std::uint16_t last = CommandWord(request[3], request[4]);
             switch (inPlace_) {
                 case ResidentOverlay::None:
                     // The start-up code: it goes back to the request loop.

@@ -22,7 +22,7 @@
 namespace tarvo {
 namespace {
 
-constexpr SecurityBytes kCode{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+constexpr SecurityBytes kPortTraceCode{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
 
 struct TraceEntry {
     std::string direction;  // "->" or "<-"
@@ -79,12 +79,12 @@ protected:
               [this] { return std::chrono::duration<double, std::milli>(target_.now()).count(); }),
           session_{state_, port_, target_.pump(), panel_} {
         session_.observers.push_back(&port_);
-        target_.chip().setSecurityBytes(kCode);
+        target_.chip().setSecurityBytes(kPortTraceCode);
         StartUp(session_);
         SelectComportChange(session_, kComDevices[0]);
         SelectDevice(state_, 1);
         ClearBuffer(state_, panel_);
-        state_.UserSecurityCode = kCode;
+        state_.UserSecurityCode = kPortTraceCode;
         SelectSecurityClick(session_, SecurityOption::UserDefine);
     }
 
@@ -101,7 +101,7 @@ TEST_F(TraceOfASecuredChip, TheCodeIsMaskedInTheExchangeAndWhereverItTravelsAsDa
     ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);  // the buffer holds the code
     ASSERT_EQ(EraseDeviceClick(session_), RunResult::Success);
     ASSERT_EQ(ProgramDeviceClick(session_), RunResult::Success);  // programs it back
-    ASSERT_EQ(target_.chip().securityBytes(), kCode) << "the job did what it should";
+    ASSERT_EQ(target_.chip().securityBytes(), kPortTraceCode) << "the job did what it should";
 
     const std::vector<TraceEntry> entries = ByteEntries(trace_.str());
     // Each run starts with the code: eight bytes out, each back twice, all masked; then the
@@ -183,7 +183,7 @@ TEST_F(TraceOfASecuredChip, AJobInOnePowerCycleShowsNoByteOfTheCodeEither) {
     ASSERT_EQ(ProgramDeviceClick(session_), RunResult::Success);
     ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);
     EndResidentPowerCycle(session_);
-    ASSERT_EQ(target_.chip().securityBytes(), kCode) << "the job did what it should";
+    ASSERT_EQ(target_.chip().securityBytes(), kPortTraceCode) << "the job did what it should";
 
     const std::string trace = trace_.str();
     std::size_t powerOns = 0;
@@ -196,9 +196,9 @@ TEST_F(TraceOfASecuredChip, AJobInOnePowerCycleShowsNoByteOfTheCodeEither) {
     // neighbouring bytes show anywhere.
     const std::vector<TraceEntry> entries = ByteEntries(trace);
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-        for (std::size_t k = 0; k + 1 < kCode.size(); ++k) {
-            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kCode[k]) &&
-                         entries[i + 1].byte == HexByteToStr2(kCode[k + 1]))
+        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
+            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
+                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
                 << i;
         }
     }
