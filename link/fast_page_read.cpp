@@ -21,7 +21,7 @@ constexpr int kFirstByteWithinMs = kFastAnswerWithinMs;
 constexpr int kNextByteWithinMs = 40;
 constexpr int kQuietLineMs = 40;
 // The most bytes one answer holds, with a frame the line split in two.
-constexpr int kMostStrayBytes = static_cast<int>(kFastPageBytes) + 4;
+constexpr int kMostStrayPageBytes = static_cast<int>(kFastPageBytes) + 4;
 
 std::string Hex(std::uint8_t value) {
     char text[8];
@@ -33,7 +33,7 @@ std::string Hex(std::uint8_t value) {
 // line is quiet.
 void DropRestOfAnswer(TargetLink& link) {
     std::uint8_t value = 0;
-    for (int stray = 0; stray < kMostStrayBytes && !link.state.UserAborted; ++stray) {
+    for (int stray = 0; stray < kMostStrayPageBytes && !link.state.UserAborted; ++stray) {
         if (!ReadByte(link, value, kQuietLineMs)) {
             break;
         }

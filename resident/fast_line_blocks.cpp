@@ -19,10 +19,6 @@ constexpr int kPassFixedMicroseconds = 10 + 5 + 5;  // tNVS, tNVH, tPGS
 constexpr int kByteMicroseconds = 40;               // tPROG at its longest
 constexpr const char* kNoRoomForProbe = "no high-voltage time left in the row for the probe";
 
-unsigned LineBaud(const Session& session) {
-    return std::get<TargetRunsResident>(session.target).lineBaud;
-}
-
 std::string Range(std::uint16_t start, std::size_t size) {
     char text[32];
     std::snprintf(text, sizeof text, "$%04X..$%04X", start,
@@ -40,6 +36,10 @@ std::string AnswerText(const FastBlockReply& reply) {
 }
 
 }  // namespace
+
+unsigned LineBaud(const Session& session) {
+    return std::get<TargetRunsResident>(session.target).lineBaud;
+}
 
 ProgramReply FastLineBlocks::program(Session& session, std::uint16_t start,
                                      std::span<const std::uint8_t> data) {

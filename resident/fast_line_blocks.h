@@ -24,6 +24,10 @@ namespace tarvo {
 
 struct Session;
 
+// The speed the resident routine's line runs at now: 9600, or the fast line's while its
+// server or page reader runs.
+unsigned LineBaud(const Session& session);
+
 class FastLineBlocks {
 public:
     // One block of the operation (1..32 bytes within one row).

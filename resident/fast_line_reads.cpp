@@ -17,10 +17,6 @@
 namespace tarvo {
 namespace {
 
-unsigned LineBaud(const Session& session) {
-    return std::get<TargetRunsResident>(session.target).lineBaud;
-}
-
 std::string PageText(std::uint8_t page) {
     char text[24];
     std::snprintf(text, sizeof text, "page $%02X00..$%02XFF", page, page);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnose/connection_check.h"
+#include "tests/diagnose/simulated_port_facts.h"
 #include "tests/link/sim_bench.h"
 
 namespace tarvo {
@@ -11,11 +12,10 @@ namespace {
 
 using testing::SimBench;
 
-const PortFacts kSimulated{"simulated chip", {}, {}, {}, {}, {}, {}};
-
 TEST(ConnectionCheck, KeepsTheMonitorsTimingAndLeavesTheTargetUnpowered) {
     SimBench bench;
-    const std::optional<Diagnosis> diagnosis = CheckConnection(bench.session, kSimulated);
+    const std::optional<Diagnosis> diagnosis =
+        CheckConnection(bench.session, testing::kSimulatedPortFacts);
     ASSERT_TRUE(diagnosis.has_value());
     EXPECT_EQ(diagnosis->code(), DiagnosisCode::Passed);
     EXPECT_EQ(diagnosis->steps.size(), 8u);
@@ -33,7 +33,8 @@ TEST(ConnectionCheck, KeepsTheMonitorsTimingAndLeavesTheTargetUnpowered) {
 TEST(ConnectionCheck, AFailedStepStillEndsWithTheRunEnd) {
     SimBench bench;
     bench.target.faults().neverPowerChip();
-    const std::optional<Diagnosis> diagnosis = CheckConnection(bench.session, kSimulated);
+    const std::optional<Diagnosis> diagnosis =
+        CheckConnection(bench.session, testing::kSimulatedPortFacts);
     ASSERT_TRUE(diagnosis.has_value());
     EXPECT_EQ(diagnosis->code(), DiagnosisCode::ChipSilent);
     EXPECT_TRUE(bench.leftIdleAndUnpowered());
@@ -44,7 +45,8 @@ TEST(ConnectionCheck, StopRunAnsweredYesStopsItThere) {
     bench.panel.answerNext({true});
     // Inside the security bytes: 3.5 s of power cycle, then about 2.4 ms a byte.
     bench.clickPowerOffAt(std::chrono::milliseconds(3755));
-    const std::optional<Diagnosis> diagnosis = CheckConnection(bench.session, kSimulated);
+    const std::optional<Diagnosis> diagnosis =
+        CheckConnection(bench.session, testing::kSimulatedPortFacts);
     ASSERT_TRUE(diagnosis.has_value());
     EXPECT_EQ(diagnosis->code(), DiagnosisCode::Stopped);
     EXPECT_EQ(diagnosis->steps.back().text, "stopped by the operator");
@@ -54,7 +56,7 @@ TEST(ConnectionCheck, StopRunAnsweredYesStopsItThere) {
 TEST(ConnectionCheck, IsIgnoredWhileARunIsGoingOn) {
     SimBench bench;
     bench.state.Busy = true;
-    EXPECT_FALSE(CheckConnection(bench.session, kSimulated).has_value());
+    EXPECT_FALSE(CheckConnection(bench.session, testing::kSimulatedPortFacts).has_value());
 }
 
 }  // namespace

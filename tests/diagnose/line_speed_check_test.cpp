@@ -12,6 +12,7 @@
 
 #include "cli/cli_program.h"
 #include "diagnose/connection_check.h"
+#include "tests/diagnose/simulated_port_facts.h"
 #include "tests/link/sim_bench.h"
 #include "tests/support/fake_port_enumerator.h"
 
@@ -21,12 +22,10 @@ namespace {
 using namespace std::chrono_literals;
 using testing::SimBench;
 
-const PortFacts kSimulated{"simulated chip", {}, {}, {}, {}, {}, {}};
-
 std::optional<Diagnosis> CheckWithLineSpeeds(SimBench& bench,
                                              LineSpeedChoice choice = LineSpeedChoice::Auto()) {
     bench.session.lineSpeed = choice;
-    return CheckConnection(bench.session, kSimulated, true);
+    return CheckConnection(bench.session, testing::kSimulatedPortFacts, true);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {

@@ -230,7 +230,7 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
     ASSERT_EQ(ProgramDeviceClick(session_), RunResult::Success);  // and the code back
     ASSERT_EQ(VerifyDeviceClick(session_), RunResult::Success);
     EndResidentPowerCycle(session_);
-    ASSERT_EQ(target_.chip().securityBytes(), kCode) << "the job did what it should";
+    ASSERT_EQ(target_.chip().securityBytes(), kPortTraceCode) << "the job did what it should";
 
     const std::vector<std::string> lines = BytesAndSpeeds(trace_.str());
     // The read goes first, over the page reader; the program blocks' server comes after the
@@ -278,9 +278,9 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
         EXPECT_EQ(data[k], "**") << "data byte " << k - 6;
     }
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-        for (std::size_t k = 0; k + 1 < kCode.size(); ++k) {
-            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kCode[k]) &&
-                         entries[i + 1].byte == HexByteToStr2(kCode[k + 1]))
+        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
+            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
+                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
                 << i;
         }
     }
