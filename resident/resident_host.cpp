@@ -8,6 +8,7 @@
 #include "resident/fast_line_blocks.h"
 #include "resident/on_chip_checks.h"
 #include "resident/resident_opening.h"
+#include "resident/sent_again.h"
 
 namespace tarvo {
 namespace {
@@ -46,6 +47,11 @@ public:
     Exchange erase(Session& session) override {
         fast_.erased();
         return RunOverlay(session, kResidentEraseKey, kResidentEraseKey);
+    }
+
+    RangeReply readRange(Session& session, std::uint16_t first, int count,
+                         const ByteJudge& judge) override {
+        return ReadRangeOnResident(session, first, count, judge);
     }
 
     ProgramReply programBlock(Session& session, std::uint16_t start,

@@ -11,6 +11,7 @@
 #include "operations/opening.h"
 #include "operations/run_end.h"
 #include "operations/run_frame.h"
+#include "resident/sent_again.h"
 
 namespace tarvo {
 namespace {
@@ -77,7 +78,7 @@ std::optional<RunResult> CheckCodeOnChip(Session& session, const SecurityBytes& 
         return true;
     };
     const RangeReply reply =
-        RequestRange(session, kSecurityBytesAddress, static_cast<int>(code.size()), store);
+        ReadRangeOnResident(session, kSecurityBytesAddress, static_cast<int>(code.size()), store);
     if (reply.exchange != Exchange::Ok) {
         return EndWithExchangeFailure(session, reply.exchange);
     }

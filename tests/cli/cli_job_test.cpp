@@ -105,6 +105,25 @@ TEST_F(CliJob, PipelinedJobProgramsAndVerifiesWithBurstsOfTwoStopBits) {
                                "stop bits 2", "DTR off", "stop bits 1"}));
 }
 
+// --session: a read whose sum does not fit is sent once more, and -v and the trace say so; a
+// sum that is wrong each time ends the job as it would have ended the first time.
+TEST_F(CliJob, ASessionReadWhoseSumFailsIsSentOnceMoreAndSaysSo) {
+    const std::string trace = folder_.pathOf("resend-trace.txt");
+    const CliResult run = RunCli(Args(
+        kOnJK3, {"--session", "-v", "--trace", trace, "--sim-fault", "checksum=EC40", "read"}));
+    EXPECT_EQ(run.exitCode, 6) << run.err;
+    EXPECT_NE(run.err.find("tarvo-cli: Communication Error!"), std::string::npos) << run.err;
+    const std::string line = "Read $EC40..$EC5F: its sum did not fit its bytes, sent again";
+    const std::size_t shown = run.out.find(line + "\n");
+    EXPECT_NE(shown, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(line, shown + 1), std::string::npos) << "sent again once only";
+    std::ifstream in(trace);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(InOrder(text, {"-> 00", "-> EC", "-> 40", "-> EC", "-> 5F", "resend " + line,
+                               "-> 00", "-> EC", "-> 40", "-> EC", "-> 5F", "DTR off"}))
+        << text;
+}
+
 // What a job shows that does not depend on how many power cycles it takes: its output but for
 // the power cycle's lines, and its error lines.
 std::string WithoutPowerCycleLines(const std::string& text, bool errorsOnly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "image/clear_buffer.h"
 #include "link/resident_images.h"
@@ -307,6 +308,7 @@ std::size_t Conversation::indexOf(sim::Direction direction, std::size_t position
 Conversation ReadConversation(const sim::Trace& trace, const SweepConfig& config) {
     Conversation conversation;
     conversation.bursts = config.routineBursts;
+    conversation.resident = config.session;
     TraceWalk walk(trace, conversation);
     WalkOpening(walk, config.operation, config.session);
     if (config.session) {
@@ -349,6 +351,8 @@ struct Reply {
     std::uint16_t word = 0;    // the last word received
     std::uint16_t first = 0;   // of the range a blank check scans
     bool highDiffers = false;  // from the clean run's
+    // The run ended on an answer that came whole but failed its own check.
+    bool checkFailed = false;
 };
 
 // Judges one received byte as the host does; false with `outcome` set when the run ends on it.
@@ -406,12 +410,14 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
             // A code read back with a sum that does not fit is a bad read, not a wrong code.
             if (value != sum) {
                 outcome.kind = Outcome::CommunicationError;
+                reply.checkFailed = true;
                 return false;
             }
             sum = 0;
             return true;
         case Role::RangeSum:
             if (value != sum) {
+                reply.checkFailed = true;
                 // Verify from a file names the address after the record; the others call it a
                 // communication error.
                 if (operation == Operation::VerifyFile) {
@@ -455,6 +461,7 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
             // A check byte that does not fit its address is a bad read.
             if (value != static_cast<std::uint8_t>((reply.word >> 8) + (reply.word & 0xFF))) {
                 outcome.kind = Outcome::CommunicationError;
+                reply.checkFailed = true;
                 return false;
             }
             // No single fault makes a fitting one that differs: an address in the range is
@@ -466,6 +473,7 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
                     outcome.address = reply.word;
                 } else {
                     outcome.kind = Outcome::CommunicationError;
+                    reply.checkFailed = true;
                 }
                 return false;
             }
@@ -499,13 +507,31 @@ Outcome PredictChanged(const Conversation& conversation, Operation operation,
                        const ChipBytesArrive& arrives) {
     Outcome outcome;
     Reply reply;
+    // Chip bytes sent once more so far: a later step's byte comes that many positions later.
+    std::size_t shift = 0;
+    std::set<std::size_t> answersSentAgain;  // by the index of the answer's first step
     for (std::size_t i = conversation.sweptFrom; i < conversation.steps.size(); ++i) {
         const Step& step = conversation.steps[i];
         outcome.routineStarted = step.routineRuns;
         if (step.direction == Direction::HostToChip) {
             continue;
         }
-        if (!Judge(step, arrives(step.position, step.value), operation, reply, outcome)) {
+        if (!Judge(step, arrives(step.position + shift, step.value), operation, reply, outcome)) {
+            std::size_t answer = i;
+            while (conversation.steps[answer - 1].direction == Direction::ChipToHost) {
+                --answer;
+            }
+            if (conversation.resident && reply.checkFailed &&
+                answersSentAgain.insert(answer).second) {
+                // The same request again: its answer's steps once more, from their first.
+                shift += i + 1 - answer;
+                // What came of the first answer stays received.
+                reply = Reply{};
+                outcome.kind = Outcome::Success;
+                outcome.address = 0;
+                i = answer - 1;
+                continue;
+            }
             if (step.role == Role::StackLow) {
                 // The run ends at the first request after RUN: the routine's, or in a session
                 // the overlay load that is still the operation's opening.

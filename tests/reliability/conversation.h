@@ -74,6 +74,9 @@ struct Conversation {
     std::size_t sweptFrom = 0;
     // The routine's requests went out as bursts.
     bool bursts = false;
+    // A session: the resident routine served the run, and sends a range read or a blank
+    // check once more when its answer came whole but failed its own check.
+    bool resident = false;
     // A session: what the overlay space held when each request to the resident routine came,
     // by the index of the request's command byte.
     std::map<std::size_t, ResidentOverlay> overlayInPlace;
@@ -112,6 +115,10 @@ Outcome Predict(const Conversation& conversation, Operation operation, sim::Dire
                 std::size_t position, Fault fault);
 
 // A chip whose bytes arrive changed, each as `arrives` says (the others as they were sent).
+// On the resident routine, an answer that came whole but failed its own check (a read's or
+// the code's sum, a blank check's check byte or an address outside its range) is asked for
+// once more, and its bytes come again at the chip positions after it: every later byte of
+// the clean run one answer later.
 using ChipBytesArrive = std::function<std::uint8_t(std::size_t position, std::uint8_t sent)>;
 Outcome PredictChanged(const Conversation& conversation, Operation operation,
                        const ChipBytesArrive& arrives);

@@ -1,0 +1,94 @@
+#include "resident/sent_again.h"
+
+#include <cstdio>
+
+#include "link/byte_link.h"
+#include "link/resident_requests.h"
+#include "operations/gauge.h"
+
+namespace tarvo {
+namespace {
+
+std::string Range(std::uint16_t first, std::uint16_t last) {
+    char text[32];
+    std::snprintf(text, sizeof text, "$%04X..$%04X", first, last);
+    return text;
+}
+
+std::string Address(std::uint16_t address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04X", address);
+    return text;
+}
+
+// Whether nothing came for kQuietBeforeResendMs. A stop the operator confirmed meanwhile is
+// no quiet line: the run ends as the stop says.
+bool LineStaysQuiet(Session& session) {
+    std::uint8_t stray = 0;
+    if (ReadByte(session, stray, kQuietBeforeResendMs)) {
+        return false;
+    }
+    return !session.state.UserAborted;
+}
+
+// One run of the blank check overlay. `why` names what failed in an answer that came whole;
+// it stays empty when the echo failed or the answer is missing.
+Exchange ScanOnce(Session& session, std::uint16_t first, std::uint16_t last, std::uint16_t& address,
+                  std::string& why) {
+    if (Exchange result = RunOverlay(session, first, last); result != Exchange::Ok) {
+        return result;
+    }
+    const Exchange result = ReceiveFirstNotErased(session, address);
+    if (result == Exchange::NoByte) {
+        return result;
+    }
+    if (result != Exchange::Ok) {
+        why = "its check byte did not fit its address";
+        return result;
+    }
+    const auto size = static_cast<std::uint16_t>(last - first);
+    if (static_cast<std::uint16_t>(address - first) > size + 1u) {
+        // A check byte that fits an address the routine never names: no answer it gives.
+        why = "it named " + Address(address) + ", outside the range";
+        return Exchange::WrongByte;
+    }
+    return Exchange::Ok;
+}
+
+}  // namespace
+
+RangeReply ReadRangeOnResident(Session& session, std::uint16_t first, int count,
+                               const ByteJudge& judge) {
+    const int gaugeBefore = session.gauge.position;
+    const RangeReply reply = RequestRange(session, first, count, judge);
+    if (reply.exchange != Exchange::Ok || reply.rejected || reply.checksumMatches ||
+        !LineStaysQuiet(session)) {
+        return reply;
+    }
+    const auto last = static_cast<std::uint16_t>(first + count - 1);
+    TellSentAgain(session,
+                  "Read " + Range(first, last) + ": its sum did not fit its bytes, sent again");
+    SetGauge(session, session.gauge.minimum, session.gauge.maximum, gaugeBefore);
+    return RequestRange(session, first, count, judge);
+}
+
+Exchange ScanOnResident(Session& session, std::uint16_t first, std::uint16_t last,
+                        std::uint16_t& address) {
+    std::string why;
+    const Exchange result = ScanOnce(session, first, last, address, why);
+    if (result == Exchange::Ok || why.empty() || !LineStaysQuiet(session)) {
+        return result;
+    }
+    TellSentAgain(session, "Blank check " + Range(first, last) + ": " + why + ", sent again");
+    why.clear();
+    return ScanOnce(session, first, last, address, why);
+}
+
+void TellSentAgain(Session& session, const std::string& what) {
+    session.panel.detail(what);
+    for (LineObserver* observer : session.observers) {
+        observer->sentAgain(what);
+    }
+}
+
+}  // namespace tarvo
