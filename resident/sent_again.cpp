@@ -21,14 +21,19 @@ std::string Address(std::uint16_t address) {
     return text;
 }
 
-// Whether nothing came for kQuietBeforeResendMs. A stop the operator confirmed meanwhile is
-// no quiet line: the run ends as the stop says.
-bool LineStaysQuiet(Session& session) {
+// Whether the request that `what` names may go again: nothing came for kQuietBeforeResendMs.
+// A stop the operator confirmed meanwhile ends the run as the stop says. Says which on -v.
+bool MaySendAgain(Session& session, const std::string& what) {
     std::uint8_t stray = 0;
     if (ReadByte(session, stray, kQuietBeforeResendMs)) {
+        session.panel.detail(what + ", not sent again: a byte came after the answer");
         return false;
     }
-    return !session.state.UserAborted;
+    if (session.state.UserAborted) {
+        return false;
+    }
+    TellSentAgain(session, what + ", sent again");
+    return true;
 }
 
 // One run of the blank check overlay. `why` names what failed in an answer that came whole;
@@ -61,13 +66,11 @@ RangeReply ReadRangeOnResident(Session& session, std::uint16_t first, int count,
                                const ByteJudge& judge) {
     const int gaugeBefore = session.gauge.position;
     const RangeReply reply = RequestRange(session, first, count, judge);
+    const auto last = static_cast<std::uint16_t>(first + count - 1);
     if (reply.exchange != Exchange::Ok || reply.rejected || reply.checksumMatches ||
-        !LineStaysQuiet(session)) {
+        !MaySendAgain(session, "Read " + Range(first, last) + ": its sum did not fit its bytes")) {
         return reply;
     }
-    const auto last = static_cast<std::uint16_t>(first + count - 1);
-    TellSentAgain(session,
-                  "Read " + Range(first, last) + ": its sum did not fit its bytes, sent again");
     SetGauge(session, session.gauge.minimum, session.gauge.maximum, gaugeBefore);
     return RequestRange(session, first, count, judge);
 }
@@ -76,10 +79,10 @@ Exchange ScanOnResident(Session& session, std::uint16_t first, std::uint16_t las
                         std::uint16_t& address) {
     std::string why;
     const Exchange result = ScanOnce(session, first, last, address, why);
-    if (result == Exchange::Ok || why.empty() || !LineStaysQuiet(session)) {
+    if (result == Exchange::Ok || why.empty() ||
+        !MaySendAgain(session, "Blank check " + Range(first, last) + ": " + why)) {
         return result;
     }
-    TellSentAgain(session, "Blank check " + Range(first, last) + ": " + why + ", sent again");
     why.clear();
     return ScanOnce(session, first, last, address, why);
 }

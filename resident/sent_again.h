@@ -6,7 +6,7 @@
 // back in its request loop, so the same request finds it as the first one did. Before the
 // resend the line must stay quiet for kQuietBeforeResendMs: a byte within it says the chip is
 // still answering (it took another range than the host asked for), and the first failure
-// stands. A second failure ends the run as the first would have.
+// stands (-v says so). A second failure ends the run as the first would have.
 //
 // Never sent again: a request whose echo failed or whose answer is missing. The routine's
 // GETBYTE has no time-out, and nothing tells the host what the chip took. A byte the chip

@@ -72,6 +72,17 @@ std::size_t AnswerSize(const Conversation& conversation, const Step& step) {
     return end - first;
 }
 
+// The -v lines about sending again.
+std::vector<std::string> SentAgainLines(const testing::RecordingPanel& panel) {
+    std::vector<std::string> lines;
+    for (const std::string& line : panel.details) {
+        if (line.find("sent again") != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 class SentAgainTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SentAgainTest, AWholeAnswerThatFailsItsCheckIsSentOnceMore) {
@@ -115,13 +126,7 @@ TEST_P(SentAgainTest, AWholeAnswerThatFailsItsCheckIsSentOnceMore) {
 
     ExpectRunEndedAs(sweep, sweep.run(), expected);
     EXPECT_EQ(log.lines, c.sentAgain) << "the trace's resend entries";
-    std::vector<std::string> shown;
-    for (const std::string& line : sweep.bench.panel.details) {
-        if (line.find("sent again") != std::string::npos) {
-            shown.push_back(line);
-        }
-    }
-    EXPECT_EQ(shown, c.sentAgain) << "the -v lines";
+    EXPECT_EQ(SentAgainLines(sweep.bench.panel), c.sentAgain) << "the -v lines";
 }
 
 // A byte after a failed answer says the chip is still answering, another request than the
@@ -144,10 +149,13 @@ TEST(SentAgainDetailTest, NoResendWhileTheChipGoesOnAnswering) {
     Outcome expected;
     expected.kind = Outcome::CommunicationError;
     expected.routineStarted = true;
+    SentAgainLog log;
+    sweep.bench.session.observers.push_back(&log);
     ExpectRunEndedAs(sweep, sweep.run(), expected);
-    for (const std::string& line : sweep.bench.panel.details) {
-        EXPECT_EQ(line.find("sent again"), std::string::npos) << line;
-    }
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    EXPECT_EQ(SentAgainLines(sweep.bench.panel),
+              std::vector<std::string>{"Blank check $EC00..$FBFF: its check byte did not fit its "
+                                       "address, not sent again: a byte came after the answer"});
 }
 
 const char* const kReadSent = "Read $EC20..$EC3F: its sum did not fit its bytes, sent again";
