@@ -38,12 +38,8 @@ Exchange SameCrc(Session& session, std::uint16_t first, std::span<const std::uin
     if (Exchange result = UseOverlay(session, ResidentOverlay::Crc); result != Exchange::Ok) {
         return result;
     }
-    if (Exchange result = RunOverlay(session, first, LastOf(first, expected.size()));
-        result != Exchange::Ok) {
-        return result;
-    }
     std::uint32_t crc = 0;
-    const Exchange result = ReceiveCrc(session, crc);
+    const Exchange result = CrcOnResident(session, first, LastOf(first, expected.size()), crc);
     same = result == Exchange::Ok && crc == Crc32Xfer(expected);
     return result;
 }

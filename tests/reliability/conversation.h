@@ -69,6 +69,9 @@ struct Conversation {
     std::size_t chipBytes = 0;
     // Index of the first step after RUN; everything before is the opening.
     std::size_t routineStart = 0;
+    // Index of the first step after the first run's opening (routineStart but in a session's
+    // second run): where the opening of a session opened again ends.
+    std::size_t firstRoutineStart = 0;
     // Index of the first step of the run swept: after the session's first run when the run is
     // its second (whose opening then runs from here to routineStart), else 0.
     std::size_t sweptFrom = 0;
@@ -111,6 +114,9 @@ struct Outcome {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> received;
 };
 
+// On the resident routine, a read, blank check or CRC whose echo failed or whose answer is
+// missing is sent once more after a power cycle that opens the session again, which the same
+// fault then meets at the same position since the power-on.
 Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,
                 std::size_t position, Fault fault);
 

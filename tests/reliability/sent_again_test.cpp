@@ -182,11 +182,21 @@ INSTANTIATE_TEST_SUITE_P(
              {{Role::RangeSum, 1, 0, 0xFF}, {Role::RangeSum, 1, 1, 0x01}},
              Outcome::CommunicationError,
              {kReadSent}},
-        Case{"ReadAnswerByteLost",
+        // A byte lost stays lost at its position after each power-on: in the last request it
+        // falls past the end of the conversation opened again, in the first it meets the
+        // request again.
+        Case{"ReadAnswerByteLostInTheLastRequest",
              Operation::Read,
-             {{Role::RangeData, 40, 0, 0}},
+             {{Role::RangeData, 4096 + 32 + 8, 0, 0}},
+             Outcome::Success,
+             {"Read $FFF0..$FFFF: its echo or answer did not come, sent again after a power "
+              "cycle"}},
+        Case{"ReadAnswerByteLostAgainAfterThePowerCycle",
+             Operation::Read,
+             {{Role::RangeData, 8, 0, 0}},
              Outcome::NoResponse,
-             {}},
+             {"Read $EC00..$EC1F: its echo or answer did not come, sent again after a power "
+              "cycle"}},
         Case{"BlankCheckByteChanged",
              Operation::Blank,
              {{Role::BlankSum, 0, 0, 0xFF}},
@@ -202,11 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
              {{Role::BlankSum, 0, 0, 0xFF}, {Role::BlankLow, 0, 1, 0x20}},
              Outcome::CommunicationError,
              {kBlankSent}},
-        Case{"BlankAnswerByteLost",
+        Case{"BlankAnswerByteLostInTheLastScan",
+             Operation::Blank,
+             {{Role::BlankLow, 1, 0, 0}},
+             Outcome::Success,
+             {"Blank check $FFD0..$FFFF: its echo or answer did not come, sent again after a "
+              "power cycle"}},
+        Case{"BlankAnswerByteLostAgainAfterThePowerCycle",
              Operation::Blank,
              {{Role::BlankLow, 0, 0, 0}},
              Outcome::NoResponse,
-             {}}),
+             {"Blank check $EC00..$FBFF: its echo or answer did not come, sent again after a "
+              "power cycle"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
