@@ -17,6 +17,8 @@ public:
     virtual void idleBeforeByte(std::chrono::nanoseconds span) = 0;
     // A job's next command (erase, verify, ...) begins.
     virtual void commandBegins(const std::string& name) = 0;
+    // A request is about to be sent again; `what` says which and why.
+    virtual void sentAgain(const std::string& what) = 0;
 };
 
 }  // namespace tarvo

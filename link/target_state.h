@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "image/program_state.h"
 #include "link/line_speed.h"
 #include "link/line_timing.h"
 #include "link/resident_images.h"
@@ -30,6 +31,8 @@ struct TargetRunsResident {
     // The line's speed: above 9600 the fast line's server of program blocks or its page
     // reader (fast_line.h) runs in the resident part's place and serves nothing else.
     unsigned lineBaud = kMonitorBaud;
+    // The code the operation now served opened with: a power cycle during it sends it again.
+    SecurityBytes openedWith{};
 };
 
 using TargetState =

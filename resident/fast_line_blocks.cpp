@@ -9,6 +9,7 @@
 #include "operations/session.h"
 #include "resident/resident_line_speed.h"
 #include "resident/resident_opening.h"
+#include "resident/sent_again.h"
 
 namespace tarvo {
 namespace {
@@ -146,13 +147,13 @@ ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
     if (!first.answer) {
         // A byte the server missed leaves it waiting for the rest of the block: only its
         // silence, which programs nothing, ends that. The block goes again at 9600.
-        session.panel.detail(what + ", sent again at 9600 baud after the way back");
+        TellSentAgain(session, what + ", sent again at 9600 baud after the way back");
         if (Exchange result = ReturnFromFastLine(session); result != Exchange::Ok) {
             return {result, false};
         }
         return programAtNinetySixHundred(session, start, data);
     }
-    session.panel.detail(what + ", sent again");
+    TellSentAgain(session, what + ", sent again");
     const FastBlockReply second = SendFastBlock(session, start, data);
     return {second.exchange, second.programmed()};
 }

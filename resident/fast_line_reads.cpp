@@ -13,6 +13,7 @@
 #include "resident/on_chip_checks.h"
 #include "resident/resident_line_speed.h"
 #include "resident/resident_opening.h"
+#include "resident/sent_again.h"
 
 namespace tarvo {
 namespace {
@@ -65,7 +66,7 @@ RangeReply FastLineReads::read(Session& session, const FastLineBlocks& blocks, s
                     if (Exchange result = LoadReadOverlayAgain(session); result != Exchange::Ok) {
                         return {result, std::nullopt, true};
                     }
-                    return RequestRange(session, address, count - i, judge);
+                    return ReadRangeOnResident(session, address, count - i, judge);
             }
         }
         const std::uint8_t value = held_[address & 0xFF];
@@ -104,7 +105,7 @@ RangeCheck FastLineReads::finish(Session& session) {
             const auto first = static_cast<std::uint16_t>(range.first + done);
             const auto count =
                 static_cast<int>(std::min(kFastPageBytes, range.bytes.size() - done));
-            const RangeReply reply = RequestRange(session, first, count, judge_);
+            const RangeReply reply = ReadRangeOnResident(session, first, count, judge_);
             if (!reply.complete()) {
                 return {reply.exchange, reply.rejected, reply.checksumMatches,
                         static_cast<std::uint16_t>(first + count)};
@@ -136,10 +137,8 @@ Exchange FastLineReads::proveTaken(Session& session, bool& same, std::string& wh
     for (const Taken& range : taken_) {
         const auto last = static_cast<std::uint16_t>(range.first + range.bytes.size() - 1);
         std::uint32_t crc = 0;
-        if (Exchange result = RunOverlay(session, range.first, last); result != Exchange::Ok) {
-            return result;
-        }
-        if (Exchange result = ReceiveCrc(session, crc); result != Exchange::Ok) {
+        if (Exchange result = CrcOnResident(session, range.first, last, crc);
+            result != Exchange::Ok) {
             return result;
         }
         if (crc != Crc32Xfer(range.bytes)) {

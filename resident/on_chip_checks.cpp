@@ -5,6 +5,7 @@
 #include "link/resident_requests.h"
 #include "operations/gauge.h"
 #include "resident/resident_opening.h"
+#include "resident/sent_again.h"
 
 namespace tarvo {
 namespace {
@@ -37,12 +38,8 @@ Exchange SameCrc(Session& session, std::uint16_t first, std::span<const std::uin
     if (Exchange result = UseOverlay(session, ResidentOverlay::Crc); result != Exchange::Ok) {
         return result;
     }
-    if (Exchange result = RunOverlay(session, first, LastOf(first, expected.size()));
-        result != Exchange::Ok) {
-        return result;
-    }
     std::uint32_t crc = 0;
-    const Exchange result = ReceiveCrc(session, crc);
+    const Exchange result = CrcOnResident(session, first, LastOf(first, expected.size()), crc);
     same = result == Exchange::Ok && crc == Crc32Xfer(expected);
     return result;
 }
@@ -62,7 +59,7 @@ ChipCheck ReadAndCompare(Session& session, std::uint16_t first,
         const auto start = static_cast<std::uint16_t>(first + done);
         const auto count =
             static_cast<int>(std::min<std::size_t>(kNarrowedBlockBytes, expected.size() - done));
-        const RangeReply reply = RequestRange(session, start, count, matches);
+        const RangeReply reply = ReadRangeOnResident(session, start, count, matches);
         check.exchange = reply.exchange;
         check.firstFailing = reply.rejected;
         check.checksumMatches = reply.checksumMatches;
@@ -79,25 +76,17 @@ ChipCheck ReadAndCompare(Session& session, std::uint16_t first,
 ChipCheck BlankCheckOnChip(Session& session, std::uint16_t first, std::uint16_t last) {
     ChipCheck check;
     check.exchange = UseOverlay(session, ResidentOverlay::Blank);
-    if (check.exchange == Exchange::Ok) {
-        check.exchange = RunOverlay(session, first, last);
-    }
     std::uint16_t address = 0;
     if (check.exchange == Exchange::Ok) {
-        check.exchange = ReceiveFirstNotErased(session, address);
+        check.exchange = ScanOnResident(session, first, last, address);
     }
     if (check.exchange != Exchange::Ok) {
         return check;
     }
-    const int size = static_cast<std::uint16_t>(last - first) + 1;
     if (address == static_cast<std::uint16_t>(last + 1)) {
-        MoveGauge(session, size);
-    } else if (static_cast<std::uint16_t>(address - first) < size) {
-        check.firstFailing = address;
+        MoveGauge(session, static_cast<std::uint16_t>(last - first) + 1);
     } else {
-        // An address outside the range, with a check byte that fits it: no answer the
-        // routine gives.
-        check.exchange = Exchange::WrongByte;
+        check.firstFailing = address;
     }
     return check;
 }

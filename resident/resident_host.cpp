@@ -9,6 +9,7 @@
 #include "resident/fast_line_reads.h"
 #include "resident/on_chip_checks.h"
 #include "resident/resident_opening.h"
+#include "resident/sent_again.h"
 
 namespace tarvo {
 namespace {

@@ -11,6 +11,8 @@
 #include "operations/opening.h"
 #include "operations/run_end.h"
 #include "operations/run_frame.h"
+#include "operations/security_code.h"
+#include "resident/sent_again.h"
 
 namespace tarvo {
 namespace {
@@ -63,9 +65,10 @@ std::optional<RunResult> StartResident(Session& session, const std::string& name
 }
 
 // The check a power-on would make with `code`, made on the chip's bytes as they are now. The
-// gauge is the security code's, eight steps.
+// gauge is the security code's, eight steps. A read whose echo failed or whose answer is
+// missing sets `openAgain` instead of ending the run: a power-on's own check replaces it.
 std::optional<RunResult> CheckCodeOnChip(Session& session, const SecurityBytes& code,
-                                         const char* refusedText) {
+                                         const char* refusedText, bool& openAgain) {
     if (Exchange result = LoadOverlay(session, ResidentOverlay::Read, LoadedOverlay(session));
         result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
@@ -76,9 +79,15 @@ std::optional<RunResult> CheckCodeOnChip(Session& session, const SecurityBytes& 
         onChip[static_cast<std::size_t>(address - kSecurityBytesAddress)] = value;
         return true;
     };
-    const RangeReply reply =
-        RequestRange(session, kSecurityBytesAddress, static_cast<int>(code.size()), store);
+    const RangeReply reply = ReadRangeOnResident(
+        session, kSecurityBytesAddress, static_cast<int>(code.size()), store, LostRead::HandBack);
     if (reply.exchange != Exchange::Ok) {
+        if (!EndedByOperatorStop(session)) {
+            TellSentAgain(session, "Read $FFF6..$FFFD: " + LostRequestWhy(reply.exchange) +
+                                       ", the code checked at a power cycle instead");
+            openAgain = true;
+            return std::nullopt;
+        }
         return EndWithExchangeFailure(session, reply.exchange);
     }
     if (!reply.checksumMatches) {
@@ -97,6 +106,25 @@ std::optional<RunResult> LoadOverlayOf(Session& session, const std::string& name
     return FinishLoading(session, name, overlay);
 }
 
+// The opening as the job's first operation makes it.
+std::optional<RunResult> OpenFromPowerOn(Session& session, const SecurityBytes& code,
+                                         const char* refusedText, const std::string& name,
+                                         ResidentOverlay overlay) {
+    bool passed = false;
+    if (auto ended = PassSecurityOnce(session, code, refusedText, passed)) {
+        return ended;
+    }
+    return StartResident(session, name, overlay, passed);
+}
+
+std::optional<RunResult> Opened(Session& session, const SecurityBytes& code,
+                                std::optional<RunResult> ended) {
+    if (!ended) {
+        std::get<TargetRunsResident>(session.target).openedWith = code;
+    }
+    return ended;
+}
+
 }  // namespace
 
 std::optional<RunResult> OpenResident(Session& session, const SecurityBytes& code,
@@ -109,18 +137,48 @@ std::optional<RunResult> OpenResident(Session& session, const SecurityBytes& cod
         PowerCycleIntoMonitor(session);
     }
     if (!KeptBetweenRuns(session.target)) {
-        bool passed = false;
-        if (auto ended = PassSecurityOnce(session, code, refusedText, passed)) {
-            return ended;
-        }
-        return StartResident(session, name, overlay, passed);
+        return Opened(session, code, OpenFromPowerOn(session, code, refusedText, name, overlay));
     }
     if (refusedText != nullptr) {
-        if (auto ended = CheckCodeOnChip(session, code, refusedText)) {
+        bool openAgain = false;
+        if (auto ended = CheckCodeOnChip(session, code, refusedText, openAgain)) {
             return ended;
         }
+        if (openAgain) {
+            PowerCycleIntoMonitor(session);
+            return Opened(session, code,
+                          OpenFromPowerOn(session, code, refusedText, name, overlay));
+        }
     }
-    return LoadOverlayOf(session, name, overlay);
+    return Opened(session, code, LoadOverlayOf(session, name, overlay));
+}
+
+Exchange OpenAgain(Session& session) {
+    const TargetRunsResident before = std::get<TargetRunsResident>(session.target);
+    const GaugeState gauge = session.gauge;
+    PowerCycleIntoMonitor(session);
+    if (Exchange result = SendSecurityCode(session, before.openedWith); result != Exchange::Ok) {
+        return result;
+    }
+    bool passed = false;
+    if (Exchange result = ReadSecurityStatus(session, passed); result != Exchange::Ok) {
+        return result;
+    }
+    if (before.securityPassed && !passed) {
+        return Exchange::WrongByte;
+    }
+    if (Exchange result = LoadRoutine(session, ResidentRoutineImage); result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = StartRoutine(session, RamRoutine::Resident); result != Exchange::Ok) {
+        return result;
+    }
+    TargetRunsResident& running = std::get<TargetRunsResident>(session.target);
+    running.securityPassed = passed;
+    running.openedWith = before.openedWith;
+    const Exchange loaded = LoadOverlay(session, before.loaded, running.loaded);
+    SetGauge(session, gauge.minimum, gauge.maximum, gauge.position);
+    return loaded;
 }
 
 ResidentOverlay& LoadedOverlay(Session& session) {

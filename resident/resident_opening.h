@@ -14,6 +14,7 @@
 #include <string>
 
 #include "image/program_state.h"
+#include "link/echo_exchange.h"
 #include "link/resident_images.h"
 #include "operations/operations.h"
 #include "operations/session.h"
@@ -24,6 +25,14 @@ namespace tarvo {
 std::optional<RunResult> OpenResident(Session& session, const SecurityBytes& code,
                                       const char* refusedText, const std::string& name,
                                       ResidentOverlay overlay);
+
+// The session opened again during an operation, after a request whose echo failed or whose
+// answer is missing: the chip may hold part of that request in GETBYTE, and only a power cycle
+// gets it out. The code the operation opened with, the status, the resident routine and the
+// overlay that was in place, as the job's first operation opens, without its texts; the gauge
+// as it was. A check that fails now though this job's earlier one passed is a WrongByte: the
+// chip is no longer the one the job opened.
+Exchange OpenAgain(Session& session);
 
 // What the running resident routine's overlay space holds, as the target's state keeps it.
 ResidentOverlay& LoadedOverlay(Session& session);

@@ -11,7 +11,8 @@ TracePort::TracePort(ComPort& inner, std::ostream& trace, std::function<double()
     : inner_(inner), trace_(trace), clockMs_(std::move(clockMs)) {
     trace_ << "# time in ms, -> host to target, <- target to host; ** is a byte of the "
               "security code, masked; idle: the line held quiet before the next byte, as the "
-              "chip's timing asks; command: where the job's next command begins\n";
+              "chip's timing asks; command: where the job's next command begins; resend: what is "
+              "sent again, and why\n";
 }
 
 void TracePort::entry(const std::string& what) {
@@ -102,6 +103,10 @@ void TracePort::idleBeforeByte(std::chrono::nanoseconds span) {
 
 void TracePort::commandBegins(const std::string& name) {
     entry("command " + name);
+}
+
+void TracePort::sentAgain(const std::string& what) {
+    entry("resend " + what);
 }
 
 void TracePort::flushInput() {

@@ -55,6 +55,7 @@ public:
 
     void idleBeforeByte(std::chrono::nanoseconds span) override;
     void commandBegins(const std::string& name) override;
+    void sentAgain(const std::string& what) override;
 
 private:
     void entry(const std::string& what);

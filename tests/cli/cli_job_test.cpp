@@ -105,6 +105,72 @@ TEST_F(CliJob, PipelinedJobProgramsAndVerifiesWithBurstsOfTwoStopBits) {
                                "stop bits 2", "DTR off", "stop bits 1"}));
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bytes the chip sent since the trace's last power-on: all received but the line's echoes
+// of the host's own.
+std::size_t ChipBytesSincePowerOn(const std::string& trace) {
+    std::size_t received = 0;
+    std::size_t sent = 0;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with("DTR on")) {
+            received = sent = 0;
+        }
+        received += line.find(" <- ") != std::string::npos;
+        sent += line.find(" -> ") != std::string::npos;
+    }
+    return received - sent;
+}
+
+// --session: a read that fails is sent once more, and -v and the trace say so: at once when its
+// answer came whole with a sum that does not fit (a sum wrong each time then ends the job as it
+// would have ended the first time), after a power cycle that opens the session again when its
+// answer is missing.
+TEST_F(CliJob, ASessionReadThatFailsIsSentOnceMoreAndSaysSo) {
+    const std::string clean = folder_.pathOf("clean-trace.txt");
+    // At 9600: the fast line's page reader reads pages of its own (fast_line_read_test.cpp).
+    ASSERT_EQ(RunCli(Args(kOnJK3, {"--session", "--line-speed", "9600", "--trace", clean, "read"}))
+                  .exitCode,
+              0);
+    const std::size_t lastSum = ChipBytesSincePowerOn(FileText(clean)) - 1;
+    struct Case {
+        std::string fault;
+        int exitCode;
+        std::string line;
+        std::vector<std::string> traced;  // in order, after the first send of the request
+    };
+    const std::vector<Case> cases{
+        {"checksum=EC40",
+         6,
+         "Read $EC40..$EC5F: its sum did not fit its bytes, sent again",
+         {"-> 00", "-> EC", "-> 40", "-> EC", "-> 5F", "DTR off"}},
+        {"drop=chip:" + std::to_string(lastSum),
+         0,
+         "Read $FFF0..$FFFF: its echo or answer did not come, sent again after a power cycle",
+         {"DTR off", "DTR on", "-> **", "-> 00", "-> FF", "-> F0", "-> FF", "-> FF"}},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = folder_.pathOf("resend-trace.txt");
+        std::filesystem::remove(trace);
+        const CliResult run =
+            RunCli(Args(kOnJK3, {"--session", "--line-speed", "9600", "-v", "--trace", trace,
+                                 "--sim-fault", c.fault, "read"}));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.fault << "\n" << run.err;
+        const std::size_t shown = run.out.find(c.line + "\n");
+        EXPECT_NE(shown, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("sent again", shown + c.line.size()), std::string::npos)
+            << "sent again once only\n"
+            << run.out;
+        std::vector<std::string> traced{"resend " + c.line};
+        traced.insert(traced.end(), c.traced.begin(), c.traced.end());
+        EXPECT_TRUE(InOrder(FileText(trace), traced)) << c.fault;
+    }
+}
+
 // What a job shows that does not depend on how many power cycles it takes: its output but for
 // the power cycle's lines, and its error lines.
 std::string WithoutPowerCycleLines(const std::string& text, bool errorsOnly) {

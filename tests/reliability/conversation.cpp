@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "image/clear_buffer.h"
 #include "link/resident_images.h"
@@ -35,6 +37,10 @@ public:
     void enterRoutine() {
         routineRuns_ = true;
         conversation_.routineStart = conversation_.steps.size();
+        if (!entered_) {
+            entered_ = true;
+            conversation_.firstRoutineStart = conversation_.routineStart;
+        }
     }
     // The routine's work began with step `from`, already taken.
     void enterRoutineAt(std::size_t from) {
@@ -102,6 +108,7 @@ private:
     Conversation& conversation_;
     std::size_t next_ = 0;
     bool routineRuns_ = false;
+    bool entered_ = false;
     bool ok_ = true;
 };
 
@@ -307,6 +314,7 @@ std::size_t Conversation::indexOf(sim::Direction direction, std::size_t position
 Conversation ReadConversation(const sim::Trace& trace, const SweepConfig& config) {
     Conversation conversation;
     conversation.bursts = config.routineBursts;
+    conversation.resident = config.session;
     TraceWalk walk(trace, conversation);
     WalkOpening(walk, config.operation, config.session);
     if (config.session) {
@@ -349,6 +357,8 @@ struct Reply {
     std::uint16_t word = 0;    // the last word received
     std::uint16_t first = 0;   // of the range a blank check scans
     bool highDiffers = false;  // from the clean run's
+    // The run ended on an answer that came whole but failed its own check.
+    bool checkFailed = false;
 };
 
 // Judges one received byte as the host does; false with `outcome` set when the run ends on it.
@@ -406,12 +416,14 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
             // A code read back with a sum that does not fit is a bad read, not a wrong code.
             if (value != sum) {
                 outcome.kind = Outcome::CommunicationError;
+                reply.checkFailed = true;
                 return false;
             }
             sum = 0;
             return true;
         case Role::RangeSum:
             if (value != sum) {
+                reply.checkFailed = true;
                 // Verify from a file names the address after the record; the others call it a
                 // communication error.
                 if (operation == Operation::VerifyFile) {
@@ -455,6 +467,7 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
             // A check byte that does not fit its address is a bad read.
             if (value != static_cast<std::uint8_t>((reply.word >> 8) + (reply.word & 0xFF))) {
                 outcome.kind = Outcome::CommunicationError;
+                reply.checkFailed = true;
                 return false;
             }
             // No single fault makes a fitting one that differs: an address in the range is
@@ -466,6 +479,7 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
                     outcome.address = reply.word;
                 } else {
                     outcome.kind = Outcome::CommunicationError;
+                    reply.checkFailed = true;
                 }
                 return false;
             }
@@ -499,13 +513,31 @@ Outcome PredictChanged(const Conversation& conversation, Operation operation,
                        const ChipBytesArrive& arrives) {
     Outcome outcome;
     Reply reply;
+    // Chip bytes sent once more so far: a later step's byte comes that many positions later.
+    std::size_t shift = 0;
+    std::set<std::size_t> answersSentAgain;  // by the index of the answer's first step
     for (std::size_t i = conversation.sweptFrom; i < conversation.steps.size(); ++i) {
         const Step& step = conversation.steps[i];
         outcome.routineStarted = step.routineRuns;
         if (step.direction == Direction::HostToChip) {
             continue;
         }
-        if (!Judge(step, arrives(step.position, step.value), operation, reply, outcome)) {
+        if (!Judge(step, arrives(step.position + shift, step.value), operation, reply, outcome)) {
+            std::size_t answer = i;
+            while (conversation.steps[answer - 1].direction == Direction::ChipToHost) {
+                --answer;
+            }
+            if (conversation.resident && reply.checkFailed &&
+                answersSentAgain.insert(answer).second) {
+                // The same request again: its answer's steps once more, from their first.
+                shift += i + 1 - answer;
+                // What came of the first answer stays received.
+                reply = Reply{};
+                outcome.kind = Outcome::Success;
+                outcome.address = 0;
+                i = answer - 1;
+                continue;
+            }
             if (step.role == Role::StackLow) {
                 // The run ends at the first request after RUN: the routine's, or in a session
                 // the overlay load that is still the operation's opening.
@@ -520,8 +552,11 @@ Outcome PredictChanged(const Conversation& conversation, Operation operation,
     return outcome;
 }
 
-Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,
-                std::size_t position, Fault fault) {
+namespace {
+
+// The prediction of one attempt of every request: whatever fails ends the run.
+Outcome PredictOnce(const Conversation& conversation, Operation operation, sim::Direction direction,
+                    std::size_t position, Fault fault) {
     if (direction == Direction::ChipToHost && fault == Fault::Corrupted) {
         return PredictChanged(
             conversation, operation, [position](std::size_t at, std::uint8_t sent) {
@@ -566,6 +601,102 @@ Outcome Predict(const Conversation& conversation, Operation operation, sim::Dire
     }
     outcome.kind = Outcome::NoResponse;
     return outcome;
+}
+
+// The request to the resident routine that step `index` belongs to (its command byte's index),
+// when it is a read, a blank check or a CRC: a run of the read, blank check or CRC overlay.
+std::optional<std::size_t> ReadingRequestAt(const Conversation& conversation, std::size_t index) {
+    auto request = conversation.overlayInPlace.upper_bound(index);
+    if (request == conversation.overlayInPlace.begin()) {
+        return std::nullopt;
+    }
+    --request;
+    const ResidentOverlay inPlace = request->second;
+    if (request->first < conversation.sweptFrom || conversation.steps[request->first].value != 0 ||
+        (inPlace != ResidentOverlay::Read && inPlace != ResidentOverlay::Blank &&
+         inPlace != ResidentOverlay::Crc)) {
+        return std::nullopt;
+    }
+    return request->first;
+}
+
+// The conversation of the session opened again for the request at `request`: the first run's
+// opening, then the conversation from that request on, or, for the code check of a later
+// operation's opening, from that operation's work on (the power-on checks the code). Each step
+// at its position since the new power-on.
+Conversation OpenedAgain(const Conversation& conversation, std::size_t request) {
+    const std::size_t opening = conversation.firstRoutineStart;
+    const std::size_t resume =
+        request < conversation.routineStart ? conversation.routineStart : request;
+    Conversation again;
+    again.bursts = conversation.bursts;
+    again.resident = conversation.resident;
+    again.routineStart = opening;
+    again.firstRoutineStart = opening;
+    const auto take = [&](const Step& step, bool runs) {
+        Step copy = step;
+        std::size_t& counter =
+            step.direction == Direction::HostToChip ? again.hostBytes : again.chipBytes;
+        copy.position = counter++;
+        copy.routineRuns = runs;
+        again.steps.push_back(copy);
+    };
+    for (std::size_t i = 0; i < opening; ++i) {
+        take(conversation.steps[i], false);
+    }
+    for (std::size_t i = resume; i < conversation.steps.size(); ++i) {
+        take(conversation.steps[i], true);
+    }
+    for (const auto& [index, inPlace] : conversation.overlayInPlace) {
+        if (index < opening) {
+            again.overlayInPlace[index] = inPlace;
+        } else if (index >= resume) {
+            again.overlayInPlace[index - resume + opening] = inPlace;
+        }
+    }
+    return again;
+}
+
+// No request sent again yet.
+constexpr std::size_t kNoRequest = static_cast<std::size_t>(-1);
+
+// `resent`: the request (its command byte's index) already sent again after a power cycle.
+Outcome PredictWithPowerCycles(const Conversation& conversation, Operation operation,
+                               sim::Direction direction, std::size_t position, Fault fault,
+                               std::size_t resent) {
+    const std::size_t index = conversation.indexOf(direction, position);
+    if (index == conversation.steps.size()) {
+        // After the power cycles the fault's place lies past the conversation's end.
+        return Completed(conversation);
+    }
+    const Outcome first = PredictOnce(conversation, operation, direction, position, fault);
+    // A changed chip byte never leaves the host without an answer or with a changed echo.
+    if (!conversation.resident ||
+        (direction == Direction::ChipToHost && fault == Fault::Corrupted) ||
+        (first.kind != Outcome::NoResponse && first.kind != Outcome::CommunicationError)) {
+        return first;
+    }
+    const std::optional<std::size_t> request = ReadingRequestAt(conversation, index);
+    if (!request || *request == resent) {
+        return first;
+    }
+    // The faults strike by position since the power-on, so the new power cycle meets this
+    // one again at its position, on whatever byte that is now.
+    const Conversation again = OpenedAgain(conversation, *request);
+    const std::size_t resentAgain =
+        *request < conversation.routineStart ? kNoRequest : again.routineStart;
+    Outcome outcome =
+        PredictWithPowerCycles(again, operation, direction, position, fault, resentAgain);
+    outcome.received.insert(outcome.received.begin(), first.received.begin(), first.received.end());
+    outcome.chipOffConversation = first.chipOffConversation;
+    return outcome;
+}
+
+}  // namespace
+
+Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,
+                std::size_t position, Fault fault) {
+    return PredictWithPowerCycles(conversation, operation, direction, position, fault, kNoRequest);
 }
 
 Outcome Completed(const Conversation& conversation) {

@@ -69,11 +69,17 @@ struct Conversation {
     std::size_t chipBytes = 0;
     // Index of the first step after RUN; everything before is the opening.
     std::size_t routineStart = 0;
+    // Index of the first step after the first run's opening (routineStart but in a session's
+    // second run): where the opening of a session opened again ends.
+    std::size_t firstRoutineStart = 0;
     // Index of the first step of the run swept: after the session's first run when the run is
     // its second (whose opening then runs from here to routineStart), else 0.
     std::size_t sweptFrom = 0;
     // The routine's requests went out as bursts.
     bool bursts = false;
+    // A session: the resident routine served the run, and sends a range read or a blank
+    // check once more when its answer came whole but failed its own check.
+    bool resident = false;
     // A session: what the overlay space held when each request to the resident routine came,
     // by the index of the request's command byte.
     std::map<std::size_t, ResidentOverlay> overlayInPlace;
@@ -108,10 +114,17 @@ struct Outcome {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> received;
 };
 
+// On the resident routine, a read, blank check or CRC whose echo failed or whose answer is
+// missing is sent once more after a power cycle that opens the session again, which the same
+// fault then meets at the same position since the power-on.
 Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,
                 std::size_t position, Fault fault);
 
 // A chip whose bytes arrive changed, each as `arrives` says (the others as they were sent).
+// On the resident routine, an answer that came whole but failed its own check (a read's or
+// the code's sum, a blank check's check byte or an address outside its range) is asked for
+// once more, and its bytes come again at the chip positions after it: every later byte of
+// the clean run one answer later.
 using ChipBytesArrive = std::function<std::uint8_t(std::size_t position, std::uint8_t sent)>;
 Outcome PredictChanged(const Conversation& conversation, Operation operation,
                        const ChipBytesArrive& arrives);
