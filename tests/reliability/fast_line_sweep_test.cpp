@@ -1,0 +1,435 @@
+// The fast line's part of a --session job taken apart: every byte of the switch at 9600, the
+// handshake, the probe, the blocks and their answers at the fast speed, the monitor's break
+// and the way back, missing and corrupted on the host's side and the chip's, and the
+// operator's stop at every one of their waits. Each job ends as the same job at 9600 does
+// (the same texts, results, flash and file), at 9600 or at the fast speed, or with the failure
+// the byte's role calls for; never a success over wrong flash, never with the target powered.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "operations/run_end.h"
+#include "routines/fast_line_57600_image.h"
+#include "tests/reliability/case_fork.h"
+#include "tests/reliability/fast_line_conversation.h"
+#include "tests/reliability/fast_line_job.h"
+#include "tests/reliability/same_trace.h"
+#include "tests/reliability/sweep_log.h"
+#include "tests/reliability/sweep_plan.h"
+
+namespace tarvo::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kUserStopText = "User Stop Command Abort....";
+
+std::size_t RunIndex(JobRun run) {
+    return run == JobRun::Program ? 0 : 1;
+}
+
+const char* FailureText(RunResult result) {
+    switch (result) {
+        case RunResult::NoResponse:
+            return kDeviceNotResponseText;
+        case RunResult::CommunicationError:
+            return kCommunicationErrorText;
+        default:
+            break;
+    }
+    return "";
+}
+
+// The texts a failed run of this job may end with.
+bool IsFailureText(const std::string& text) {
+    return text == kDeviceNotResponseText || text == kCommunicationErrorText ||
+           text.starts_with("Program Error Address : $") ||
+           text.starts_with("Verify Error Address : $");
+}
+
+// Two flashes alike, or where they first differ.
+::testing::AssertionResult SameFlash(const std::vector<std::uint8_t>& actual,
+                                     const std::vector<std::uint8_t>& expected) {
+    for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            char text[80];
+            std::snprintf(text, sizeof text,
+                          "the flash differs first at range index %zu: $%02X "
+                          "instead of $%02X",
+                          i, actual[i], expected[i]);
+            return ::testing::AssertionFailure() << text;
+        }
+    }
+    return actual.size() == expected.size() ? ::testing::AssertionSuccess()
+                                            : ::testing::AssertionFailure() << "another size";
+}
+
+// What -v said, for a failing case.
+std::string DetailsOf(const FastJobEnd& end) {
+    std::string text = "-v said:";
+    for (const std::string& line : end.details) {
+        text += "\n  " + line;
+    }
+    return text;
+}
+
+// One case: scripted at `at` of the clean job (a fault or a click), then judged by its end.
+struct FastCase {
+    std::string what;
+    sim::Time at;
+    std::function<void(FastJobBench&)> script;
+    std::function<void(FastJobBench&, const FastJobEnd&)> judge;
+};
+
+// The steps a sweep takes: in the sample, every step whose role differs from a neighbour's
+// (the roles' edges, the blocks' last bytes) and a stride through the long runs of one role (a
+// server's code, the way back's monitor bytes); with TARVO_FULL_SWEEP=1 every step.
+bool Tried(const std::vector<FastStep>& steps, std::size_t index, const FastJobConfig& config,
+           const SweepPlan& plan) {
+    const FastStep& step = steps[index];
+    if (config.switchOnly &&
+        (step.role < FastRole::Handshake || step.role > FastRole::ProbeAnswer)) {
+        return false;
+    }
+    if (plan.full()) {
+        return true;
+    }
+    const auto group = [](FastRole role) {
+        return role == FastRole::MonitorEcho ? FastRole::MonitorByte : role;
+    };
+    const auto edge = [&](std::size_t other) {
+        return other >= steps.size() || group(steps[other].role) != group(step.role);
+    };
+    return edge(index - 1) || edge(index + 1) || edge(index + 2) || index < 2 || step.lastOfBlock ||
+           index % 7 == 0;
+}
+
+class FastLineSweepTest : public ::testing::TestWithParam<FastJobConfig> {
+protected:
+    void SetUp() override {
+        const FastJobConfig config = GetParam();
+        source_ = FastJobSource(config.device);
+        addresses_ = FastJobAddresses(config.device);
+        {
+            FastJobBench slow(config.device, LineSpeedChoice::Fixed(kMonitorBaud), folder_);
+            slow_ = slow.run();
+            ASSERT_EQ(slow_.shown.size(), 2u);
+            ASSERT_EQ(slow_.shown[1].result, RunResult::Success);
+            ASSERT_TRUE(SameFlash(slow_.flash, source_));
+        }
+        FastJobBench clean(config.device, config.speed, folder_);
+        clean_ = clean.run();
+        ASSERT_EQ(clean_.shown, slow_.shown);
+        ASSERT_TRUE(SameFlash(clean_.flash, slow_.flash));
+        ASSERT_EQ(clean_.details,
+                  std::vector<std::string>{"Line speed: 57600 baud kept for the "
+                                           "program blocks (its handshake passed)"});
+        steps_ = ReadFastConversation(clean.bench.target.trace(), FastLine57600Image, 57600);
+        ASSERT_FALSE(steps_.empty());
+        entries_ = clean.bench.target.trace().entries();
+        power_ = clean.bench.target.trace().powerEvents();
+    }
+
+    // What every case must leave, whatever it ends with.
+    void expectEveryEnd(const FastJobEnd& end) {
+        EXPECT_TRUE(end.leftUnpowered) << "the target is still powered";
+        EXPECT_TRUE(end.fileStateKept) << "the buffer or the file changed";
+        for (std::size_t i = 0; i < end.shown.size(); ++i) {
+            // A success keeps the routine running for the next run; a failure powers off.
+            EXPECT_EQ(end.poweredAfter[i], end.shown[i].result == RunResult::Success) << i;
+        }
+        if (end.shown.size() == 2 && end.shown[1].result == RunResult::Success) {
+            EXPECT_TRUE(SameFlash(end.flash, source_)) << "a success over wrong flash";
+        }
+    }
+
+    // A failed run's flash: every byte erased or the file's, or the one `mayHold` names.
+    void expectFlashFromSource(
+        const FastJobEnd& end,
+        std::optional<std::pair<std::uint16_t, std::uint8_t>> mayHold = std::nullopt) {
+        for (std::size_t i = 0; i < end.flash.size(); ++i) {
+            const std::uint8_t value = end.flash[i];
+            if (value != 0xFF && value != source_[i] &&
+                !(mayHold && mayHold->first == addresses_[i] && mayHold->second == value)) {
+                char text[64];
+                std::snprintf(text, sizeof text, "$%02X at $%04X", value, addresses_[i]);
+                ADD_FAILURE() << "the chip holds a byte the file does not: " << text;
+                return;
+            }
+        }
+    }
+
+    // What -v says of the speed kept and the blocks sent again.
+    void expectPath(const FastJobEnd& end, FastOutcome::Path path) {
+        ASSERT_FALSE(end.details.empty());
+        const std::string& speed = end.details.front();
+        switch (path) {
+            case FastOutcome::Kept:
+                EXPECT_EQ(end.details, clean_.details);
+                return;
+            case FastOutcome::SteppedDown:
+                // Auto tries 38,400 next, whose handshake passes; a chosen 57,600 keeps 9600.
+                EXPECT_TRUE(speed.starts_with(GetParam().speed.automatic
+                                                  ? "Line speed: 38400 baud kept for the program "
+                                                    "blocks (57600 baud: "
+                                                  : "Line speed: 9600 baud kept (57600 baud: "))
+                    << speed;
+                EXPECT_EQ(end.details.size(), 1u) << DetailsOf(end);
+                return;
+            case FastOutcome::SentAgain:
+                EXPECT_EQ(speed, clean_.details.front());
+                ASSERT_EQ(end.details.size(), 2u) << DetailsOf(end);
+                EXPECT_TRUE(end.details[1].find(", sent again") != std::string::npos)
+                    << end.details[1];
+                return;
+        }
+    }
+
+    void expectEndedAs(const FastJobEnd& end, const FastOutcome& outcome) {
+        expectEveryEnd(end);
+        switch (outcome.kind) {
+            case FastOutcome::AsAtNinetySixHundred:
+                EXPECT_EQ(end.shown, slow_.shown) << DetailsOf(end);
+                EXPECT_TRUE(SameFlash(end.flash, slow_.flash));
+                expectPath(end, outcome.path);
+                return;
+            case FastOutcome::Fails: {
+                const std::size_t failed = RunIndex(outcome.run);
+                ASSERT_EQ(end.shown.size(), failed + 1);
+                for (std::size_t i = 0; i < failed; ++i) {
+                    EXPECT_EQ(end.shown[i], slow_.shown[i]);
+                }
+                const RunShown& shown = end.shown[failed];
+                EXPECT_EQ(shown.result, outcome.result) << DetailsOf(end);
+                EXPECT_EQ(shown.errors, std::vector<std::string>{FailureText(outcome.result)});
+                EXPECT_EQ(shown.statuses.back(), FailureText(outcome.result));
+                expectFlashFromSource(end, outcome.mayHold);
+                return;
+            }
+            case FastOutcome::ReadableEnd:
+                if (end.shown == slow_.shown) {
+                    EXPECT_TRUE(SameFlash(end.flash, slow_.flash));
+                    return;
+                }
+                ASSERT_FALSE(end.shown.empty());
+                for (std::size_t i = 0; i + 1 < end.shown.size(); ++i) {
+                    EXPECT_EQ(end.shown[i], slow_.shown[i]);
+                }
+                const RunShown& shown = end.shown.back();
+                EXPECT_NE(shown.result, RunResult::Success);
+                ASSERT_EQ(shown.errors.size(), 1u);
+                EXPECT_TRUE(IsFailureText(shown.errors[0])) << shown.errors[0];
+                EXPECT_EQ(shown.statuses.back(), shown.errors[0]);
+                expectFlashFromSource(end);
+                return;
+        }
+    }
+
+    // Runs every case: each forked from one clean job just before its moment, or, where a fork
+    // costs more than a replay (under AddressSanitizer), replayed from power-on.
+    void runCases(const std::vector<FastCase>& unsorted, const char* sweep, std::size_t tried) {
+        const FastJobConfig config = GetParam();
+        std::vector<FastCase> cases = unsorted;
+        // In the order of their moments, those of one moment together.
+        std::stable_sort(cases.begin(), cases.end(),
+                         [](const FastCase& a, const FastCase& b) { return a.at < b.at; });
+        std::size_t failedCases = 0;
+        const auto judged = [&](FastJobBench& bench, const FastCase& c) {
+            try {
+                const FastJobEnd end = bench.run();
+                c.judge(bench, end);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the job did not end: " << error.what();
+            }
+        };
+        if (!kForkingPays) {
+            for (const FastCase& c : cases) {
+                if (failedCases >= kFailedCasesShown) {
+                    break;
+                }
+                SCOPED_TRACE(c.what);
+                const std::size_t before = FailuresSoFar();
+                FastJobBench bench(config.device, config.speed, folder_);
+                c.script(bench);
+                judged(bench, c);
+                failedCases += FailuresSoFar() != before;
+            }
+        } else {
+            CaseFork fork;
+            const FastCase* inCopy = nullptr;
+            FastJobBench bench(config.device, config.speed, folder_);
+            std::function<void(std::size_t)> splitFrom = [&](std::size_t k) {
+                if (k == cases.size()) {
+                    return;
+                }
+                bench.bench.target.scheduler().at(cases[k].at, [&, k] {
+                    std::size_t next = k;
+                    for (; next < cases.size() && cases[next].at == cases[k].at; ++next) {
+                        if (failedCases >= kFailedCasesShown) {
+                            return;
+                        }
+                        const std::size_t before = FailuresSoFar();
+                        if (fork.split(cases[next].what)) {
+                            inCopy = &cases[next];
+                            cases[next].script(bench);
+                            return;
+                        }
+                        failedCases += FailuresSoFar() != before;
+                    }
+                    splitFrom(next);
+                });
+            };
+            splitFrom(0);
+            try {
+                const FastJobEnd end = bench.run();
+                if (fork.inCopy()) {
+                    inCopy->judge(bench, end);
+                    fork.finish();
+                }
+                EXPECT_EQ(end.shown, clean_.shown);
+                EXPECT_EQ(end.details, clean_.details);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the job did not end: " << error.what();
+                if (fork.inCopy()) {
+                    fork.finish();
+                }
+            }
+            EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), entries_))
+                << "the job the cases were forked from was not the clean one";
+        }
+        std::cout << "[ " << sweep << " ] " << FastJobName(config) << " ("
+                  << SweepPlan::FromEnvironment().name() << "): " << tried << " of "
+                  << steps_.size() << " steps, " << cases.size() << " runs" << std::endl;
+    }
+
+    testing::TempFolder folder_;
+    std::vector<std::uint8_t> source_;
+    std::vector<std::uint16_t> addresses_;
+    FastJobEnd slow_;
+    FastJobEnd clean_;
+    std::vector<FastStep> steps_;
+    std::vector<sim::TraceEntry> entries_;
+    std::vector<sim::PowerEvent> power_;
+};
+
+std::string Describe(const FastStep& step, std::size_t index) {
+    std::ostringstream text;
+    text << "step " << index << ": "
+         << (step.direction == sim::Direction::HostToChip ? "host" : "chip") << " byte "
+         << step.position << " ($" << std::hex << std::uppercase << int(step.value) << std::dec
+         << ", " << FastRoleName(step.role) << ")";
+    return text.str();
+}
+
+TEST_P(FastLineSweepTest, EveryMissingOrCorruptedByteEndsAsAtNinetySixHundredOrItsFailure) {
+    const SweepPlan plan = SweepPlan::FromEnvironment();
+    std::vector<FastCase> cases;
+    std::size_t tried = 0;
+    for (std::size_t index = 0; index < steps_.size(); ++index) {
+        if (!Tried(steps_, index, GetParam(), plan)) {
+            continue;
+        }
+        ++tried;
+        const FastStep step = steps_[index];
+        for (FastFault fault : {FastFault::Missing, FastFault::Corrupted}) {
+            const FastStep* next = index + 1 < steps_.size() ? &steps_[index + 1] : nullptr;
+            const FastOutcome expected = PredictFast(step, next, fault);
+            cases.push_back(
+                {Describe(step, index) + (fault == FastFault::Missing ? " missing" : " corrupted"),
+                 step.start - 1ns,
+                 [step, fault](FastJobBench& bench) {
+                     sim::Faults& faults = bench.bench.target.faults();
+                     if (fault == FastFault::Missing) {
+                         faults.dropByte(step.direction, step.position);
+                     } else {
+                         faults.corruptByte(step.direction, step.position);
+                     }
+                 },
+                 [this, expected](FastJobBench&, const FastJobEnd& end) {
+                     expectEndedAs(end, expected);
+                 }});
+        }
+    }
+    runCases(cases, "fast line fault sweep", tried);
+}
+
+TEST_P(FastLineSweepTest, AStopAtEveryWaitEndsAsAUserStopOrCompletesUnchanged) {
+    const SweepPlan plan = SweepPlan::FromEnvironment();
+    std::vector<FastCase> cases;
+    std::size_t tried = 0;
+    for (std::size_t index = 0; index < steps_.size(); ++index) {
+        if (!Tried(steps_, index, GetParam(), plan)) {
+            continue;
+        }
+        ++tried;
+        const FastStep step = steps_[index];
+        // Well inside the wait for the byte: half its frame (at 57,600 a frame is 174 us).
+        const sim::Time before = std::min<sim::Time>(100us, (step.arrival - step.start) / 2);
+        for (bool withTheByte : {false, true}) {
+            for (bool yes : {true, false}) {
+                cases.push_back(
+                    {Describe(step, index) + (withTheByte ? ", with the byte" : ", while waiting") +
+                         (yes ? ", Yes" : ", No"),
+                     step.arrival - before - 1ns,
+                     [step, before, withTheByte, yes](FastJobBench& bench) {
+                         SimulatedTarget& target = bench.bench.target;
+                         Session& session = bench.bench.session;
+                         bench.answerNext(yes);
+                         if (!withTheByte) {
+                             target.at(step.arrival - before,
+                                       [&session] { PowerOffClick(session); });
+                             return;
+                         }
+                         // Scheduled from inside the wait, the click falls due at the byte's
+                         // arrival but after it: the byte is waiting when the host meets it.
+                         target.scheduler().at(
+                             step.arrival - before, [&target, &session, arrival = step.arrival] {
+                                 target.at(arrival, [&session] { PowerOffClick(session); });
+                             });
+                     },
+                     [this, step, index, withTheByte, yes](FastJobBench& bench,
+                                                           const FastJobEnd& end) {
+                         EXPECT_EQ(end.questions, 1u);
+                         expectEveryEnd(end);
+                         if (!yes) {
+                             EXPECT_EQ(end.shown, clean_.shown);
+                             EXPECT_EQ(end.details, clean_.details);
+                             EXPECT_TRUE(SameFlash(end.flash, clean_.flash));
+                             EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), entries_))
+                                 << "the conversation changed";
+                             EXPECT_TRUE(
+                                 SamePower(bench.bench.target.trace().powerEvents(), power_));
+                             return;
+                         }
+                         // A click that falls due with the program run's last byte is met by
+                         // the verify run's first wait: the program run waits no more.
+                         const bool lastOfProgram =
+                             withTheByte && step.run == JobRun::Program &&
+                             (index + 1 == steps_.size() || steps_[index + 1].run != step.run);
+                         const std::size_t stopped = lastOfProgram ? 1 : RunIndex(step.run);
+                         ASSERT_EQ(end.shown.size(), stopped + 1);
+                         for (std::size_t i = 0; i < stopped; ++i) {
+                             EXPECT_EQ(end.shown[i], slow_.shown[i]);
+                         }
+                         EXPECT_EQ(end.shown[stopped].result, RunResult::UserStopped)
+                             << DetailsOf(end);
+                         EXPECT_EQ(end.shown[stopped].statuses.back(), kUserStopText);
+                         EXPECT_TRUE(end.shown[stopped].errors.empty());
+                         expectFlashFromSource(end);
+                     }});
+            }
+        }
+    }
+    runCases(cases, "fast line stop sweep ", tried);
+}
+
+INSTANTIATE_TEST_SUITE_P(FastLineJobs, FastLineSweepTest, ::testing::ValuesIn(AllFastJobConfigs()),
+                         [](const auto& info) { return FastJobName(info.param); });
+
+}  // namespace
+}  // namespace tarvo::reliability
