@@ -13,8 +13,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "link/resident_images.h"
 #include "operations/run_end.h"
 #include "routines/fast_line_57600_image.h"
+#include "routines/fast_line_map.h"
 #include "tests/reliability/case_fork.h"
 #include "tests/reliability/fast_line_conversation.h"
 #include "tests/reliability/fast_line_job.h"
@@ -28,6 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kUserStopText = "User Stop Command Abort....";
+constexpr std::size_t kResidentPartSize = fast_line_map::kImageEnd - fast_line_map::kUpperPart;
 
 std::size_t RunIndex(JobRun run) {
     return run == JobRun::Program ? 0 : 1;
@@ -230,9 +233,53 @@ protected:
         }
     }
 
+    // A stop answered No: the job as `job` went, byte for byte and to the nanosecond.
+    void expectStopAnsweredNo(FastJobBench& bench, const FastJobEnd& end, const FastJobEnd& job,
+                              const std::vector<sim::TraceEntry>& entries,
+                              const std::vector<sim::PowerEvent>& power) {
+        EXPECT_EQ(end.questions, 1u);
+        expectEveryEnd(end);
+        EXPECT_EQ(end.shown, job.shown);
+        EXPECT_EQ(end.details, job.details);
+        EXPECT_TRUE(SameFlash(end.flash, job.flash));
+        EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), entries))
+            << "the conversation changed";
+        EXPECT_TRUE(SamePower(bench.bench.target.trace().powerEvents(), power));
+    }
+
+    // A stop answered Yes, met by run `stopped` of the job: the runs before it as at 9600.
+    void expectStoppedIn(const FastJobEnd& end, std::size_t stopped) {
+        EXPECT_EQ(end.questions, 1u);
+        expectEveryEnd(end);
+        ASSERT_EQ(end.shown.size(), stopped + 1);
+        for (std::size_t i = 0; i < stopped; ++i) {
+            EXPECT_EQ(end.shown[i], slow_.shown[i]);
+        }
+        EXPECT_EQ(end.shown[stopped].result, RunResult::UserStopped) << DetailsOf(end);
+        EXPECT_EQ(end.shown[stopped].statuses.back(), kUserStopText);
+        EXPECT_TRUE(end.shown[stopped].errors.empty());
+        expectFlashFromSource(end);
+    }
+
     // Runs every case: each forked from one clean job just before its moment, or, where a fork
     // costs more than a replay (under AddressSanitizer), replayed from power-on.
-    void runCases(const std::vector<FastCase>& unsorted, const char* sweep, std::size_t tried) {
+    // The job the cases are taken from: the clean one, or one with a fault of its own.
+    struct Baseline {
+        std::function<void(FastJobBench&)> script;  // before the job starts
+        const FastJobEnd* end;
+        const std::vector<sim::TraceEntry>* entries;
+    };
+    Baseline cleanJob() const {
+        return {[](FastJobBench&) {}, &clean_, &entries_};
+    }
+
+    // `tried` counts the positions or waits the cases came from, `unit` names them.
+    void runCases(const std::vector<FastCase>& unsorted, const char* sweep, std::size_t tried,
+                  const char* unit) {
+        runCases(unsorted, sweep, tried, unit, cleanJob());
+    }
+    void runCases(const std::vector<FastCase>& unsorted, const char* sweep, std::size_t tried,
+                  const char* unit, const Baseline& baseline) {
         const FastJobConfig config = GetParam();
         std::vector<FastCase> cases = unsorted;
         // In the order of their moments, those of one moment together.
@@ -255,6 +302,7 @@ protected:
                 SCOPED_TRACE(c.what);
                 const std::size_t before = FailuresSoFar();
                 FastJobBench bench(config.device, config.speed, folder_);
+                baseline.script(bench);
                 c.script(bench);
                 judged(bench, c);
                 failedCases += FailuresSoFar() != before;
@@ -263,6 +311,7 @@ protected:
             CaseFork fork;
             const FastCase* inCopy = nullptr;
             FastJobBench bench(config.device, config.speed, folder_);
+            baseline.script(bench);
             std::function<void(std::size_t)> splitFrom = [&](std::size_t k) {
                 if (k == cases.size()) {
                     return;
@@ -291,20 +340,20 @@ protected:
                     inCopy->judge(bench, end);
                     fork.finish();
                 }
-                EXPECT_EQ(end.shown, clean_.shown);
-                EXPECT_EQ(end.details, clean_.details);
+                EXPECT_EQ(end.shown, baseline.end->shown);
+                EXPECT_EQ(end.details, baseline.end->details);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << "the job did not end: " << error.what();
                 if (fork.inCopy()) {
                     fork.finish();
                 }
             }
-            EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), entries_))
-                << "the job the cases were forked from was not the clean one";
+            EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), *baseline.entries))
+                << "the job the cases were forked from was not the one they were taken from";
         }
         std::cout << "[ " << sweep << " ] " << FastJobName(config) << " ("
-                  << SweepPlan::FromEnvironment().name() << "): " << tried << " of "
-                  << steps_.size() << " steps, " << cases.size() << " runs" << std::endl;
+                  << SweepPlan::FromEnvironment().name() << "): " << tried << " " << unit << ", "
+                  << cases.size() << " runs" << std::endl;
     }
 
     testing::TempFolder folder_;
@@ -355,7 +404,30 @@ TEST_P(FastLineSweepTest, EveryMissingOrCorruptedByteEndsAsAtNinetySixHundredOrI
                  }});
         }
     }
-    runCases(cases, "fast line fault sweep", tried);
+    runCases(cases, "fast line fault sweep", tried, "positions");
+}
+
+// The operator's click at `arrival - before` (while the host waits for the byte that arrives
+// then) or due at `arrival` and met with the byte waiting; answered `yes`.
+void ScheduleStop(FastJobBench& bench, sim::Time arrival, sim::Time before, bool withTheByte,
+                  bool yes) {
+    SimulatedTarget& target = bench.bench.target;
+    Session& session = bench.bench.session;
+    bench.answerNext(yes);
+    if (!withTheByte) {
+        target.at(arrival - before, [&session] { PowerOffClick(session); });
+        return;
+    }
+    // Scheduled from inside the wait, the click falls due at the byte's arrival but after it:
+    // the byte is waiting when the host meets it.
+    target.scheduler().at(arrival - before, [&target, &session, arrival] {
+        target.at(arrival, [&session] { PowerOffClick(session); });
+    });
+}
+
+// Well inside the wait for a frame: half of it (at 57,600 a frame is 174 us), at most 100 us.
+sim::Time BeforeArrival(sim::Time start, sim::Time arrival) {
+    return std::min<sim::Time>(100us, (arrival - start) / 2);
 }
 
 TEST_P(FastLineSweepTest, AStopAtEveryWaitEndsAsAUserStopOrCompletesUnchanged) {
@@ -368,8 +440,7 @@ TEST_P(FastLineSweepTest, AStopAtEveryWaitEndsAsAUserStopOrCompletesUnchanged) {
         }
         ++tried;
         const FastStep step = steps_[index];
-        // Well inside the wait for the byte: half its frame (at 57,600 a frame is 174 us).
-        const sim::Time before = std::min<sim::Time>(100us, (step.arrival - step.start) / 2);
+        const sim::Time before = BeforeArrival(step.start, step.arrival);
         for (bool withTheByte : {false, true}) {
             for (bool yes : {true, false}) {
                 cases.push_back(
@@ -377,33 +448,12 @@ TEST_P(FastLineSweepTest, AStopAtEveryWaitEndsAsAUserStopOrCompletesUnchanged) {
                          (yes ? ", Yes" : ", No"),
                      step.arrival - before - 1ns,
                      [step, before, withTheByte, yes](FastJobBench& bench) {
-                         SimulatedTarget& target = bench.bench.target;
-                         Session& session = bench.bench.session;
-                         bench.answerNext(yes);
-                         if (!withTheByte) {
-                             target.at(step.arrival - before,
-                                       [&session] { PowerOffClick(session); });
-                             return;
-                         }
-                         // Scheduled from inside the wait, the click falls due at the byte's
-                         // arrival but after it: the byte is waiting when the host meets it.
-                         target.scheduler().at(
-                             step.arrival - before, [&target, &session, arrival = step.arrival] {
-                                 target.at(arrival, [&session] { PowerOffClick(session); });
-                             });
+                         ScheduleStop(bench, step.arrival, before, withTheByte, yes);
                      },
                      [this, step, index, withTheByte, yes](FastJobBench& bench,
                                                            const FastJobEnd& end) {
-                         EXPECT_EQ(end.questions, 1u);
-                         expectEveryEnd(end);
                          if (!yes) {
-                             EXPECT_EQ(end.shown, clean_.shown);
-                             EXPECT_EQ(end.details, clean_.details);
-                             EXPECT_TRUE(SameFlash(end.flash, clean_.flash));
-                             EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), entries_))
-                                 << "the conversation changed";
-                             EXPECT_TRUE(
-                                 SamePower(bench.bench.target.trace().powerEvents(), power_));
+                             expectStopAnsweredNo(bench, end, clean_, entries_, power_);
                              return;
                          }
                          // A click that falls due with the program run's last byte is met by
@@ -411,21 +461,98 @@ TEST_P(FastLineSweepTest, AStopAtEveryWaitEndsAsAUserStopOrCompletesUnchanged) {
                          const bool lastOfProgram =
                              withTheByte && step.run == JobRun::Program &&
                              (index + 1 == steps_.size() || steps_[index + 1].run != step.run);
-                         const std::size_t stopped = lastOfProgram ? 1 : RunIndex(step.run);
-                         ASSERT_EQ(end.shown.size(), stopped + 1);
-                         for (std::size_t i = 0; i < stopped; ++i) {
-                             EXPECT_EQ(end.shown[i], slow_.shown[i]);
-                         }
-                         EXPECT_EQ(end.shown[stopped].result, RunResult::UserStopped)
-                             << DetailsOf(end);
-                         EXPECT_EQ(end.shown[stopped].statuses.back(), kUserStopText);
-                         EXPECT_TRUE(end.shown[stopped].errors.empty());
-                         expectFlashFromSource(end);
+                         expectStoppedIn(end, lastOfProgram ? 1 : RunIndex(step.run));
                      }});
             }
         }
     }
-    runCases(cases, "fast line stop sweep ", tried);
+    runCases(cases, "fast line stop sweep ", tried, "waits");
+}
+
+// A failed handshake's way back (and with auto the next speed's switch) has waits of its own,
+// which the clean job does not: the handshake's first answer corrupted, then the stop at every
+// wait from it to the resident part's $06 that ends the way back, and once in the wait for
+// stray bytes before the break. Yes ends the program run as a user stop; No, as the job with
+// only the fault.
+TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAsWithoutIt) {
+    const auto answer = std::find_if(steps_.begin(), steps_.end(), [](const FastStep& step) {
+        return step.role == FastRole::HandshakeAnswer;
+    });
+    ASSERT_NE(answer, steps_.end());
+    const auto fault = [position = answer->position](FastJobBench& bench) {
+        bench.bench.target.faults().corruptByte(sim::Direction::ChipToHost, position);
+    };
+    FastJobEnd fellBack;
+    std::vector<sim::TraceEntry> entries;
+    std::vector<sim::PowerEvent> power;
+    {
+        FastJobBench bench(GetParam().device, GetParam().speed, folder_);
+        fault(bench);
+        fellBack = bench.run();
+        entries = bench.bench.target.trace().entries();
+        power = bench.bench.target.trace().powerEvents();
+    }
+    FastOutcome steppedDown;
+    steppedDown.path = FastOutcome::SteppedDown;
+    expectEndedAs(fellBack, steppedDown);
+
+    // The waits: each frame after the answer up to the $06 after the break.
+    std::vector<std::pair<sim::Time, sim::Time>> waits;  // a frame's start and arrival
+    const sim::Time answered = answer->arrival;
+    waits.push_back({answered, answered + 40ms});  // the host drops stray bytes for 40 ms
+    bool broke = false;
+    std::size_t hostRun = 0;  // host bytes in a row: the resident part's 46 end in its $06
+    for (const sim::TraceEntry& entry : entries) {
+        if (entry.time <= answer->start) {
+            continue;
+        }
+        const sim::Time arrival = sim::ArrivalTime(entry);
+        waits.push_back({entry.time, arrival});
+        broke = broke || entry.isBreak;
+        if (entry.direction == sim::Direction::HostToChip) {
+            ++hostRun;
+            continue;
+        }
+        if (broke && hostRun >= kResidentPartSize && entry.byte == resident_map::kAck) {
+            break;
+        }
+        hostRun = 0;
+    }
+    ASSERT_TRUE(broke);
+    // The sample: the waits up to the break and after the resident part began, and a stride
+    // through the monitor's bytes between.
+    const bool full = SweepPlan::FromEnvironment().full();
+    std::vector<FastCase> cases;
+    std::size_t tried = 0;
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        if (!full && i > 3 && i + kResidentPartSize + 2 < waits.size() && i % 5 != 0) {
+            continue;
+        }
+        ++tried;
+        const auto [start, arrival] = waits[i];
+        const sim::Time before = BeforeArrival(start, arrival);
+        for (bool withTheByte : {false, true}) {
+            for (bool yes : {true, false}) {
+                std::ostringstream what;
+                what << "the way back's wait of " << (arrival.count() / 1000) << " us"
+                     << (withTheByte ? ", with the byte" : ", while waiting")
+                     << (yes ? ", Yes" : ", No");
+                cases.push_back({what.str(), arrival - before - 1ns,
+                                 [arrival, before, withTheByte, yes](FastJobBench& bench) {
+                                     ScheduleStop(bench, arrival, before, withTheByte, yes);
+                                 },
+                                 [this, &fellBack, &entries, &power, yes](FastJobBench& bench,
+                                                                          const FastJobEnd& end) {
+                                     if (!yes) {
+                                         expectStopAnsweredNo(bench, end, fellBack, entries, power);
+                                         return;
+                                     }
+                                     expectStoppedIn(end, 0);
+                                 }});
+            }
+        }
+    }
+    runCases(cases, "fast line way back's stops", tried, "waits", {fault, &fellBack, &entries});
 }
 
 INSTANTIATE_TEST_SUITE_P(FastLineJobs, FastLineSweepTest, ::testing::ValuesIn(AllFastJobConfigs()),
