@@ -195,16 +195,18 @@ FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fa
     steppedDown.path = FastOutcome::SteppedDown;
     switch (step.role) {
         case FastRole::SwitchCommand:
-        case FastRole::SwitchHeader:
             // The host's echo shows a changed byte at once. A lost one makes the resident
-            // routine take the bytes after it as the rest of the request: a load to another
-            // address, a run from another, or the command byte's first address taken as a
-            // command, with the overlay in place deciding what that does.
+            // routine take the first address's high byte as the command and the bytes after it
+            // as that command's, with the overlay in place deciding what they do.
             return missing ? FastOutcome{FastOutcome::ReadableEnd,
                                          JobRun::Program,
                                          RunResult::Success,
                                          {}}
                            : changedOrLost;
+        case FastRole::SwitchHeader:
+            // Lost, the routine takes the next byte in its place, and the load or the start-up
+            // code, wherever that puts it, is a byte short: no $06 comes.
+            return changedOrLost;
         case FastRole::ServerAck:
             // Lost, the host still waits for it at 9600 while the server waits at the fast
             // speed: its silence ends in the monitor's break, which is read in the $06's place.
@@ -254,10 +256,10 @@ FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fa
             // Never judged; lost, the low byte takes its place and the low byte's read waits.
             return missing ? changedOrLost : FastOutcome{};
         case FastRole::StackLow:
-            // The frame goes where the stack is not, and RUN starts the chip elsewhere.
-            return missing ? changedOrLost
-                           : FastOutcome{
-                                 FastOutcome::ReadableEnd, JobRun::Program, RunResult::Success, {}};
+            // The frame goes where the stack is not, so RUN starts the chip elsewhere: it
+            // breaks back into its monitor, and that break is read in the place of the resident
+            // part's first echo.
+            return changedOrLost;
     }
     return {FastOutcome::ReadableEnd, JobRun::Program, RunResult::Success, {}};
 }
