@@ -261,8 +261,10 @@ protected:
         expectFlashFromSource(end);
     }
 
-    // Runs every case: each forked from one clean job just before its moment, or, where a fork
-    // costs more than a replay (under AddressSanitizer), replayed from power-on.
+    // Runs every case forked from one run of the job just before its moment. Under
+    // AddressSanitizer too, unlike the other sweeps: every case here comes after the job's
+    // opening and power waits, whose replay costs more than a fork there (measured: the sample
+    // took 3 min 58 s replayed, 2 min 6 s forked).
     // The job the cases are taken from: the clean one, or one with a fault of its own.
     struct Baseline {
         std::function<void(FastJobBench&)> script;  // before the job starts
@@ -286,71 +288,48 @@ protected:
         std::stable_sort(cases.begin(), cases.end(),
                          [](const FastCase& a, const FastCase& b) { return a.at < b.at; });
         std::size_t failedCases = 0;
-        const auto judged = [&](FastJobBench& bench, const FastCase& c) {
-            try {
-                const FastJobEnd end = bench.run();
-                c.judge(bench, end);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << "the job did not end: " << error.what();
+        CaseFork fork;
+        const FastCase* inCopy = nullptr;
+        FastJobBench bench(config.device, config.speed, folder_);
+        baseline.script(bench);
+        std::function<void(std::size_t)> splitFrom = [&](std::size_t k) {
+            if (k == cases.size()) {
+                return;
             }
-        };
-        if (!kForkingPays) {
-            for (const FastCase& c : cases) {
-                if (failedCases >= kFailedCasesShown) {
-                    break;
-                }
-                SCOPED_TRACE(c.what);
-                const std::size_t before = FailuresSoFar();
-                FastJobBench bench(config.device, config.speed, folder_);
-                baseline.script(bench);
-                c.script(bench);
-                judged(bench, c);
-                failedCases += FailuresSoFar() != before;
-            }
-        } else {
-            CaseFork fork;
-            const FastCase* inCopy = nullptr;
-            FastJobBench bench(config.device, config.speed, folder_);
-            baseline.script(bench);
-            std::function<void(std::size_t)> splitFrom = [&](std::size_t k) {
-                if (k == cases.size()) {
-                    return;
-                }
-                bench.bench.target.scheduler().at(cases[k].at, [&, k] {
-                    std::size_t next = k;
-                    for (; next < cases.size() && cases[next].at == cases[k].at; ++next) {
-                        if (failedCases >= kFailedCasesShown) {
-                            return;
-                        }
-                        const std::size_t before = FailuresSoFar();
-                        if (fork.split(cases[next].what)) {
-                            inCopy = &cases[next];
-                            cases[next].script(bench);
-                            return;
-                        }
-                        failedCases += FailuresSoFar() != before;
+            bench.bench.target.scheduler().at(cases[k].at, [&, k] {
+                std::size_t next = k;
+                for (; next < cases.size() && cases[next].at == cases[k].at; ++next) {
+                    if (failedCases >= kFailedCasesShown) {
+                        return;
                     }
-                    splitFrom(next);
-                });
-            };
-            splitFrom(0);
-            try {
-                const FastJobEnd end = bench.run();
-                if (fork.inCopy()) {
-                    inCopy->judge(bench, end);
-                    fork.finish();
+                    const std::size_t before = FailuresSoFar();
+                    if (fork.split(cases[next].what)) {
+                        inCopy = &cases[next];
+                        cases[next].script(bench);
+                        return;
+                    }
+                    failedCases += FailuresSoFar() != before;
                 }
-                EXPECT_EQ(end.shown, baseline.end->shown);
-                EXPECT_EQ(end.details, baseline.end->details);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << "the job did not end: " << error.what();
-                if (fork.inCopy()) {
-                    fork.finish();
-                }
+                splitFrom(next);
+            });
+        };
+        splitFrom(0);
+        try {
+            const FastJobEnd end = bench.run();
+            if (fork.inCopy()) {
+                inCopy->judge(bench, end);
+                fork.finish();
             }
-            EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), *baseline.entries))
-                << "the job the cases were forked from was not the one they were taken from";
+            EXPECT_EQ(end.shown, baseline.end->shown);
+            EXPECT_EQ(end.details, baseline.end->details);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the job did not end: " << error.what();
+            if (fork.inCopy()) {
+                fork.finish();
+            }
         }
+        EXPECT_TRUE(SameTrace(bench.bench.target.trace().entries(), *baseline.entries))
+            << "the job the cases were forked from was not the one they were taken from";
         std::cout << "[ " << sweep << " ] " << FastJobName(config) << " ("
                   << SweepPlan::FromEnvironment().name() << "): " << tried << " " << unit << ", "
                   << cases.size() << " runs" << std::endl;
@@ -471,9 +450,9 @@ TEST_P(FastLineSweepTest, AStopAtEveryWaitEndsAsAUserStopOrCompletesUnchanged) {
 
 // A failed handshake's way back (and with auto the next speed's switch) has waits of its own,
 // which the clean job does not: the handshake's first answer corrupted, then the stop at every
-// wait from it to the resident part's $06 that ends the way back, and once in the wait for
-// stray bytes before the break. Yes ends the program run as a user stop; No, as the job with
-// only the fault.
+// wait from it to the resident part's $06 that ends the way back (with auto, on to the answer
+// to the next speed's probe), and once in the wait for stray bytes before the break. Yes ends the
+// program run as a user stop; No, as the job with only the fault.
 TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAsWithoutIt) {
     const auto answer = std::find_if(steps_.begin(), steps_.end(), [](const FastStep& step) {
         return step.role == FastRole::HandshakeAnswer;
@@ -501,6 +480,7 @@ TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAs
     const sim::Time answered = answer->arrival;
     waits.push_back({answered, answered + 40ms});  // the host drops stray bytes for 40 ms
     bool broke = false;
+    std::size_t backAt = 0;   // the waits up to the resident part's $06
     std::size_t hostRun = 0;  // host bytes in a row: the resident part's 46 end in its $06
     for (const sim::TraceEntry& entry : entries) {
         if (entry.time <= answer->start) {
@@ -514,18 +494,26 @@ TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAs
             continue;
         }
         if (broke && hostRun >= kResidentPartSize && entry.byte == resident_map::kAck) {
-            break;
+            backAt = waits.size();
+            if (!GetParam().speed.automatic) {
+                break;
+            }
         }
         hostRun = 0;
+        // With auto: the next speed's switch, up to its probe's answer.
+        if (backAt > 0 && entry.onPin && entry.byte == fast_line_map::kProgramAnswer) {
+            break;
+        }
     }
     ASSERT_TRUE(broke);
-    // The sample: the waits up to the break and after the resident part began, and a stride
-    // through the monitor's bytes between.
+    // The sample: the waits up to the break and those of the resident part, and a stride
+    // through the rest.
     const bool full = SweepPlan::FromEnvironment().full();
     std::vector<FastCase> cases;
     std::size_t tried = 0;
     for (std::size_t i = 0; i < waits.size(); ++i) {
-        if (!full && i > 3 && i + kResidentPartSize + 2 < waits.size() && i % 5 != 0) {
+        const bool residentPart = i + kResidentPartSize + 2 > backAt && i <= backAt;
+        if (!full && i > 3 && !residentPart && i % 5 != 0) {
             continue;
         }
         ++tried;
