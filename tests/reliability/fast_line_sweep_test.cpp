@@ -493,7 +493,8 @@ TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAs
             ++hostRun;
             continue;
         }
-        if (broke && hostRun >= kResidentPartSize && entry.byte == resident_map::kAck) {
+        if (broke && backAt == 0 && hostRun >= kResidentPartSize &&
+            entry.byte == resident_map::kAck) {
             backAt = waits.size();
             if (!GetParam().speed.automatic) {
                 break;
@@ -506,14 +507,19 @@ TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAs
         }
     }
     ASSERT_TRUE(broke);
-    // The sample: the waits up to the break and those of the resident part, and a stride
-    // through the rest.
+    // The sample: the first waits, then at 57,600 those of the resident part and a stride
+    // through the rest; with auto, whose way back is the same, a stride through the next
+    // speed's switch and its handshake and probe whole.
     const bool full = SweepPlan::FromEnvironment().full();
     std::vector<FastCase> cases;
     std::size_t tried = 0;
     for (std::size_t i = 0; i < waits.size(); ++i) {
         const bool residentPart = i + kResidentPartSize + 2 > backAt && i <= backAt;
-        if (!full && i > 3 && !residentPart && i % 5 != 0) {
+        const bool nextSwitch = i > backAt;  // with auto: its handshake and probe at the end
+        const bool sampled = i <= 3 || (GetParam().speed.automatic
+                                            ? nextSwitch && (i % 5 == 0 || i + 12 > waits.size())
+                                            : residentPart || i % 5 == 0);
+        if (!full && !sampled) {
             continue;
         }
         ++tried;
