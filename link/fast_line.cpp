@@ -80,6 +80,25 @@ Exchange SendToRoutine(TargetLink& link, std::span<const std::uint8_t> bytes) {
     return Exchange::Ok;
 }
 
+// A byte to the server and its echo on the wire. At the fast speed the echo is in within a
+// frame and an adapter's latency, and is waited for only kFastAnswerWithinMs: a byte the
+// server missed leaves it waiting until its silence ends in the monitor's break, and a host
+// still listening at the fast speed then would take that break, sent at 9600, for the echo,
+// and the way back would wait for a break that has come and gone.
+Exchange SendWithFastEcho(TargetLink& link, std::uint8_t value, GaugeStep step) {
+    if (SendByte(link, value) != Sent::Yes) {
+        return Exchange::NoByte;
+    }
+    if (step == GaugeStep::Yes) {
+        link.hooks.stepProgress();
+    }
+    std::uint8_t echo = 0;
+    if (!ReadByte(link, echo, kFastAnswerWithinMs)) {
+        return Exchange::NoByte;
+    }
+    return echo == value ? Exchange::Ok : Exchange::WrongByte;
+}
+
 // Steps 1 to 3: the lower part through the resident routine's load request, the run of the
 // start-up code, the upper part it receives itself and its $06.
 Exchange StartServer(TargetLink& link, std::span<const std::uint8_t> image) {
@@ -137,9 +156,11 @@ Exchange AwaitMonitorBreak(TargetLink& link) {
     return ExpectByte(link, 0x00);
 }
 
-// A block to the server, as a burst or a byte per echo.
+// A block to the server, as a burst or a byte per echo. `lastChanged`, when given, tells a
+// block whose bytes all went and whose last came back changed: the server, which counts the
+// bytes, has then programmed what it heard.
 FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const std::uint8_t> data,
-                         bool burst) {
+                         bool burst, bool* lastChanged = nullptr) {
     const auto last = static_cast<std::uint16_t>(start + data.size() - 1);
     std::vector<std::uint8_t> bytes{
         static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(start >> 8),
@@ -152,8 +173,11 @@ FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const 
         reply.exchange = SendBurstWithEchoes(link, bytes, header);
     } else {
         for (std::size_t i = 0; i < bytes.size() && reply.exchange == Exchange::Ok; ++i) {
-            reply.exchange = SendWithEcho(link, bytes[i], Echoes::Routine,
-                                          i >= header ? GaugeStep::Yes : GaugeStep::No);
+            reply.exchange =
+                SendWithFastEcho(link, bytes[i], i >= header ? GaugeStep::Yes : GaugeStep::No);
+            if (lastChanged != nullptr) {
+                *lastChanged = i + 1 == bytes.size() && reply.exchange == Exchange::WrongByte;
+            }
         }
     }
     std::uint8_t answer = 0;
@@ -168,14 +192,21 @@ FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const 
 // off) still answers them right, but takes a block's first byte for a ping: a block of one
 // $FF, which changes no bit of the flash, shows it. Such a server takes every byte for a ping
 // and programs nothing; the probe goes a byte per echo, so a collision stops it at once.
-std::string Probe(TargetLink& link, std::uint16_t address) {
+struct ProbeResult {
+    std::string why;  // empty when the probe passed
+    // Its $FF came back changed: the server has programmed the changed byte into the row, and
+    // the row is no longer the erased one the job's blocks were to be programmed into.
+    bool rowChanged = false;
+};
+ProbeResult Probe(TargetLink& link, std::uint16_t address) {
     const std::array<std::uint8_t, 1> erased{0xFF};
-    const FastBlockReply reply = SendBlock(link, address, erased, false);
+    bool rowChanged = false;
+    const FastBlockReply reply = SendBlock(link, address, erased, false, &rowChanged);
     if (reply.exchange != Exchange::Ok) {
-        return "the probe block did not come back as sent";
+        return {"the probe block did not come back as sent", rowChanged};
     }
     if (!reply.programmed()) {
-        return "a wrong answer to the probe block";
+        return {"a wrong answer to the probe block"};
     }
     return {};
 }
@@ -206,7 +237,14 @@ FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud,
             why = HandshakeStep(link, fast::kHandshakeSecond);
         }
         if (why.empty() && probeAddress) {
-            why = Probe(link, *probeAddress);
+            const ProbeResult probe = Probe(link, *probeAddress);
+            if (probe.rowChanged) {
+                // Another speed or 9600 would program the block over a byte it did not
+                // send: the program run fails here, as a block at 9600 whose last byte came
+                // back changed does.
+                return {Exchange::WrongByte, false, probe.why};
+            }
+            why = probe.why;
         }
     }
     if (why.empty()) {
@@ -226,11 +264,11 @@ FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
 FastPingReply SendFastPing(TargetLink& link, std::uint8_t sent) {
     FastPingReply reply;
     reply.sent = sent;
-    reply.echo = SendWithEcho(link, sent, Echoes::Routine);
+    reply.echo = SendWithFastEcho(link, sent, GaugeStep::No);
     if (reply.echo != Exchange::Ok) {
         return reply;
     }
-    if (std::uint8_t value = 0; ReceiveByte(link, value) == Exchange::Ok) {
+    if (std::uint8_t value = 0; ReadByte(link, value, kFastAnswerWithinMs)) {
         reply.answer = value;
     }
     return reply;

@@ -47,7 +47,9 @@ struct FastBlockReply {
 
 // PRGRNGE takes under 1 ms for 16 bytes and the answer's frame well under that; a USB
 // adapter's latency timer may hold it 16 ms more. An answer not in within this long is
-// missing; it is still shorter than the server's silence (SILENCE_MS, 214 ms).
+// missing; it is still shorter than the server's silence (SILENCE_MS, 214 ms). The echo of a
+// byte sent at the fast speed is waited for as long, so that the host is back at 9600 before
+// the monitor's break after a byte the server missed.
 inline constexpr int kFastAnswerWithinMs = 100;
 
 // One block to the server: its size less one, the first address, the CPUSPD byte, the last
@@ -57,7 +59,7 @@ FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
                              std::span<const std::uint8_t> data);
 
 // One ping to the server (the handshake's bytes are pings too): `sent`, its echo, then the
-// server's answer, right when it is the complement of `sent`.
+// server's answer, right when it is the complement of `sent`; each within kFastAnswerWithinMs.
 struct FastPingReply {
     Exchange echo = Exchange::Ok;        // how `sent` came back on the line
     std::optional<std::uint8_t> answer;  // the server's answer, when the echo was right

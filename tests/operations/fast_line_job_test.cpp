@@ -142,6 +142,27 @@ TEST(FastLineJob, AFailedHandshakeStepsDownOrKeepsNinetySixHundredAndStillSuccee
     EXPECT_TRUE(chosen.leftUnpowered);
 }
 
+// The chip's clock 2 % slow and 2, 4 and 6 % fast: the server's cells and the host's UART both
+// hold at 57,600, so auto keeps it, and the job ends as at 9600 on the same clock (the
+// monitor's frames keep 9600). 6 % slow steps auto down to 9600 (the test above). 4 % slow is
+// not here: the server reads some bytes' bit 7 from their stop bit while the handshake and
+// the probe still pass, and the job ends in a verify error.
+TEST(FastLineJob, AnAutoJobKeepsFiftySevenSixHundredWhereTheChipsClockHolds) {
+    for (int percent : {-2, 2, 4, 6}) {
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        const auto clock = [percent](sim::Faults& faults) { faults.offsetChipClock(percent); };
+        const Job slow = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(kMonitorBaud), clock);
+        ASSERT_EQ(slow.shown.back().result, RunResult::Success);
+        const Job automatic = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Auto(), clock);
+        EXPECT_EQ(automatic.shown, slow.shown);
+        EXPECT_EQ(automatic.flash, slow.flash);
+        EXPECT_EQ(automatic.details,
+                  std::vector<std::string>{"Line speed: 57600 baud kept for the program blocks "
+                                           "(its handshake passed)"});
+        EXPECT_TRUE(automatic.leftUnpowered);
+    }
+}
+
 // The first block's answer corrupted: sent again at the fast speed. Lost: the way back, and
 // the block again at 9600. Both jobs end as without the fault. Corrupted twice: the program
 // error, and a verify that finds the row unprogrammed.

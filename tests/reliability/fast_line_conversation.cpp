@@ -1,0 +1,267 @@
+#include "tests/reliability/fast_line_conversation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "link/resident_images.h"
+#include "routines/fast_line_map.h"
+#include "routines/fast_line_return_image.h"
+
+namespace tarvo::reliability {
+namespace {
+
+using sim::Direction;
+namespace fast = fast_line_map;
+
+constexpr std::size_t kLowerSize = fast::kUpperPart - fast::kImageOrigin;
+constexpr std::size_t kResidentPartSize = fast::kImageEnd - fast::kUpperPart;
+constexpr std::size_t kBlockHeaderSize = 6;
+
+class Walk {
+public:
+    Walk(const sim::Trace& trace, unsigned baud) : entries_(trace.entries()), baud_(baud) {}
+
+    bool ok() const { return ok_; }
+    std::vector<FastStep> steps;
+
+    // Skips to the server's load: its command, addresses and the image's first bytes.
+    void findLoad(std::span<const std::uint8_t> image) {
+        std::vector<std::uint8_t> wanted{
+            static_cast<std::uint8_t>(resident_map::kLoadCommand + kLowerSize),
+            static_cast<std::uint8_t>(fast::kImageOrigin >> 8),
+            static_cast<std::uint8_t>(fast::kImageOrigin), 0, 0};
+        wanted.insert(wanted.end(), image.begin(), image.begin() + kLowerSize);
+        for (std::size_t i = 0; i + wanted.size() <= entries_.size(); ++i) {
+            bool same = true;
+            for (std::size_t k = 0; k < wanted.size() && same; ++k) {
+                same = entries_[i + k].direction == Direction::HostToChip &&
+                       entries_[i + k].byte == wanted[k];
+            }
+            if (same) {
+                while (next_ < i) {
+                    count(entries_[next_++]);
+                }
+                return;
+            }
+        }
+        fail("no load of the server");
+    }
+
+    const sim::TraceEntry* peek() const {
+        return next_ < entries_.size() ? &entries_[next_] : nullptr;
+    }
+
+    std::uint8_t take(Direction direction, FastRole role, JobRun run) {
+        if (!ok_) {
+            return 0;
+        }
+        const sim::TraceEntry* entry = peek();
+        if (entry == nullptr || entry->direction != direction) {
+            fail(direction == Direction::HostToChip ? "no host byte" : "no chip byte");
+            return 0;
+        }
+        ++next_;
+        if (entry->garbled || entry->lost) {
+            fail("a damaged byte");
+        }
+        const std::size_t position = count(*entry);
+        const sim::Time length =
+            entry->onPin ? std::chrono::nanoseconds(10'000'000'000LL / baud_) : sim::kByteTime;
+        steps.push_back(
+            {direction, position, entry->byte, entry->time, entry->time + length, role, run});
+        return entry->byte;
+    }
+    std::uint8_t host(FastRole role, JobRun run = JobRun::Program) {
+        return take(Direction::HostToChip, role, run);
+    }
+    std::uint8_t chip(FastRole role, JobRun run = JobRun::Program) {
+        return take(Direction::ChipToHost, role, run);
+    }
+
+    void fail(const char* what) {
+        if (ok_) {
+            ADD_FAILURE() << "the clean job's trace has " << what << " at entry " << next_;
+        }
+        ok_ = false;
+    }
+
+private:
+    // The entry's position among its direction's bytes.
+    std::size_t count(const sim::TraceEntry& entry) {
+        return entry.direction == Direction::HostToChip ? hostBytes_++ : chipBytes_++;
+    }
+
+    const std::vector<sim::TraceEntry>& entries_;
+    unsigned baud_;
+    std::size_t next_ = 0;
+    std::size_t hostBytes_ = 0;
+    std::size_t chipBytes_ = 0;
+    bool ok_ = true;
+};
+
+// A block to the server: its header (size less one, first address, CPUSPD, last address), its
+// data, its answer.
+void WalkBlock(Walk& walk, FastRole byteRole, FastRole answerRole) {
+    const std::size_t first = walk.steps.size();
+    const std::uint8_t sizeLess = walk.host(byteRole);
+    const std::uint8_t high = walk.host(byteRole);
+    const auto start = static_cast<std::uint16_t>(high << 8 | walk.host(byteRole));
+    for (std::size_t i = 3; i < kBlockHeaderSize; ++i) {
+        walk.host(byteRole);
+    }
+    for (unsigned i = 0; i <= sizeLess; ++i) {
+        walk.host(byteRole);
+        walk.steps.back().address = static_cast<std::uint16_t>(start + i);
+    }
+    if (walk.steps.size() > first) {
+        walk.steps.back().lastOfBlock = true;
+    }
+    walk.chip(answerRole);
+}
+
+}  // namespace
+
+const char* FastRoleName(FastRole role) {
+    static const char* const kNames[] = {
+        "SwitchCommand", "SwitchHeader", "ServerCode",      "ServerTail",  "SwitchAck",
+        "ServerAck",     "Handshake",    "HandshakeAnswer", "ProbeByte",   "ProbeAnswer",
+        "BlockByte",     "BlockAnswer",  "Break",           "MonitorByte", "MonitorEcho",
+        "StackHigh",     "StackLow",     "ResidentPart",    "ResidentAck"};
+    return kNames[static_cast<int>(role)];
+}
+
+std::vector<FastStep> ReadFastConversation(const sim::Trace& trace,
+                                           std::span<const std::uint8_t> serverImage,
+                                           unsigned baud) {
+    Walk walk(trace, baud);
+    walk.findLoad(serverImage);
+    // Steps 1 to 3 at 9600.
+    walk.host(FastRole::SwitchCommand);
+    for (int i = 0; i < 4; ++i) {
+        walk.host(FastRole::SwitchHeader);
+    }
+    for (std::size_t i = 0; i < kLowerSize; ++i) {
+        walk.host(FastRole::ServerCode);
+    }
+    walk.chip(FastRole::SwitchAck);
+    walk.host(FastRole::SwitchCommand);
+    for (int i = 0; i < 4; ++i) {
+        walk.host(FastRole::SwitchHeader);
+    }
+    for (std::size_t i = kLowerSize; i < serverImage.size(); ++i) {
+        walk.host(FastRole::ServerTail);
+    }
+    walk.chip(FastRole::ServerAck);
+    // The handshake, the probe and the blocks at the fast speed.
+    for (int i = 0; i < 2; ++i) {
+        walk.host(FastRole::Handshake);
+        walk.chip(FastRole::HandshakeAnswer);
+    }
+    WalkBlock(walk, FastRole::ProbeByte, FastRole::ProbeAnswer);
+    while (walk.ok() && walk.peek() != nullptr && walk.peek()->onPin) {
+        WalkBlock(walk, FastRole::BlockByte, FastRole::BlockAnswer);
+    }
+    // The way back, at verify's opening.
+    walk.chip(FastRole::Break, JobRun::Verify);
+    const auto monitorBytes = [&walk](std::size_t count) {
+        for (std::size_t i = 0; i < count && walk.ok(); ++i) {
+            const std::uint8_t sent = walk.host(FastRole::MonitorByte, JobRun::Verify);
+            if (walk.chip(FastRole::MonitorEcho, JobRun::Verify) != sent) {
+                walk.fail("an echo that differs from its byte");
+            }
+        }
+    };
+    // The code's WRITE and IWRITEs, READSP and its reply, the frame's WRITE and IWRITEs, RUN.
+    monitorBytes(4 + 2 * (FastLineReturnImage.size() - 1) + 1);
+    walk.chip(FastRole::StackHigh, JobRun::Verify);
+    walk.chip(FastRole::StackLow, JobRun::Verify);
+    monitorBytes(4 + 5 * 2 + 1);
+    for (std::size_t i = 0; i < kResidentPartSize; ++i) {
+        walk.host(FastRole::ResidentPart, JobRun::Verify);
+    }
+    walk.chip(FastRole::ResidentAck, JobRun::Verify);
+    return walk.ok() ? walk.steps : std::vector<FastStep>{};
+}
+
+FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fault) {
+    const bool missing = fault == FastFault::Missing;
+    const auto fails = [&](RunResult result) {
+        return FastOutcome{FastOutcome::Fails, step.run, result, {}};
+    };
+    const FastOutcome changedOrLost =
+        fails(missing ? RunResult::NoResponse : RunResult::CommunicationError);
+    FastOutcome steppedDown;
+    steppedDown.path = FastOutcome::SteppedDown;
+    switch (step.role) {
+        case FastRole::SwitchCommand:
+            // The host's echo shows a changed byte at once. A lost one makes the resident
+            // routine take the first address's high byte as the command and the bytes after it
+            // as that command's, with the overlay in place deciding what they do.
+            return missing ? FastOutcome{FastOutcome::ReadableEnd,
+                                         JobRun::Program,
+                                         RunResult::Success,
+                                         {}}
+                           : changedOrLost;
+        case FastRole::SwitchHeader:
+            // Lost, the routine takes the next byte in its place, and the load or the start-up
+            // code, wherever that puts it, is a byte short: no $06 comes.
+            return changedOrLost;
+        case FastRole::ServerAck:
+            // Lost, the host still waits for it at 9600 while the server waits at the fast
+            // speed: its silence ends in the monitor's break, which is read in the $06's place.
+            return fails(RunResult::CommunicationError);
+        case FastRole::MonitorEcho:
+            // READSP's echo lost: the stack's high byte is read in its place.
+            if (missing && next != nullptr && next->direction == sim::Direction::ChipToHost &&
+                next->value != step.value) {
+                return fails(RunResult::CommunicationError);
+            }
+            return changedOrLost;
+        case FastRole::ServerCode:
+        case FastRole::ServerTail:
+            // A lost byte leaves the load, or the start-up code, a byte short: no $06 comes.
+        case FastRole::SwitchAck:
+        case FastRole::Break:
+        case FastRole::MonitorByte:
+        case FastRole::ResidentPart:
+        case FastRole::ResidentAck:
+            return changedOrLost;
+        case FastRole::ProbeByte:
+        case FastRole::BlockByte:
+            if (!missing && step.lastOfBlock) {
+                // The probe's $FF too: the row is no longer what the blocks at another speed
+                // would be programmed into, so the run fails rather than fall back.
+                FastOutcome outcome = fails(RunResult::CommunicationError);
+                outcome.mayHold = {step.address, static_cast<std::uint8_t>(step.value ^ 0xFF)};
+                return outcome;
+            }
+            if (step.role == FastRole::ProbeByte) {
+                return steppedDown;  // a failed probe: the way back, then the next speed or 9600
+            }
+            // A block that did not come back as sent is the program run's failure.
+            return changedOrLost;
+        case FastRole::Handshake:
+        case FastRole::HandshakeAnswer:
+        case FastRole::ProbeAnswer:
+            // A failed handshake or probe: the way back, then the next speed to try or 9600.
+            return steppedDown;
+        case FastRole::BlockAnswer: {
+            // Sent again: at the fast speed after a wrong answer, at 9600 after a missing one.
+            FastOutcome outcome;
+            outcome.path = FastOutcome::SentAgain;
+            return outcome;
+        }
+        case FastRole::StackHigh:
+            // Never judged; lost, the low byte takes its place and the low byte's read waits.
+            return missing ? changedOrLost : FastOutcome{};
+        case FastRole::StackLow:
+            // The frame goes where the stack is not, so RUN starts the chip elsewhere: it
+            // breaks back into its monitor, and that break is read in the place of the resident
+            // part's first echo.
+            return changedOrLost;
+    }
+    return {FastOutcome::ReadableEnd, JobRun::Program, RunResult::Success, {}};
+}
+
+}  // namespace tarvo::reliability
