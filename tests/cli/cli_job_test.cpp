@@ -105,11 +105,6 @@ TEST_F(CliJob, PipelinedJobProgramsAndVerifiesWithBurstsOfTwoStopBits) {
                                "stop bits 2", "DTR off", "stop bits 1"}));
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The bytes the chip sent since the trace's last power-on: all received but the line's echoes
 // of the host's own.
 std::size_t ChipBytesSincePowerOn(const std::string& trace) {
@@ -136,7 +131,7 @@ TEST_F(CliJob, ASessionReadThatFailsIsSentOnceMoreAndSaysSo) {
     ASSERT_EQ(RunCli(Args(kOnJK3, {"--session", "--line-speed", "9600", "--trace", clean, "read"}))
                   .exitCode,
               0);
-    const std::size_t lastSum = ChipBytesSincePowerOn(FileText(clean)) - 1;
+    const std::size_t lastSum = ChipBytesSincePowerOn(tarvo::testing::ReadWholeFile(clean)) - 1;
     struct Case {
         std::string fault;
         int exitCode;
@@ -167,7 +162,7 @@ TEST_F(CliJob, ASessionReadThatFailsIsSentOnceMoreAndSaysSo) {
             << run.out;
         std::vector<std::string> traced{"resend " + c.line};
         traced.insert(traced.end(), c.traced.begin(), c.traced.end());
-        EXPECT_TRUE(InOrder(FileText(trace), traced)) << c.fault;
+        EXPECT_TRUE(InOrder(tarvo::testing::ReadWholeFile(trace), traced)) << c.fault;
     }
 }
 

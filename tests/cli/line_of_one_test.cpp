@@ -11,14 +11,10 @@
 
 #include "cli_process.h"
 #include "e2e_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo::test {
 namespace {
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Every line of `text` behind `prefix`.
 std::string Prefixed(const std::string& prefix, const std::string& text) {
@@ -73,10 +69,10 @@ TEST(LineOfOne, SaysAndSendsWhatTheOnePortJobDoes) {
 
         EXPECT_EQ(onePort.exitCode, c.exitCode) << onePort.err;
         EXPECT_EQ(line.exitCode, c.exitCode) << line.err;
-        const std::string trace = FileText(folder.pathOf("one-port.trace"));
+        const std::string trace = tarvo::testing::ReadWholeFile(folder.pathOf("one-port.trace"));
         ASSERT_NE(trace.find("-> "), std::string::npos) << "no byte in the one-port job's trace";
         // Whole traces are long: the first line that differs tells enough.
-        const std::string lineTrace = FileText(folder.pathOf("line.trace"));
+        const std::string lineTrace = tarvo::testing::ReadWholeFile(folder.pathOf("line.trace"));
         const std::size_t differs =
             std::mismatch(trace.begin(), trace.end(), lineTrace.begin(), lineTrace.end()).first -
             trace.begin();

@@ -35,7 +35,7 @@ struct ByteFault {
     std::uint8_t mask;  // 0: lost
 };
 
-struct Case {
+struct ResendCase {
     const char* name;
     Operation operation;
     std::vector<ByteFault> faults;
@@ -43,7 +43,7 @@ struct Case {
     std::vector<std::string> sentAgain;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
+void PrintTo(const ResendCase& c, std::ostream* out) {
     *out << c.name;
 }
 
@@ -83,10 +83,10 @@ std::vector<std::string> SentAgainLines(const testing::RecordingPanel& panel) {
     return lines;
 }
 
-class SentAgainTest : public ::testing::TestWithParam<Case> {};
+class SentAgainTest : public ::testing::TestWithParam<ResendCase> {};
 
 TEST_P(SentAgainTest, AWholeAnswerThatFailsItsCheckIsSentOnceMore) {
-    const Case& c = GetParam();
+    const ResendCase& c = GetParam();
     const SweepConfig config{c.operation, sim::DeviceKind::JK3, false, true};
     testing::TempFolder folder;
     Conversation clean;
@@ -167,63 +167,63 @@ const char* const kBlankSent =
 INSTANTIATE_TEST_SUITE_P(
     Answers, SentAgainTest,
     ::testing::Values(
-        Case{"ReadSumChanged",
-             Operation::Read,
-             {{Role::RangeSum, 1, 0, 0xFF}},
-             Outcome::Success,
-             {kReadSent}},
-        Case{"ReadDataByteChanged",
-             Operation::Read,
-             {{Role::RangeData, 40, 0, 0x01}},
-             Outcome::Success,
-             {kReadSent}},
-        Case{"ReadSumChangedInTheResentAnswerToo",
-             Operation::Read,
-             {{Role::RangeSum, 1, 0, 0xFF}, {Role::RangeSum, 1, 1, 0x01}},
-             Outcome::CommunicationError,
-             {kReadSent}},
+        ResendCase{"ReadSumChanged",
+                   Operation::Read,
+                   {{Role::RangeSum, 1, 0, 0xFF}},
+                   Outcome::Success,
+                   {kReadSent}},
+        ResendCase{"ReadDataByteChanged",
+                   Operation::Read,
+                   {{Role::RangeData, 40, 0, 0x01}},
+                   Outcome::Success,
+                   {kReadSent}},
+        ResendCase{"ReadSumChangedInTheResentAnswerToo",
+                   Operation::Read,
+                   {{Role::RangeSum, 1, 0, 0xFF}, {Role::RangeSum, 1, 1, 0x01}},
+                   Outcome::CommunicationError,
+                   {kReadSent}},
         // A byte lost stays lost at its position after each power-on: in the last request it
         // falls past the end of the conversation opened again, in the first it meets the
         // request again.
-        Case{"ReadAnswerByteLostInTheLastRequest",
-             Operation::Read,
-             {{Role::RangeData, 4096 + 32 + 8, 0, 0}},
-             Outcome::Success,
-             {"Read $FFF0..$FFFF: its echo or answer did not come, sent again after a power "
-              "cycle"}},
-        Case{"ReadAnswerByteLostAgainAfterThePowerCycle",
-             Operation::Read,
-             {{Role::RangeData, 8, 0, 0}},
-             Outcome::NoResponse,
-             {"Read $EC00..$EC1F: its echo or answer did not come, sent again after a power "
-              "cycle"}},
-        Case{"BlankCheckByteChanged",
-             Operation::Blank,
-             {{Role::BlankSum, 0, 0, 0xFF}},
-             Outcome::Success,
-             {kBlankSent}},
-        Case{"BlankAddressOutsideTheRangeWithAFittingCheckByte",
-             Operation::Blank,
-             {{Role::BlankHigh, 0, 0, 0x01}, {Role::BlankSum, 0, 0, 0x01}},
-             Outcome::Success,
-             {"Blank check $EC00..$FBFF: it named $FD00, outside the range, sent again"}},
-        Case{"BlankCheckByteChangedInTheResentAnswerToo",
-             Operation::Blank,
-             {{Role::BlankSum, 0, 0, 0xFF}, {Role::BlankLow, 0, 1, 0x20}},
-             Outcome::CommunicationError,
-             {kBlankSent}},
-        Case{"BlankAnswerByteLostInTheLastScan",
-             Operation::Blank,
-             {{Role::BlankLow, 1, 0, 0}},
-             Outcome::Success,
-             {"Blank check $FFD0..$FFFF: its echo or answer did not come, sent again after a "
-              "power cycle"}},
-        Case{"BlankAnswerByteLostAgainAfterThePowerCycle",
-             Operation::Blank,
-             {{Role::BlankLow, 0, 0, 0}},
-             Outcome::NoResponse,
-             {"Blank check $EC00..$FBFF: its echo or answer did not come, sent again after a "
-              "power cycle"}}),
+        ResendCase{"ReadAnswerByteLostInTheLastRequest",
+                   Operation::Read,
+                   {{Role::RangeData, 4096 + 32 + 8, 0, 0}},
+                   Outcome::Success,
+                   {"Read $FFF0..$FFFF: its echo or answer did not come, sent again after a power "
+                    "cycle"}},
+        ResendCase{"ReadAnswerByteLostAgainAfterThePowerCycle",
+                   Operation::Read,
+                   {{Role::RangeData, 8, 0, 0}},
+                   Outcome::NoResponse,
+                   {"Read $EC00..$EC1F: its echo or answer did not come, sent again after a power "
+                    "cycle"}},
+        ResendCase{"BlankCheckByteChanged",
+                   Operation::Blank,
+                   {{Role::BlankSum, 0, 0, 0xFF}},
+                   Outcome::Success,
+                   {kBlankSent}},
+        ResendCase{"BlankAddressOutsideTheRangeWithAFittingCheckByte",
+                   Operation::Blank,
+                   {{Role::BlankHigh, 0, 0, 0x01}, {Role::BlankSum, 0, 0, 0x01}},
+                   Outcome::Success,
+                   {"Blank check $EC00..$FBFF: it named $FD00, outside the range, sent again"}},
+        ResendCase{"BlankCheckByteChangedInTheResentAnswerToo",
+                   Operation::Blank,
+                   {{Role::BlankSum, 0, 0, 0xFF}, {Role::BlankLow, 0, 1, 0x20}},
+                   Outcome::CommunicationError,
+                   {kBlankSent}},
+        ResendCase{"BlankAnswerByteLostInTheLastScan",
+                   Operation::Blank,
+                   {{Role::BlankLow, 1, 0, 0}},
+                   Outcome::Success,
+                   {"Blank check $FFD0..$FFFF: its echo or answer did not come, sent again after a "
+                    "power cycle"}},
+        ResendCase{"BlankAnswerByteLostAgainAfterThePowerCycle",
+                   Operation::Blank,
+                   {{Role::BlankLow, 0, 0, 0}},
+                   Outcome::NoResponse,
+                   {"Blank check $EC00..$FBFF: its echo or answer did not come, sent again after a "
+                    "power cycle"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
