@@ -220,8 +220,8 @@ std::vector<std::string> BytesAndSpeeds(const std::string& trace) {
 }
 
 // The program blocks of a session on the fast line: the handshake, the probe's and the blocks'
-// answers and the monitor's break on the way back show; the blocks over the code, their echoes
-// and answers do not, and no byte of the code shows anywhere.
+// answers and the monitor's break on the way back show; the data and check bytes of the block
+// over the code, their echoes and its answer do not, and no byte of the code shows anywhere.
 TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) {
     session_.host = MakeResidentHost();
     session_.lineSpeed = LineSpeedChoice::Auto();
@@ -252,31 +252,37 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
     int masked = 0;
     for (auto at = fast + 7; at < back; ++at) {
         // A block's answer comes after its last data byte's echo.
-        if ((*at == "<- F5" || *at == "<- **") && at[-1].starts_with("<-") &&
+        if ((*at == "<- FF" || *at == "<- **") && at[-1].starts_with("<-") &&
             at[-2].starts_with("->")) {
-            (*at == "<- F5" ? shown : masked)++;
+            (*at == "<- FF" ? shown : masked)++;
         }
     }
     EXPECT_GT(shown, 10) << "the blocks beside the code, and the probe, answer in the clear";
     EXPECT_GE(masked, 1) << "the block over the code answers masked";
 
-    // The block over $FFF0..$FFFF: its data masked going out and coming back.
+    // The block over $FFF0..$FFFF: its header in the clear, its data and its check byte (minus
+    // the block's sum, the code's sum within it) masked going out and coming back.
     const std::vector<TraceEntry> entries = ByteEntries(trace_.str());
-    const std::size_t block = FindSent(entries, {"0F", "FF", "F0", "0A", "FF", "FF"});
+    const std::size_t block = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"});
     ASSERT_NE(block, std::string::npos) << trace_.str();
-    std::vector<std::string> data;
-    for (std::size_t i = block; i < entries.size() && data.size() < 6 + 16; ++i) {
+    std::vector<std::string> sent;
+    for (std::size_t i = block; i < entries.size() && sent.size() < 5 + 16 + 1; ++i) {
         if (entries[i].direction == "->") {
-            data.push_back(entries[i].byte);
+            sent.push_back(entries[i].byte);
+            ASSERT_LT(i + 1, entries.size());
+            if (sent.size() > 5) {  // the last header byte's echo is masked, the byte not
+                EXPECT_EQ(entries[i + 1].byte, "**") << "the echo of block byte " << sent.size();
+            }
         }
     }
-    ASSERT_EQ(data.size(), 22u);
-    for (std::size_t k = 0; k < 6; ++k) {
-        EXPECT_NE(data[k], "**") << "header byte " << k;
+    ASSERT_EQ(sent.size(), 22u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_NE(sent[k], "**") << "header byte " << k;
     }
-    for (std::size_t k = 6; k < 22; ++k) {
-        EXPECT_EQ(data[k], "**") << "data byte " << k - 6;
+    for (std::size_t k = 5; k < 21; ++k) {
+        EXPECT_EQ(sent[k], "**") << "data byte " << k - 5;
     }
+    EXPECT_EQ(sent[21], "**") << "the check byte";
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
             EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
