@@ -368,19 +368,21 @@ bool SecretByteFollower::sentToBlockServer(std::uint8_t value) {
     if (blockBytesLeft_ > 0) {
         // A data byte, a padding byte or the check byte: the server keeps the data and the
         // padding in DATA and only sums the check. The check is minus the sum of the block, so
-        // over the code it tells the code's sum; the padding (the host's $FF past the last
-        // address) tells nothing.
+        // over the code it tells the code's sum. The padding, the host's $FF past the last
+        // address, tells nothing; but over the code its echoes are masked too: with a byte
+        // lost or added on the line the last data byte or the check byte comes in the place of
+        // a padding byte's echo, and shows when it is $FF too.
         const int index = kFastBlockTail - blockBytesLeft_;
-        const bool secret = blockSecret_ && (index < blockDataBytes_ || index == fast::kDataSize);
+        const bool padding = index >= blockDataBytes_ && index < fast::kDataSize;
         if (index < fast::kDataSize) {
             ram_.write(static_cast<std::uint16_t>(fast::kImageOrigin + index), value);
         }
-        expect(1, secret, value);
+        expect(1, blockSecret_, value);
         if (--blockBytesLeft_ == 0) {
             // Programmed, or refused (the host sends the block again); no other answer.
             awaited_.push_back({blockSecret_, fast::kProgrammed, false, fast::kNotProgrammed});
         }
-        return secret;
+        return blockSecret_ && !padding;
     }
     expect(1, false, value);
     if (headerBytes_ == 0 && value < fast::kBlockFirst) {

@@ -140,7 +140,7 @@ public:
     // with $FF to 16 bytes, the check byte that makes the sum of all 22 zero, then `answer`
     // ($FF programmed, $80 refused). Over the code its data and its check byte are secret (the
     // check is minus the block's sum, so it tells the sum of the code's bytes); the padding is
-    // the host's own $FF and tells nothing.
+    // the host's own $FF and tells nothing, though its echoes lie among the secret ones.
     void fastBlock(std::uint16_t first, const std::vector<std::uint8_t>& data, bool secret,
                    std::uint8_t answer = 0xFF) {
         fastBlockTo(first, static_cast<std::uint16_t>(first + data.size() - 1), data, secret,
@@ -265,7 +265,9 @@ private:
         }
         sendMarked(header, marked, reply, replySecret);
     }
-    // The same with each payload byte marked on its own.
+    // The same with each payload byte marked on its own as it goes out; every payload byte's
+    // echo is masked in a request about the code, where a byte lost or added on the line would
+    // bring a secret one in its place.
     void sendMarked(const std::vector<std::uint8_t>& header, const std::vector<LineByte>& payload,
                     const std::vector<std::uint8_t>& reply, bool replySecret) {
         std::vector<LineByte> sent;
@@ -285,12 +287,15 @@ private:
             }
             bytes_.push_back(sent[i]);
             if (!burst_) {
-                add(false, sent[i].value, sent[i].secret || (i == lastOfHeader && aboutTheCode));
+                // From the header's last byte on (the one that tells the request is about the
+                // code) every echo is still to come when it is known.
+                add(false, sent[i].value,
+                    sent[i].secret || (i + 1 >= header.size() && aboutTheCode));
             }
         }
         if (burst_) {
             for (std::size_t i = 0; i < sent.size(); ++i) {
-                add(false, sent[i].value, sent[i].secret || (i < header.size() && aboutTheCode));
+                add(false, sent[i].value, sent[i].secret || aboutTheCode);
             }
         }
         for (std::uint8_t value : reply) {
@@ -354,6 +359,7 @@ Conversation FastJob(bool burst) {
     const std::vector<std::uint8_t> code(kCode.begin(), kCode.end());
     line.fastBlock(0xFFF6, code, true, 0x80);
     line.fastBlock(0xFFF6, code, true);
+    line.fastBlock(0xFFF8, {kCode[2], kCode[3], 0xFF}, true);  // a code byte $FF before the padding
     line.ping(0x6F);
     line.wayBack();
     line.load(ResidentReadOverlay, kOverlay);
@@ -422,7 +428,7 @@ TEST(ResidentRoutineTrace, TheFastLineMasksWhatTheSameDataWouldBeMaskedAsAt9600)
 
 // The check byte of a block over the code is minus the block's sum: with the header and the
 // padding in the clear it would give away the sum of the code's bytes. It goes out masked and
-// comes back masked, refused or programmed, while the padding between shows.
+// comes back masked, refused or programmed, while the padding the host sends shows.
 TEST(ResidentRoutineTrace, TheCheckByteOfABlockOverTheCodeIsMaskedWithItsEcho) {
     for (bool burst : {false, true}) {
         for (std::uint8_t answer : {0x80, 0xFF}) {
@@ -449,7 +455,6 @@ TEST(ResidentRoutineTrace, TheCheckByteOfABlockOverTheCodeIsMaskedWithItsEcho) {
             EXPECT_TRUE(masks[line.size() - 1]) << where << ": the answer";
             for (std::size_t k = 7; k < 21; ++k) {
                 EXPECT_FALSE(masks[sent[k]]) << where << ": padding byte " << k - 5;
-                EXPECT_FALSE(masks[echoes[k]]) << where << ": its echo";
             }
         }
     }
