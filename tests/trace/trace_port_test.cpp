@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "cli/text_panel.h"
@@ -283,6 +284,119 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
         EXPECT_EQ(sent[k], "**") << "data byte " << k - 5;
     }
     EXPECT_EQ(sent[21], "**") << "the check byte";
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
+            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
+                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
+                << i;
+        }
+    }
+}
+
+// A session's read, erase, program and verify on the fast line (auto) on a chip secured with
+// kPortTraceCode, with `faults` on the line, through a trace.
+struct FastJobRun {
+    bool succeeded = false;
+    SecurityBytes codeAfter{};
+    std::string trace;
+    std::vector<sim::TraceEntry> hostBytes;  // every frame the host sent, in order
+};
+
+FastJobRun RunFastJob(const std::function<void(sim::Faults&)>& faults = {}) {
+    SimulatedTarget target{sim::DeviceKind::JK3};
+    std::ostringstream out, err, trace;
+    TextPanel panel(out, err, QuietSettings());
+    TracePort port(target.port(), trace, [&target] {
+        return std::chrono::duration<double, std::milli>(target.now()).count();
+    });
+    ProgramState state;
+    Session session{state, port, target.pump(), panel};
+    session.observers.push_back(&port);
+    target.chip().setSecurityBytes(kPortTraceCode);
+    if (faults) {
+        faults(target.faults());
+    }
+    StartUp(session);
+    SelectComportChange(session, kComDevices[0]);
+    SelectDevice(state, 1);
+    ClearBuffer(state, panel);
+    state.UserSecurityCode = kPortTraceCode;
+    SelectSecurityClick(session, SecurityOption::UserDefine);
+    session.host = MakeResidentHost();
+    session.lineSpeed = LineSpeedChoice::Auto();
+    FastJobRun run;
+    run.succeeded = ReadDeviceClick(session) == RunResult::Success &&
+                    EraseDeviceClick(session) == RunResult::Success &&
+                    ProgramDeviceClick(session) == RunResult::Success &&
+                    VerifyDeviceClick(session) == RunResult::Success;
+    EndResidentPowerCycle(session);
+    run.codeAfter = target.chip().securityBytes();
+    run.trace = trace.str();
+    for (const sim::TraceEntry& entry : target.trace().entries()) {
+        if (entry.direction == sim::Direction::HostToChip) {
+            run.hostBytes.push_back(entry);
+        }
+    }
+    return run;
+}
+
+// The block over $FFF0..$FFFF misread by the chip on the pin (a code byte, while the host hears
+// it as sent): the server answers $80 and programs nothing, the host sends the block again and
+// it is programmed. Both blocks are followed: each one's header shows, its data, check byte,
+// their echoes and its answer are masked, and no byte of the code shows anywhere.
+TEST(TraceOfTheFastLine, ABlockOverTheCodeRefusedAndSentAgainShowsNothingOfTheCode) {
+    const std::vector<std::uint8_t> header{0xFF, 0xF0, 0x0A, 0xFF, 0xFF};
+    const FastJobRun clean = RunFastJob();
+    ASSERT_TRUE(clean.succeeded);
+    std::size_t codeByte = clean.hostBytes.size();
+    for (std::size_t i = 0; i + header.size() < clean.hostBytes.size(); ++i) {
+        bool matches = clean.hostBytes[i].onPin;
+        for (std::size_t k = 0; k < header.size() && matches; ++k) {
+            matches = clean.hostBytes[i + k].byte == header[k];
+        }
+        if (matches) {
+            codeByte = i + header.size() + 6;  // $FFF6
+            break;
+        }
+    }
+    ASSERT_LT(codeByte, clean.hostBytes.size()) << "no block over the code at the fast speed";
+
+    const FastJobRun refused =
+        RunFastJob([codeByte](sim::Faults& faults) { faults.misreadOnPin(codeByte, 0x80); });
+    ASSERT_TRUE(refused.succeeded) << refused.trace;
+    EXPECT_EQ(refused.codeAfter, kPortTraceCode) << "the block sent again programmed the code";
+
+    const std::vector<TraceEntry> entries = ByteEntries(refused.trace);
+    int blocks = 0;
+    for (std::size_t at = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"});
+         at != std::string::npos; at = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"}, at + 1)) {
+        // Each block at the fast speed goes a byte per echo: 22 bytes, each followed by its
+        // echo, then the answer.
+        ASSERT_LE(at + 45, entries.size());
+        for (std::size_t k = 0; k < 22; ++k) {
+            ASSERT_EQ(entries[at + 2 * k].direction, "->") << blocks << " " << k;
+            const bool secret = k >= 5;
+            EXPECT_EQ(entries[at + 2 * k].byte == "**", secret) << blocks << " byte " << k;
+            if (k >= 4) {  // from the header's last byte on, the echoes
+                EXPECT_EQ(entries[at + 2 * k + 1].byte, "**") << blocks << " echo " << k;
+            }
+        }
+        EXPECT_EQ(entries[at + 44].direction, "<-");
+        EXPECT_EQ(entries[at + 44].byte, "**") << blocks << ": the answer";
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 2) << "the block refused and the block sent again";
+    // The $80 and the block sent again fit: the follower is sure of the line, and the monitor's
+    // break after the server's silence shows.
+    const std::vector<std::string> lines = BytesAndSpeeds(refused.trace);
+    const std::vector<std::string> sentAgain{"-> FF", "<- FF", "-> F0", "<- F0", "-> 0A"};
+    const auto second =
+        std::find_end(lines.begin(), lines.end(), sentAgain.begin(), sentAgain.end());
+    ASSERT_NE(second, lines.end());
+    const auto back = std::find(second, lines.end(), "baud 9600");
+    ASSERT_LT(back + 1, lines.end());
+    EXPECT_EQ(back[1], "<- 00") << "the monitor's break after the block sent again";
+    EXPECT_NE(refused.trace.find("resend"), std::string::npos) << refused.trace;
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
             EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
