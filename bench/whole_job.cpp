@@ -83,11 +83,10 @@ std::vector<std::string> WholeJobArguments(const WholeJobSetup& setup, const std
     }
     if (setup.lineSpeed != 0) {
         words.insert(words.end(), {"--line-speed", std::to_string(setup.lineSpeed)});
-    } else {
-        // The job's own verify is the one measured: the program's verify is left out, so the
-        // figures stay those of the commands as given.
-        words.push_back("--no-verify");
     }
+    // The job's own verify is the one measured: the program's verify is left out, so the
+    // figures stay those of the commands as given.
+    words.push_back("--no-verify");
     words.insert(words.end(), {"erase", "blank", "program", file});
     if (setup.finalVerify) {
         words.insert(words.end(), {"verify", file});

@@ -23,9 +23,8 @@ struct WholeJobSetup {
     bool pipeline = false;     // tarvo-cli --pipeline: a routine's requests in bursts
     int adapterLatencyMs = 0;  // tarvo-sim --latency
     bool finalVerify = true;   // without it the job ends after program
-    // tarvo-cli --line-speed (with session): the program blocks on the fast line. The program
-    // then verifies its blocks itself (tarvo-cli refuses a fast speed with --no-verify), and
-    // the run's limit is computed from tarvo-sim's trace. 0: not given.
+    // tarvo-cli --line-speed (with session): the program blocks on the fast line, and the
+    // run's limit is computed from tarvo-sim's trace. 0: not given.
     unsigned lineSpeed = 0;
 };
 

@@ -168,15 +168,15 @@ void PrintFastTargets(const std::vector<FastRow>& rows) {
 }
 
 // The job with --session --line-speed N: the program blocks on the fast line, everything else
-// at 9600; without --no-verify, which tarvo-cli refuses with a fast speed.
+// at 9600.
 bool PrintFastLineTable(const WholeJobTableSetup& setup) {
     if (setup.lineSpeeds.empty()) {
         return true;
     }
     std::printf(
-        "\nThe fast line: tarvo-cli --session --line-speed N erase blank program FILE verify "
-        "FILE\n"
-        "(program verifies its blocks too), each case %d times. limit = 3.75 s of fixed waits + "
+        "\nThe fast line: tarvo-cli --session --line-speed N --no-verify erase blank program "
+        "FILE verify\n"
+        "FILE, each case %d times. limit = 3.75 s of fixed waits + "
         "every\n"
         "frame at its own speed (the pin's frames at N, from tarvo-sim's trace and the \"baud "
         "N\" entry\n"

@@ -46,11 +46,7 @@ std::string KeptLineSpeedText(const CliOptions& options) {
     const ResidentLineSpeed kept = ResidentLineSpeedFor(choice);
     return "Line speed: up to " + std::to_string(kept.baud.value_or(kMonitorBaud)) +
            " baud for program blocks and reads once the resident routine runs, for --line-speed " +
-           LineSpeedChoiceText(choice) + " (" +
-           (options.noVerify ? std::string("--no-verify: the fast line is used only where a verify "
-                                           "follows each program")
-                             : kept.why) +
-           ")";
+           LineSpeedChoiceText(choice) + " (" + kept.why + ")";
 }
 
 bool ReadsToStandardOutput(const CliOptions& options) {

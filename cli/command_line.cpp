@@ -384,20 +384,11 @@ private:
             }
             return error_.empty();
         }
-        // The fast line's blocks carry no check of their own: what the line changed in one is
-        // found by the verify after program, so without that verify the job keeps 9600.
-        if (options_.noVerify && options_.lineSpeed && !options_.lineSpeed->automatic &&
-            options_.lineSpeed->baud != kMonitorBaud) {
-            error_ = "--line-speed " + LineSpeedChoiceText(*options_.lineSpeed) +
-                     " needs the verify after program: the fast line's blocks carry no check of "
-                     "their own; leave out --no-verify, or give --line-speed 9600";
-            return false;
-        }
+        // --no-verify takes every speed: the fast line's server programs a block only when the
+        // bytes it received sum as the host's check byte says, and the host sends a refused one
+        // again, so the verify after program is not what keeps the line's changes out.
         if (!options_.lineSpeed) {
             options_.lineSpeed = LineSpeedChoice::Auto();
-        }
-        if (options_.noVerify && options_.lineSpeed->automatic) {
-            options_.lineSpeed = LineSpeedChoice::Fixed(kMonitorBaud);
         }
         const ResidentLineSpeed kept = ResidentLineSpeedFor(*options_.lineSpeed);
         if (!kept.baud) {

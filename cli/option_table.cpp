@@ -71,12 +71,12 @@ constexpr std::array<OptionSpec, 27> kOptions{{
      "(a scan and a CRC-32), so the flash is not sent back; off\n"
      "by default, when each command is a run of its own\n"},
     {OptionId::LineSpeed, "", "--line-speed", "9600|19200|38400|57600|auto",
-     "with --session: the program blocks' speed once the resident\n"
-     "routine runs (auto, the default: the fastest the board\n"
-     "holds; -v says which was kept); every other request, and the\n"
-     "monitor, speak 9600 baud. --no-verify keeps 9600. With\n"
-     "diagnose: the highest speed its Line speed step tries (auto:\n"
-     "57600 down; 9600: none)\n"},
+     "with --session: the speed of program blocks and reads once\n"
+     "the resident routine runs (auto, the default: the fastest\n"
+     "the board holds; -v says which was kept); every other\n"
+     "request, and the monitor, speak 9600 baud. With diagnose:\n"
+     "the highest speed its Line speed step tries (auto: 57600\n"
+     "down; 9600: none)\n"},
     {OptionId::NoVerify, "", "--no-verify", "",
      "program without the verify that follows it (by default\n"
      "each program is verified: a difference ends the job with\n"

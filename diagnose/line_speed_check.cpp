@@ -38,10 +38,9 @@ std::uint8_t PingValue(int i) {
 }
 
 // The loop-back test at the fast speed: the pings, each answered by its complement, then a
-// block's first byte, $00, which a server answers only when it took it for a ping: one whose
-// clock is so far off that it reads each byte's bit 7 from the stop bit answers every ping
-// right (its answers have bit 7 set anyway) but would program nothing. Empty when every byte
-// came back right, else what went wrong.
+// block's first byte, $80, which a server answers only when it took it for a ping: one whose
+// clock is so far off that it misses a byte's bit 7 would take every block for a ping and
+// program nothing. Empty when every byte came back right, else what went wrong.
 std::string LoopBack(TargetLink& link) {
     for (int i = 0; i < kPings; ++i) {
         const std::uint8_t ping = PingValue(i);
@@ -59,7 +58,8 @@ std::string LoopBack(TargetLink& link) {
                    HexByteToStr2(static_cast<std::uint8_t>(~ping));
         }
     }
-    if (Exchange result = SendWithEcho(link, 0x00, Echoes::Routine); result != Exchange::Ok) {
+    if (Exchange result = SendWithEcho(link, fast::kBlockFirst, Echoes::Routine);
+        result != Exchange::Ok) {
         return "a block's first byte did not come back as sent";
     }
     std::uint8_t answer = 0;

@@ -30,10 +30,10 @@ Exchange SendWithEcho(TargetLink& link, std::uint8_t value, Echoes echoes, Gauge
 }
 
 Exchange SendBurstWithEchoes(TargetLink& link, std::span<const std::uint8_t> bytes,
-                             std::size_t stepsFrom) {
+                             std::size_t stepsFrom, std::size_t stepsTo) {
     SendBurst(link, bytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i >= stepsFrom) {
+        if (i >= stepsFrom && i < stepsTo) {
             link.hooks.stepProgress();
         }
         if (Exchange result = ExpectByte(link, bytes[i]); result != Exchange::Ok) {

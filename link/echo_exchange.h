@@ -29,11 +29,11 @@ Exchange SendWithEcho(TargetLink& link, std::uint8_t value, Echoes echoes,
                       GaugeStep step = GaugeStep::No);
 
 // A whole request to a running routine in one burst (SendBurst), then the echo of each byte
-// checked in order: every echo is still compared, only later. The bytes from `stepsFrom` on
-// step the gauge, each just before its echo is read. At the first echo that fails the host
-// drops what it still holds and cuts the target's power at once, since the rest of the burst
+// checked in order: every echo is still compared, only later. The bytes from `stepsFrom` up to
+// `stepsTo` step the gauge, each just before its echo is read. At the first echo that fails the
+// host drops what it still holds and cuts the target's power at once, since the rest of the burst
 // would otherwise complete a request on the chip that is not the one the host made.
 Exchange SendBurstWithEchoes(TargetLink& link, std::span<const std::uint8_t> bytes,
-                             std::size_t stepsFrom);
+                             std::size_t stepsFrom, std::size_t stepsTo = SIZE_MAX);
 
 }  // namespace tarvo

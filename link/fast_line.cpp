@@ -22,7 +22,11 @@
 namespace tarvo {
 
 bool FastBlockReply::programmed() const {
-    return exchange == Exchange::Ok && answer == fast_line_map::kProgramAnswer;
+    return exchange == Exchange::Ok && answer == fast_line_map::kProgrammed;
+}
+
+bool FastBlockReply::refused() const {
+    return exchange == Exchange::Ok && answer == fast_line_map::kNotProgrammed;
 }
 
 namespace {
@@ -36,6 +40,7 @@ constexpr std::size_t kLowerSize = fast::kUpperPart - fast::kImageOrigin;
 static_assert(FastLine57600Image.size() == kImageSize && FastLine38400Image.size() == kImageSize &&
               FastLine19200Image.size() == kImageSize);
 static_assert(kLowerSize < 0x80, "one load request");
+static_assert(kMostFastBlockBytes == fast::kDataSize);
 
 // The resident part the way back receives: the resident image's bytes from the upper part on.
 constexpr std::size_t kResidentPartOffset = fast::kUpperPart - kResidentImageAddress;
@@ -156,28 +161,34 @@ Exchange AwaitMonitorBreak(TargetLink& link) {
     return ExpectByte(link, 0x00);
 }
 
-// A block to the server, as a burst or a byte per echo. `lastChanged`, when given, tells a
-// block whose bytes all went and whose last came back changed: the server, which counts the
-// bytes, has then programmed what it heard.
+// A block to the server, as a burst or a byte per echo.
 FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const std::uint8_t> data,
-                         bool burst, bool* lastChanged = nullptr) {
+                         bool burst) {
     const auto last = static_cast<std::uint16_t>(start + data.size() - 1);
-    std::vector<std::uint8_t> bytes{
-        static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(start >> 8),
-        static_cast<std::uint8_t>(start),           resident_map::kCpuspdMonitor,
-        static_cast<std::uint8_t>(last >> 8),       static_cast<std::uint8_t>(last)};
-    const std::size_t header = bytes.size();
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    // The header, then always 16 data bytes (past `last` the server programs none of them),
+    // then the check byte.
+    std::vector<std::uint8_t> bytes(fast::kHeaderSize + kMostFastBlockBytes + 1, 0xFF);
+    bytes[0] = static_cast<std::uint8_t>(start >> 8);
+    bytes[1] = static_cast<std::uint8_t>(start);
+    bytes[2] = resident_map::kCpuspdMonitor;
+    bytes[3] = static_cast<std::uint8_t>(last >> 8);
+    bytes[4] = static_cast<std::uint8_t>(last);
+    static_assert(fast::kHeaderSize == 5);
+    const std::size_t header = fast::kHeaderSize;
+    std::copy(data.begin(), data.end(), bytes.begin() + header);
+    const std::size_t padding = header + data.size();
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        sum = static_cast<std::uint8_t>(sum + bytes[i]);
+    }
+    bytes.back() = static_cast<std::uint8_t>(-sum);
     FastBlockReply reply;
     if (burst) {
-        reply.exchange = SendBurstWithEchoes(link, bytes, header);
+        reply.exchange = SendBurstWithEchoes(link, bytes, header, padding);
     } else {
         for (std::size_t i = 0; i < bytes.size() && reply.exchange == Exchange::Ok; ++i) {
-            reply.exchange =
-                SendWithFastEcho(link, bytes[i], i >= header ? GaugeStep::Yes : GaugeStep::No);
-            if (lastChanged != nullptr) {
-                *lastChanged = i + 1 == bytes.size() && reply.exchange == Exchange::WrongByte;
-            }
+            reply.exchange = SendWithFastEcho(
+                link, bytes[i], i >= header && i < padding ? GaugeStep::Yes : GaugeStep::No);
         }
     }
     std::uint8_t answer = 0;
@@ -187,26 +198,18 @@ FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const 
     return reply;
 }
 
-// The probe after the handshake. Every answer has bit 7 set and the handshake's bytes are
-// pings, so a server that reads each byte's bit 7 from the stop bit (a chip clock that far
-// off) still answers them right, but takes a block's first byte for a ping: a block of one
-// $FF, which changes no bit of the flash, shows it. Such a server takes every byte for a ping
-// and programs nothing; the probe goes a byte per echo, so a collision stops it at once.
-struct ProbeResult {
-    std::string why;  // empty when the probe passed
-    // Its $FF came back changed: the server has programmed the changed byte into the row, and
-    // the row is no longer the erased one the job's blocks were to be programmed into.
-    bool rowChanged = false;
-};
-ProbeResult Probe(TargetLink& link, std::uint16_t address) {
+// The probe after the handshake: a block of one $FF, which changes no bit of the flash, shows
+// that the server takes a whole block as sent at this speed (it programs only a block whose
+// bytes sum as sent), where the handshake's two pings prove only two bytes and their answers.
+// The probe goes a byte per echo, so an answer that collides with it stops it at once.
+std::string Probe(TargetLink& link, std::uint16_t address) {
     const std::array<std::uint8_t, 1> erased{0xFF};
-    bool rowChanged = false;
-    const FastBlockReply reply = SendBlock(link, address, erased, false, &rowChanged);
+    const FastBlockReply reply = SendBlock(link, address, erased, false);
     if (reply.exchange != Exchange::Ok) {
-        return {"the probe block did not come back as sent", rowChanged};
+        return "the probe block did not come back as sent";
     }
     if (!reply.programmed()) {
-        return {"a wrong answer to the probe block"};
+        return "a wrong answer to the probe block";
     }
     return {};
 }
@@ -237,14 +240,7 @@ FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud,
             why = HandshakeStep(link, fast::kHandshakeSecond);
         }
         if (why.empty() && probeAddress) {
-            const ProbeResult probe = Probe(link, *probeAddress);
-            if (probe.rowChanged) {
-                // Another speed or 9600 would program the block over a byte it did not
-                // send: the program run fails here, as a block at 9600 whose last byte came
-                // back changed does.
-                return {Exchange::WrongByte, false, probe.why};
-            }
-            why = probe.why;
+            why = Probe(link, *probeAddress);
         }
     }
     if (why.empty()) {
@@ -258,6 +254,12 @@ FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud,
 
 FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
                              std::span<const std::uint8_t> data) {
+    // The server tells a block from a ping by its first byte's bit 7, and takes 16 data bytes
+    // at most: every flash row of these chips lies above $8000, so this is the caller's error,
+    // and nothing goes on the line for it.
+    if (start < 0x8000 || data.empty() || data.size() > kMostFastBlockBytes) {
+        return {Exchange::NoByte, std::nullopt};
+    }
     return SendBlock(link, start, data, link.routineBursts);
 }
 
@@ -268,6 +270,9 @@ FastPingReply SendFastPing(TargetLink& link, std::uint8_t sent) {
     if (reply.echo != Exchange::Ok) {
         return reply;
     }
+    // Within the block's wait too, well before the server's silence ends in the monitor's
+    // break: a ping the server misread as a block's first byte has it waiting for the rest of
+    // the block, and answers nothing.
     if (std::uint8_t value = 0; ReadByte(link, value, kFastAnswerWithinMs)) {
         reply.answer = value;
     }

@@ -34,7 +34,8 @@ struct FastLineSwitch {
 FastLineSwitch SwitchToFastLine(TargetLink& link, unsigned baud,
                                 std::optional<std::uint16_t> probeAddress);
 
-// The most data bytes of one block to the server, all within one flash row.
+// The most data bytes of one block to the server, all within one flash row; a shorter block
+// goes padded to this many.
 inline constexpr std::size_t kMostFastBlockBytes = 16;
 
 // How a block to the server went: `exchange` says whether every byte came back as its echo;
@@ -42,7 +43,11 @@ inline constexpr std::size_t kMostFastBlockBytes = 16;
 struct FastBlockReply {
     Exchange exchange = Exchange::Ok;
     std::optional<std::uint8_t> answer;
-    bool programmed() const;  // the answer is $F5
+    // The answer is $FF: the block summed to zero on the chip, and PRGRNGE programmed it.
+    bool programmed() const;
+    // The answer is $80: the chip received the block otherwise than sent and programmed none
+    // of it.
+    bool refused() const;
 };
 
 // PRGRNGE takes under 1 ms for 16 bytes and the answer's frame well under that; a USB
@@ -52,9 +57,10 @@ struct FastBlockReply {
 // the monitor's break after a byte the server missed.
 inline constexpr int kFastAnswerWithinMs = 100;
 
-// One block to the server: its size less one, the first address, the CPUSPD byte, the last
-// address and `data` (1..16 bytes within one row), each coming back once, then the answer, the
-// complement of that CPUSPD byte, $F5, for a programmed block. Each data byte steps the gauge.
+// One block to the server: the first address, the CPUSPD byte, the last address, `data` (1..16
+// bytes within one flash row, whose addresses all have bit 7 set) padded with $FF to 16, and
+// the check byte that makes their sum zero, each coming back once, then the answer: $FF for a
+// block the chip summed to zero and programmed. Each byte of `data` steps the gauge.
 FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
                              std::span<const std::uint8_t> data);
 

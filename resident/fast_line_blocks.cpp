@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "link/fast_line.h"
 #include "link/resident_requests.h"
@@ -19,6 +20,11 @@ constexpr int kMostRowMicroseconds = 4000;          // tHV
 constexpr int kPassFixedMicroseconds = 10 + 5 + 5;  // tNVS, tNVH, tPGS
 constexpr int kByteMicroseconds = 40;               // tPROG at its longest
 constexpr const char* kNoRoomForProbe = "no high-voltage time left in the row for the probe";
+constexpr const char* kNoRoomForResend =
+    ", not sent again: its row's high-voltage time would pass 4 ms";
+// Wrong answers at one speed before auto steps down: one is sent again there, the second
+// says the line does not hold that speed.
+constexpr int kDataErrorsToStepDown = 2;
 
 std::string Range(std::uint16_t start, std::size_t size) {
     char text[32];
@@ -33,7 +39,8 @@ std::string AnswerText(const FastBlockReply& reply) {
     }
     char text[24];
     std::snprintf(text, sizeof text, "answer $%02X", *reply.answer);
-    return text;
+    return reply.refused() ? std::string(text) + " (received otherwise than sent, not programmed)"
+                           : std::string(text);
 }
 
 }  // namespace
@@ -136,12 +143,16 @@ ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
     if (first.exchange != Exchange::Ok || first.programmed()) {
         return {first.exchange, first.programmed()};
     }
-    const std::string what = "Program block " + Range(start, data.size()) + " at " +
-                             std::to_string(LineBaud(session)) + " baud: " + AnswerText(first);
+    const auto describe = [&](const FastBlockReply& reply) {
+        return "Program block " + Range(start, data.size()) + " at " +
+               std::to_string(LineBaud(session)) + " baud: " + AnswerText(reply);
+    };
+    const std::string what = describe(first);
+    if (ProgramReply stepped; first.answer && stepDownAfter(session, what, start, data, stepped)) {
+        return stepped;
+    }
     if (!spendPass(start, data.size())) {
-        session.panel.detail(what +
-                             ", not sent again: its row's high-voltage time would pass "
-                             "4 ms");
+        session.panel.detail(what + kNoRoomForResend);
         return {Exchange::Ok, false};
     }
     if (!first.answer) {
@@ -155,7 +166,40 @@ ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
     }
     TellSentAgain(session, what + ", sent again");
     const FastBlockReply second = SendFastBlock(session, start, data);
-    return {second.exchange, second.programmed()};
+    if (second.exchange != Exchange::Ok || second.programmed() || !second.answer) {
+        return {second.exchange, second.programmed()};
+    }
+    if (ProgramReply stepped; stepDownAfter(session, describe(second), start, data, stepped)) {
+        return stepped;
+    }
+    return {Exchange::Ok, false};
+}
+
+bool FastLineBlocks::stepDownAfter(Session& session, const std::string& what, std::uint16_t start,
+                                   std::span<const std::uint8_t> data, ProgramReply& reply) {
+    ++dataErrors_;
+    if (!session.lineSpeed.automatic || dataErrors_ < kDataErrorsToStepDown) {
+        return false;
+    }
+    const unsigned baud = LineBaud(session);
+    const std::vector<unsigned> tries = ResidentLineSpeedFor(session.lineSpeed).tries;
+    const auto at = std::find(tries.begin(), tries.end(), baud);
+    const unsigned lower = at != tries.end() && at + 1 != tries.end() ? *(at + 1) : kMonitorBaud;
+    if (!passFits(start, data.size())) {
+        session.panel.detail(what + kNoRoomForResend);
+        reply = {Exchange::Ok, false};
+        return true;
+    }
+    session.panel.detail(what + ", the second wrong answer at " + std::to_string(baud) +
+                         " baud: sent again at " + std::to_string(lower) + " baud");
+    if (Exchange result = ReturnFromFastLine(session); result != Exchange::Ok) {
+        reply = {result, false};
+        return true;
+    }
+    kept_ = lower;
+    dataErrors_ = 0;
+    reply = program(session, start, data);
+    return true;
 }
 
 int& FastLineBlocks::rowSpent(std::uint16_t start) {
@@ -166,9 +210,13 @@ void FastLineBlocks::countPass(std::uint16_t start, std::size_t size) {
     rowSpent(start) += kPassFixedMicroseconds + kByteMicroseconds * static_cast<int>(size);
 }
 
-bool FastLineBlocks::spendPass(std::uint16_t start, std::size_t size) {
+bool FastLineBlocks::passFits(std::uint16_t start, std::size_t size) {
     const int pass = kPassFixedMicroseconds + kByteMicroseconds * static_cast<int>(size);
-    if (rowSpent(start) + pass > kMostRowMicroseconds) {
+    return rowSpent(start) + pass <= kMostRowMicroseconds;
+}
+
+bool FastLineBlocks::spendPass(std::uint16_t start, std::size_t size) {
+    if (!passFits(start, size)) {
         return false;
     }
     countPass(start, size);

@@ -3,10 +3,13 @@
 // first block of a job switches the line: the operator's choice says which speeds to try
 // (ResidentLineSpeedFor), and a failed handshake or probe (a block of one $FF at the first
 // block's address, one pass of its row) steps down to the next, then keeps 9600. At the fast
-// speed each block goes in halves of a row, and one whose answer is wrong is sent once more,
-// one whose answer is missing once more at 9600 after the way back, while the row's
-// high-voltage time allows it. Every other request goes to
-// the resident routine at 9600: leave() takes the way back first.
+// speed each block goes in halves of a row, and one whose answer is wrong (the server's sum
+// said it received the block otherwise than sent and programmed none of it, or the answer
+// came changed) is sent once more, one whose answer is missing once more at 9600 after the way
+// back, while the row's high-voltage time allows it. With auto, the second wrong answer at a speed
+// steps down: the way back, the next slower speed (or 9600) and the block sent again there, budget
+// allowing. Every other request goes to the resident routine at 9600: leave() takes the way back
+// first.
 //
 // The row's budget: between two erases a row may be under high voltage 4 ms at most (tHV);
 // a pass over N bytes takes at most tNVS 10 us + tNVH 5 us + tPGS 5 us + N x tPROG 40 us
@@ -17,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "link/program_block.h"
 
@@ -44,6 +48,8 @@ private:
     std::optional<unsigned> kept_;
     // The high-voltage time each row has had since the job's latest erase, by row address.
     std::map<std::uint16_t, int> rowMicroseconds_;
+    // Wrong answers at the speed the line runs at now.
+    int dataErrors_ = 0;
 
     // The first block of the job, at `start`, decides the speed: each to try in turn.
     Exchange switchLine(Session& session, std::uint16_t start);
@@ -52,10 +58,15 @@ private:
     // One half row at the fast speed, sent again once when the budget allows.
     ProgramReply programPiece(Session& session, std::uint16_t start,
                               std::span<const std::uint8_t> data);
+    // After a wrong answer: with auto and the speed's second one, the block goes again at the
+    // next slower speed (true, `reply` says how); otherwise false, and nothing is done.
+    bool stepDownAfter(Session& session, const std::string& what, std::uint16_t start,
+                       std::span<const std::uint8_t> data, ProgramReply& reply);
     // Counts a pass over `size` bytes of the row of `start`; spendPass only when it keeps the
     // row within tHV (false: not counted, the pass is not to be made).
     void countPass(std::uint16_t start, std::size_t size);
     bool spendPass(std::uint16_t start, std::size_t size);
+    bool passFits(std::uint16_t start, std::size_t size);
     int& rowSpent(std::uint16_t start);
 };
 

@@ -15,17 +15,19 @@
 ;   both sides change speed; the first request at the new one is the handshake:
 ;     H: $5A   C: $A5        H: $3C   C: $C3
 ;   then program blocks, one at a time, each answered before the next is sent:
-;     H: N - 1 (0..15), first high, first low, $0A, last high, last low, N data bytes
-;     C: $F5 once PRGRNGE has programmed first..last with them ($F5: the complement of the
-;        CPUSPD byte as received, $0A; a block whose CPUSPD came changed answers something
-;        else, having run PRGRNGE with that timing: the host resends it)
-;   a first byte of 16 or more is a ping, answered at once by its complement with bit 7 set
-;   (the chip sends only bytes whose bit 7 is 1). The pings to send are $10..$6F: each comes
-;   back as its complement, and the answer's first pass delay (twice the complement's low
-;   seven bits, 96 cycles and more) keeps its start bit clear of the ping's stop bit at
-;   19,200 too; of $70..$7F some start too soon there. The handshake is two pings; a
-;   loop-back test may send more. A byte the host sends before the answer to the last one is
-;   lost.
+;     H: first high, first low, $0A, last high, last low, 16 data bytes, a check byte that
+;        makes the sum of all 22 modulo 256 zero
+;     C: $FF once PRGRNGE has programmed first..last from the data's first bytes, for a block
+;        whose sum came to zero; $80 for any other, programmed nothing: a byte the chip read
+;        otherwise than sent (a data byte, an address, the CPUSPD byte, the check) is never
+;        programmed, and the host sends the block again. The data bytes past last - first + 1
+;        are summed but not programmed (a short block pads them). A block's first byte, its
+;        first address's high byte, has bit 7 set: every flash address of these chips does
+;   a first byte below $80 is a ping, answered at once by its complement with bit 7 set. The
+;   pings to send are $10..$6F: the answer's first pass delay (twice the complement's low
+;   seven bits, 96 cycles and more) keeps its start bit clear of the ping's stop bit at 19,200
+;   too; of $70..$7F some start too soon there. The handshake is two pings; a loop-back test
+;   may send more. A byte the host sends before the answer to the last one is lost.
 ;   The end, and the fallback: when no start bit comes for 213 ms (SILENCE_MS) while the server
 ;   waits for a byte, it gives up the line, having programmed nothing of a block it did not
 ;   receive whole, and executes SWI: the monitor sends a break at 9600 (at any speed a host
@@ -39,33 +41,39 @@
 ; and 100 bytes for data and code from $008C. A server with reads, blocks and an exit that
 ; takes the resident part back through GETBYTE needs some 140 bytes; this one keeps to
 ; programming (reading pages is fast_read.asm's, another image loaded the same way), gives
-; the exit to the monitor (one SWI instead of a 20-byte receive loop),
-; leaves its start-up code in DATA, where the first block overwrites it, shares one shift loop
-; between sending and receiving, and sends only bytes with bit 7 set (the stop bit needs no
-; cell of its own). 83 bytes of code for 84 of room.
+; the exit to the monitor (one SWI instead of a 20-byte receive loop), leaves its start-up
+; code in DATA, where the first block overwrites it, shares one shift loop between sending
+; and receiving, and sends only bytes with bit 7 set (the stop bit needs no cell of its own).
+; A block is always 16 data bytes long, so its end is where the data area ends (a CPX, no
+; count to keep); the sum rides in A through the block loop, on the stack while a byte comes
+; in, and the check byte, the last, is summed but not stored. 83 bytes of code for 84 of room.
 ;
         .module fast_line
         .area   FAST_LINE (ABS)
         .include "fast_line_core.asm"
 
+; The one byte of the 84 the code leaves free, where nothing runs into it (the core ends in RTS).
+spare:
+        .db     0
+; A block that did not sum to zero: answered $80 (the complement of $7F), programmed nothing.
+refused:
+        lda     #0x7F
+; Sends the complement of A with bit 7 set, then serves the next request (falls into it).
+answer:
+        coma
+        lsla                            ; the start bit below the data
 ; Sends A >> 1 with bit 7 set: the frame in nine cells, the start bit and eight data bits, all
 ; written by the shift loop, so every cell is a cell long; bit 7 is 1 and stays on the line as
 ; the stop bit until the request loop lets the pin go. SHIFT_LOW = A (bit 0 the start bit, 0),
-; SHIFT_HIGH = $FF. The first pass's delay is A's value (0 counts 256), up to 768 cycles of
-; the line held high before the start bit: the turnaround after the host's byte (see the pings
-; above; after a block PRGRNGE has taken far longer).
+; bit 0 of SHIFT_HIGH 1. The first pass's delay is A's value (0 counts 256), up to 768 cycles
+; of the line held high before the start bit: the turnaround after the host's byte (see the
+; pings above; after a block PRGRNGE has taken far longer).
 send:
         bset    #0, *PTB                ; the latch high, then the pin driven: no edge yet
         bset    #0, *DDRB
         sta     *SHIFT_LOW
-        mov     #0xFF, *SHIFT_HIGH
-        bra     shift_nine
-
-; Sends the complement of A, bit 7 set, then serves the next request (falls into it).
-answer:
-        coma
-        lsla                            ; the start bit below the data
-        bsr     send
+        bset    #0, *SHIFT_HIGH
+        bsr     shift_nine
 
         .org    REQUEST_LOOP
 ; Serves one request. Releases the pin first: after an answer the server still drives it (and
@@ -74,19 +82,24 @@ request:
         bclr    #0, *DDRB
         bsr     receive
         lda     *SHIFT_HIGH
-        cmp     #DATA_SIZE
-        bhs     answer                  ; 16 or more: a ping
-        add     #HEADER_SIZE + 1        ; N - 1 + 6: the header and N data bytes
-        sta     *BLOCK_COUNT
+        bpl     answer                  ; below $80: a ping
         ldhx    #HEADER
-; The rest of a block: the header and the data into HEADER onward, then PRGRNGE.
+; The rest of a block, each byte stored as the next comes in: the header and the 16 data bytes
+; into HEADER onward, the check byte after them only summed; the sum of all in A (begun with
+; the first byte). A byte: 29 cycles from the read that found the line high after the last one
+; to the first poll for the next (BRCLR 2, RTS 4, PULA 2, ADD 3, CPX 2, BNE 3, MOV 4, PSHA 2,
+; BSR 4, BRCLR 3), within its stop bit at every speed.
 block:
-        bsr     receive
         mov     *SHIFT_HIGH, x+         ; H:X counts on; all of it lies in page zero
-        dbnz    *BLOCK_COUNT, block
+        psha
+        bsr     receive
+        pula
+        add     *SHIFT_HIGH
+        cpx     #DATA + DATA_SIZE
+        bne     block
+        tsta
+        bne     refused                 ; received otherwise than sent: nothing programmed
         ldhx    *HEADER                 ; the first address; LADDR holds the last
         jsr     PRGRNGE
-        lda     *CPUSPD
+        clra                            ; answered $FF
         bra     answer
-spare:
-        .db     0                       ; the one byte of the 84 the code leaves free

@@ -61,8 +61,8 @@ found:
 ; Then it waits for the line high: after a received byte, its bit 7 if that is 1, else the stop
 ; bit; after a sent one, the last bit written, which is 1. A poll begun in a received frame's
 ; last bit, low, would take it for the next start bit (a block's header at 19,200 came in one
-; bit off before this wait); from here the next poll begins at most 22 cycles after the stop
-; bit rose (29 after a block's first byte), inside it at every speed (43 cycles at 57,600), so
+; bit off before this wait); from here fast_line.asm's block loop begins its next poll at most
+; 29 cycles after the stop bit rose, inside it at every speed (43 cycles at 57,600), so
 ; back-to-back frames are taken.
 shift_nine:
         mov     #9, *BITS               ; 4

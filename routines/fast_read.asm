@@ -28,7 +28,7 @@
         .area   FAST_READ (ABS)
         .include "fast_line_core.asm"
 
-SUM             = BLOCK_COUNT
+SUM             = PAGE_SUM
 
 ; The bytes of the page at H:X ($PP00) and their sum, then the next request (falls into it).
 ; A byte: 18 cycles here, 25 in send before its first pass, the frame, 29 after its last write.

@@ -188,7 +188,7 @@ std::uint8_t Chip::readPortB() {
         return latch;
     }
     const auto others = static_cast<std::uint8_t>(latch & ~kMonitorPinBit);
-    return pins_->levelAt(at) ? static_cast<std::uint8_t>(others | kMonitorPinBit) : others;
+    return pins_->chipReadsAt(at) ? static_cast<std::uint8_t>(others | kMonitorPinBit) : others;
 }
 
 void Chip::drivePin() {

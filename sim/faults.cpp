@@ -23,6 +23,11 @@ std::optional<std::uint8_t> Faults::corruption(Direction direction, std::size_t 
     return found->second;
 }
 
+std::uint8_t Faults::pinMisread(std::size_t position) const {
+    auto found = pinMisreads_.find(position);
+    return found == pinMisreads_.end() ? 0 : found->second;
+}
+
 bool Faults::dropped(Direction direction, std::size_t position) const {
     return drops_.count({direction, position}) > 0;
 }

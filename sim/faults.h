@@ -31,6 +31,12 @@ public:
     // The byte at `position` in `direction` arrives as value ^ xorMask at every receiver. A mask
     // of 0 is taken as 0xFF, so the byte always arrives changed.
     void corruptByte(Direction direction, std::size_t position, std::uint8_t xorMask = 0xFF);
+    // On the pin-level line, the chip's own code reads the host's byte at `position` with the
+    // bits of `xorMask` inverted (a disturbance at the chip's pin, or its sampling), while the
+    // host hears its byte on the wire as sent: only a check of the chip's own shows it.
+    void misreadOnPin(std::size_t position, std::uint8_t xorMask) {
+        pinMisreads_[position] = xorMask;
+    }
     // The byte at `position` in `direction` never reaches the other side. A host byte still
     // comes back to the host as the line's echo: only the chip misses it.
     void dropByte(Direction direction, std::size_t position);
@@ -77,6 +83,7 @@ public:
     bool chipSilent(std::size_t position, Time sincePowerOn) const;
     std::optional<std::uint8_t> corruption(Direction direction, std::size_t position) const;
     bool dropped(Direction direction, std::size_t position) const;
+    std::uint8_t pinMisread(std::size_t position) const;
     bool wrongChecksum(std::uint16_t first, std::uint16_t last) const;
     bool programRefused(std::uint16_t address) const { return refusedProgram_.count(address) > 0; }
     std::optional<Time> eraseDuration() const { return eraseDuration_; }
@@ -96,6 +103,7 @@ private:
     std::optional<Time> silentAfter_;
     std::map<Position, std::uint8_t> corruptions_;
     std::set<Position> drops_;
+    std::map<std::size_t, std::uint8_t> pinMisreads_;
     std::set<std::uint16_t> wrongChecksums_;
     std::set<std::uint16_t> refusedProgram_;
     std::optional<Time> eraseDuration_;

@@ -139,6 +139,8 @@ std::string_view Faults::faultGrammar() {
            "  silent-after=MS          the chip sends nothing from MS ms after power-on\n"
            "  corrupt=host|chip:N[:MASK]  byte N of that side arrives XORed with MASK (hex, FF)\n"
            "  drop=host|chip:N         byte N of that side never reaches the other side\n"
+           "  misread=host:N[:MASK]    the chip's own code reads host byte N on the pin XORed\n"
+           "                           with MASK (hex, 01); the host hears it as sent\n"
            "  checksum=ADDR            a range reply over ADDR (hex) carries a wrong sum\n"
            "  no-program=ADDR          the flash byte at ADDR (hex) will not program\n"
            "  slow-erase=MS            every erase takes MS ms\n"
@@ -220,6 +222,11 @@ bool Faults::addFromText(std::string_view text, std::string& error) {
     std::optional<std::uint8_t> mask;
     if (name == "corrupt" && parsePosition(value, direction, position, &mask)) {
         corruptByte(direction, position, mask.value_or(0xFF));
+        return true;
+    }
+    if (name == "misread" && parsePosition(value, direction, position, &mask) &&
+        direction == Direction::HostToChip) {
+        misreadOnPin(position, mask.value_or(0x01));
         return true;
     }
     if (name == "drop" && parsePosition(value, direction, position, nullptr)) {

@@ -97,6 +97,7 @@ void Line::startHostFrame() {
     frame.corruption = faults_.corruption(Direction::HostToChip, position);
     frame.dropped = faults_.dropped(Direction::HostToChip, position);
     frame.onPin = pins_ != nullptr && dtr_ && chip_ != nullptr && chip_->drivesPinItself();
+    frame.pinMisread = faults_.pinMisread(position);
     TraceEntry entry{frame.shape.start, Direction::HostToChip, queued.value, false, frame.dropped};
     entry.isBreak = queued.isBreak;
     Time end = frame.shape.start + frame.length;
@@ -236,7 +237,8 @@ void Line::putHostFrameOnPins(const Frame& frame) {
         pins_->hostWriteBreak();
     } else {
         pins_->hostWrite(
-            static_cast<std::uint8_t>(frame.shape.value ^ frame.corruption.value_or(0)));
+            static_cast<std::uint8_t>(frame.shape.value ^ frame.corruption.value_or(0)),
+            frame.pinMisread);
     }
     hostPinStarts_.push_back(frame.shape.start);
 }

@@ -111,7 +111,8 @@ private:
         std::optional<std::uint8_t> corruption;
         bool dropped = false;
         Scheduler::EventId endEvent = 0;
-        bool onPin = false;  // a host frame that went onto the pin-level line as edges
+        bool onPin = false;           // a host frame that went onto the pin-level line as edges
+        std::uint8_t pinMisread = 0;  // the bits the chip's code reads inverted (Faults)
     };
 
     struct QueuedFrame {

@@ -17,18 +17,24 @@ Time bitsAfter(Time from, std::uint64_t bit, unsigned baud) {
            Time{static_cast<std::int64_t>(whole * kNanosPerSecond + rest * kNanosPerSecond / baud)};
 }
 
-void PinLine::queueHostFrame(std::uint8_t value, bool isBreak) {
+void PinLine::queueHostFrame(std::uint8_t value, bool isBreak, std::uint8_t chipMisreads) {
     const Time start = std::max(scheduler_.now(), hostIdleFrom_);
+    const auto misread = static_cast<std::uint8_t>(value ^ chipMisreads);
     // Cell 0 the start bit, 1..8 the data bits LSB first, 9 the stop bit.
     for (int cell = 0; cell < kBitsPerFrame; ++cell) {
-        const bool high = cell == 0 || isBreak ? false
-                          : cell == 9          ? true
-                                               : ((value >> (cell - 1)) & 1) != 0;
-        record(host_, bitsAfter(start, static_cast<std::uint64_t>(cell), hostBaud_), high);
+        const Time at = bitsAfter(start, static_cast<std::uint64_t>(cell), hostBaud_);
+        const auto level = [&](std::uint8_t bits) {
+            return cell == 0 || isBreak ? false
+                   : cell == 9          ? true
+                                        : ((bits >> (cell - 1)) & 1) != 0;
+        };
+        record(host_, at, level(value));
+        record(hostAsChipReads_, at, level(misread));
     }
     hostIdleFrom_ = bitsAfter(start, kBitsPerFrame, hostBaud_);
     if (isBreak) {
         record(host_, hostIdleFrom_, true);
+        record(hostAsChipReads_, hostIdleFrom_, true);
     }
     notify();
 }
@@ -69,6 +75,10 @@ void PinLine::record(std::vector<PinEdge>& drive, Time at, bool high) {
 
 bool PinLine::levelAt(Time at) const {
     return levelOf(host_, at) && levelOf(chip_, at);
+}
+
+bool PinLine::chipReadsAt(Time at) const {
+    return levelOf(hostAsChipReads_, at) && levelOf(chip_, at);
 }
 
 std::vector<PinEdge> PinLine::edges(Time from, Time to) const {

@@ -41,9 +41,13 @@ public:
     // The host's transmitter. Frames queue behind the ones still going out.
     void setHostBaud(unsigned baud) { hostBaud_ = baud; }
     unsigned hostBaud() const { return hostBaud_; }
-    void hostWrite(std::uint8_t value) { queueHostFrame(value, false); }
+    void hostWrite(std::uint8_t value) { queueHostFrame(value, false, 0); }
+    // The same frame on the wire, but the chip reads the bits of `chipMisreads` inverted.
+    void hostWrite(std::uint8_t value, std::uint8_t chipMisreads) {
+        queueHostFrame(value, false, chipMisreads);
+    }
     // A break: the whole frame low, the stop bit too.
-    void hostWriteBreak() { queueHostFrame(0x00, true); }
+    void hostWriteBreak() { queueHostFrame(0x00, true, 0); }
     // When the host's transmitter has sent everything queued.
     Time hostIdleFrom() const { return hostIdleFrom_; }
 
@@ -55,6 +59,8 @@ public:
 
     // The line's level at `at` (true = high). An edge at exactly `at` counts.
     bool levelAt(Time at) const;
+    // The level the chip reads at `at`: the line's, but for bits of the host's it misreads.
+    bool chipReadsAt(Time at) const;
     // The first moment after `from` at which the line goes from high to low, as far as the edges
     // recorded now tell. If the line is low at `from`, that is the fall after it has risen again.
     std::optional<Time> nextFall(Time from) const;
@@ -71,7 +77,7 @@ public:
     Time now() const { return scheduler_.now(); }
 
 private:
-    void queueHostFrame(std::uint8_t value, bool isBreak);
+    void queueHostFrame(std::uint8_t value, bool isBreak, std::uint8_t chipMisreads);
     static bool levelOf(const std::vector<PinEdge>& drive, Time at);
     static void record(std::vector<PinEdge>& drive, Time at, bool high);
     void notify();
@@ -80,6 +86,7 @@ private:
     unsigned hostBaud_ = 9600;
     Time hostIdleFrom_{0};
     std::vector<PinEdge> host_;
+    std::vector<PinEdge> hostAsChipReads_;  // host_, with the bits the chip misreads inverted
     std::vector<PinEdge> chip_;
     std::vector<std::function<void()>> listeners_;
 };

@@ -29,7 +29,7 @@ constexpr int kRequestLength = resident_map::kRequestSize;
 // The fast line's numbers (routines/fast_line.md).
 namespace fast = fast_line_map;
 constexpr int kFastUpperPart = fast::kImageEnd - fast::kUpperPart;  // the bytes after the run
-constexpr int kFastHeaderLength = 1 + fast::kHeaderSize;  // the size less one, then HEADER
+constexpr int kFastBlockTail = fast::kDataSize + 1;  // a block's bytes after its header
 constexpr int kPageLength = 256;
 
 // Whether first..first + count - 1 (wrapping within 16 bits) touches the code's addresses.
@@ -92,7 +92,8 @@ bool SecretByteFollower::received(std::uint8_t value) {
     }
     const Awaited awaited = awaited_.front();
     awaited_.pop_front();
-    if (awaited.value >= 0 && awaited.value != value && guarded_) {
+    const bool fits = awaited.value < 0 || awaited.value == value || awaited.orValue == value;
+    if (!fits && guarded_) {
         if (atFastSpeed()) {
             unsure_ = true;
         } else {
@@ -365,29 +366,49 @@ bool SecretByteFollower::sentToPageReader(std::uint8_t value) {
 
 bool SecretByteFollower::sentToBlockServer(std::uint8_t value) {
     if (blockBytesLeft_ > 0) {
-        expect(1, blockSecret_, value);
-        ram_.write(ramAddress_++, value);
-        if (--blockBytesLeft_ == 0) {
-            expect(1, blockSecret_);  // $F5, or another byte for a block to send again
+        // A data byte, a padding byte or the check byte: the server keeps the data and the
+        // padding in DATA and only sums the check. The check is minus the sum of the block, so
+        // over the code it tells the code's sum. The padding, the host's $FF past the last
+        // address, tells nothing; but over the code its echoes are masked too: with a byte
+        // lost or added on the line the last data byte or the check byte comes in the place of
+        // a padding byte's echo, and shows when it is $FF too.
+        const int index = kFastBlockTail - blockBytesLeft_;
+        const bool padding = index >= blockDataBytes_ && index < fast::kDataSize;
+        if (index < fast::kDataSize) {
+            ram_.write(static_cast<std::uint16_t>(fast::kImageOrigin + index), value);
         }
-        return blockSecret_;
+        expect(1, blockSecret_, value);
+        if (--blockBytesLeft_ == 0) {
+            // Programmed, or refused (the host sends the block again); no other answer.
+            awaited_.push_back({blockSecret_, fast::kProgrammed, false, fast::kNotProgrammed});
+        }
+        return blockSecret_ && !padding;
     }
     expect(1, false, value);
-    if (headerBytes_ == 0 && value >= fast::kDataSize) {
+    if (headerBytes_ == 0 && value < fast::kBlockFirst) {
         // A ping (the handshake's bytes are pings too): its complement, bit 7 set.
         expect(1, false, static_cast<std::uint8_t>(~value | 0x80));
         return false;
     }
+    ram_.write(static_cast<std::uint16_t>(fast::kHeader + headerBytes_), value);
     header_[headerBytes_++] = value;
-    if (headerBytes_ < kFastHeaderLength) {
+    if (headerBytes_ < fast::kHeaderSize) {
         return false;
     }
     headerBytes_ = 0;
-    // The size less one, the first address, CPUSPD, the last address; the data go to DATA.
-    blockBytesLeft_ = header_[0] + 1;
-    ramAddress_ = fast::kImageOrigin;
-    blockSecret_ =
-        CoversSecret(static_cast<std::uint16_t>(header_[1] << 8 | header_[2]), blockBytesLeft_);
+    // The first address, CPUSPD, the last address: PRGRNGE programs first..last from DATA.
+    const auto first = static_cast<std::uint16_t>(header_[0] << 8 | header_[1]);
+    const auto last = static_cast<std::uint16_t>(header_[3] << 8 | header_[4]);
+    blockDataBytes_ = static_cast<std::uint16_t>(last - first) + 1;
+    blockBytesLeft_ = kFastBlockTail;
+    if (blockDataBytes_ > fast::kDataSize) {
+        // A range past DATA (or a last address below the first) has PRGRNGE program the
+        // server's own code, for as long as the range takes: whatever comes after may be
+        // anything.
+        unsure_ = true;
+        blockDataBytes_ = fast::kDataSize;
+    }
+    blockSecret_ = CoversSecret(first, blockDataBytes_);
     if (blockSecret_) {
         maskAwaited();
     }

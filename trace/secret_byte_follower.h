@@ -27,18 +27,21 @@
 // block with no program overlay or longer than its row) is one at once: what such code answers
 // may be anything, the code included.
 //
-// The fast line (routines/fast_line.md) is followed too: the run request that starts the
-// start-up code of a fast image the resident routine has loaded, the image's upper part and
-// its $06, then, at the fast speed, the conversation of the image that lies whole in RAM: the
-// server's pings and handshake, each answered by its complement, and its blocks, whose data,
-// their echoes and the answer are secret when the block covers the code (as a block to the
-// resident routine at 9600); or the page reader's pages, the echo of P, its complement, the page
-// and its sum all secret when the page is $FF. The port's return to 9600 begins the way back:
-// the monitor's break, the monitor's commands that load and RUN the way back, the resident
-// part's bytes and its $06, after which the resident routine serves as before. At the fast
-// speed a byte that does not fit (a lost or changed byte, a failed handshake, an answer still
-// awaited at the return to 9600) makes the follower unsure of which byte is which: every byte
-// received is masked from then until the way back's $06 has come as awaited.
+// The fast line (routines/fast_line.md) is followed too: the run request that starts the start-up
+// code of a fast image the resident routine has loaded, the image's upper part and its $06, then,
+// at the fast speed, the conversation of the image that lies whole in RAM: the server's pings and
+// handshake, each answered by its complement, and its blocks (the first address, CPUSPD, the last
+// address, 16 data bytes, the check byte), whose data for first..last, the check byte (minus the
+// block's sum, so it tells the code's sum), their echoes and the answer ($FF programmed or $80
+// refused) are secret when the block covers the code (as a block to the resident routine at 9600),
+// and so are the echoes of its $FF padding past the last address, while the padding the host sends
+// shows; or the page reader's pages, the echo of P, its complement, the page and its sum all secret
+// when the page is $FF. The port's return to 9600 begins the way back: the monitor's break, the
+// monitor's commands that load and RUN the way back, the resident part's bytes and its $06, after
+// which the resident routine serves as before. At the fast speed a byte that does not fit (a lost
+// or changed byte, a failed handshake, an answer still awaited at the return to 9600), or a block
+// whose range PRGRNGE would take past DATA, makes the follower unsure of which byte is which: every
+// byte received is masked from then until the way back's $06 has come as awaited.
 
 #include <cstdint>
 #include <deque>
@@ -77,6 +80,7 @@ private:
         bool secret = false;
         int value = -1;  // what it must be (an echo, the break), or -1 when the chip decides
         bool residentBack = false;  // the way back's $06: the resident routine serves again
+        int orValue = -1;           // what else it may be (a fast block's answer: refused)
     };
 
     void sentInMonitor(std::uint8_t value);
@@ -101,6 +105,7 @@ private:
     std::uint8_t header_[6] = {};  // a request's, or a fast block's
     int headerBytes_ = 0;
     int blockBytesLeft_ = 0;
+    int blockDataBytes_ = 0;  // of a fast block's 16, those PRGRNGE programs; the rest pad it
     bool blockSecret_ = false;
     int loadBytesLeft_ = 0;             // a resident load's code bytes still to come
     std::uint16_t ramAddress_ = 0;      // where the next byte of a load or a resident block goes

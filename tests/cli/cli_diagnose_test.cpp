@@ -73,9 +73,10 @@ TEST(DiagnoseReport, NeverWritesOverAnExistingFileWithoutForceNorOverTheTrace) {
 }
 
 // With --session the check ends with the fast line: the highest speed at which the handshake,
-// the pings and a block's first byte (unanswered) came back right. A chip clock 5 % slow passes
-// the handshake at 57,600 but garbles a ping; 6 % slow passes the pings at 19,200 but takes a
-// block's first byte for a ping, as the job's probe finds. Each ends at 9600, unpowered.
+// the pings and a block's first byte (unanswered) came back right. A chip clock 5 % slow reads
+// the handshake's first byte's bit 7 from its stop bit at 57,600, takes it for a block's first
+// byte and answers nothing, and holds 38,400; 6 % slow does so at every speed. Each ends at
+// 9600, unpowered.
 TEST(DiagnoseLineSpeed, NamesTheHighestSpeedWhoseLoopBackTestPassed) {
     TempFolder folder;
     struct Case {
@@ -88,13 +89,12 @@ TEST(DiagnoseLineSpeed, NamesTheHighestSpeedWhoseLoopBackTestPassed) {
           "57600 baud: the handshake and 16 pings came back right, a block's first byte went "
           "unanswered\n    => the board holds 57600 baud\n"}},
         {"clock=-5",
-         {"57600 baud: ping $2F answered $F0, not $D0\n",
+         {"57600 baud: no answer to the handshake\n",
           "38400 baud: the handshake and 16 pings came back right, a block's first byte went "
           "unanswered\n",
           "=> the board holds 38400 baud\n"}},
         {"clock=-6",
-         {"57600 baud: a wrong answer to the handshake\n",
-          "19200 baud: a block's first byte was answered as a ping ($FF)\n",
+         {"57600 baud: no answer to the handshake\n", "19200 baud: no answer to the handshake\n",
           "[passed] Line speed\n", "=> the board holds 9600 baud only"}},
     };
     for (const Case& c : cases) {

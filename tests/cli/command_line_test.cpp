@@ -204,9 +204,6 @@ TEST(CommandLine, TheLineSpeedBelongsToTheSessionAndTakesEachFastSpeed) {
         {"--session --line-speed 57,600", notASpeed},
         {"--session --line-speed AUTO", notASpeed},
         {"--session --line-speed 9600 --line-speed auto", "--line-speed is given more than once"},
-        {"--session --no-verify --line-speed 57600",
-         "--line-speed 57600 needs the verify after program: the fast line's blocks carry no "
-         "check of their own; leave out --no-verify, or give --line-speed 9600"},
     };
     for (const auto& [options, message] : cases) {
         const ParseOutcome outcome = ParseCommandLine(Words(options + job));
@@ -217,10 +214,11 @@ TEST(CommandLine, TheLineSpeedBelongsToTheSessionAndTakesEachFastSpeed) {
         EXPECT_EQ(Parsed("--session --line-speed " + std::to_string(faster) + job).lineSpeed,
                   LineSpeedChoice::Fixed(faster));
     }
-    // Without the verify after program nothing would find a block the fast line changed.
-    EXPECT_EQ(Parsed("--session --no-verify" + job).lineSpeed, LineSpeedChoice::Fixed(9600));
-    EXPECT_EQ(Parsed("--session --no-verify --line-speed auto" + job).lineSpeed,
-              LineSpeedChoice::Fixed(9600));
+    // Without the verify after program every speed stays open: the fast line's server programs
+    // only a block whose bytes sum as sent.
+    EXPECT_EQ(Parsed("--session --no-verify" + job).lineSpeed, LineSpeedChoice::Auto());
+    EXPECT_EQ(Parsed("--session --no-verify --line-speed 57600" + job).lineSpeed,
+              LineSpeedChoice::Fixed(57600));
 }
 
 TEST(CommandLine, ARepeatedOptionAndAnEmptyArgumentAreNamed) {

@@ -173,15 +173,16 @@ TEST(LineSpeedCheck, TriesFromTheChosenSpeedDown) {
         {LineSpeedChoice::Auto(), 0, {"57600" + right}, "the board holds 57600 baud"},
         {LineSpeedChoice::Fixed(38400), 0, {"38400" + right}, "the board holds 38400 baud"},
         {LineSpeedChoice::Fixed(19200), 0, {"19200" + right}, "the board holds 19200 baud"},
-        // A clock 5 % slow garbles a ping at 57600: the step goes on down from the speed chosen.
+        // A clock 5 % slow misreads the handshake at 57600: the step goes on down from the speed
+        // chosen.
         {LineSpeedChoice::Fixed(57600),
          -5,
-         {"57600 baud: ping $2F answered $F0, not $D0", "38400" + right},
+         {"57600 baud: no answer to the handshake", "38400" + right},
          "the board holds 38400 baud"},
         // 6 % slow fails at 19200 too: 9600 only, still a pass.
         {LineSpeedChoice::Fixed(19200),
          -6,
-         {"19200 baud: a block's first byte was answered as a ping ($FF)"},
+         {"19200 baud: no answer to the handshake"},
          "the board holds 9600 baud only: jobs with --session run at 9600 (--line-speed auto "
          "keeps it by itself); a chip clock a few percent off is the likely cause"},
         {LineSpeedChoice::Fixed(9600),

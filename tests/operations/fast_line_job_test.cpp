@@ -38,6 +38,7 @@ struct Job {
     std::vector<std::string> details;
     std::vector<std::uint8_t> flash;
     std::vector<sim::TraceEntry> chipBytes;  // every frame the chip sent, in order
+    std::vector<sim::TraceEntry> hostBytes;  // and the host
     bool leftUnpowered = false;
 };
 
@@ -73,6 +74,8 @@ Job RunJob(sim::DeviceKind kind, LineSpeedChoice speed,
     for (const sim::TraceEntry& entry : bench.target.trace().entries()) {
         if (entry.direction == sim::Direction::ChipToHost) {
             job.chipBytes.push_back(entry);
+        } else {
+            job.hostBytes.push_back(entry);
         }
     }
     return job;
@@ -87,11 +90,22 @@ bool HasDetail(const Job& job, const std::string& text) {
 std::vector<std::size_t> AnswerPositions(const Job& job) {
     std::vector<std::size_t> positions;
     for (std::size_t i = 0; i < job.chipBytes.size(); ++i) {
-        if (job.chipBytes[i].onPin && job.chipBytes[i].byte == 0xF5) {
+        if (job.chipBytes[i].onPin && job.chipBytes[i].byte == 0xFF) {
             positions.push_back(i);
         }
     }
     return positions;
+}
+
+// The host-side position of the `index`-th byte the host sent on the pin, in a job without
+// faults.
+std::size_t PinHostPosition(const Job& job, std::size_t index) {
+    for (std::size_t i = 0; i < job.hostBytes.size(); ++i) {
+        if (job.hostBytes[i].onPin && index-- == 0) {
+            return i;
+        }
+    }
+    return job.hostBytes.size();
 }
 
 TEST(FastLineJob, EachSpeedEndsAsNinetySixHundredDoesWithTheSameFlash) {
@@ -116,22 +130,21 @@ TEST(FastLineJob, EachSpeedEndsAsNinetySixHundredDoesWithTheSameFlash) {
     }
 }
 
-// A chip clock 6 % slow fails the handshake at 57,600 and 38,400 and the probe at 19,200
-// (tests/link/fast_line_test.cpp): auto steps down through all three and keeps 9600, an
-// explicit 57,600 goes back to 9600; both jobs end as at 9600.
+// A chip clock 6 % slow reads a byte's bit 7 from its stop bit at every fast speed, so it
+// takes the handshake's first byte for a block's first and answers nothing: auto steps down
+// through all three and keeps 9600, an explicit 57,600 goes back to 9600; both jobs end as at
+// 9600.
 TEST(FastLineJob, AFailedHandshakeStepsDownOrKeepsNinetySixHundredAndStillSucceeds) {
     const Job slow = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(kMonitorBaud));
     const auto slowClock = [](sim::Faults& faults) { faults.offsetChipClock(-6); };
-    const std::string wrong = "a wrong answer to the handshake";
+    const std::string wrong = "no answer to the handshake";
 
     const Job automatic = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Auto(), slowClock);
     EXPECT_EQ(automatic.shown, slow.shown);
     EXPECT_EQ(automatic.flash, slow.flash);
     EXPECT_EQ(automatic.details,
               std::vector<std::string>{"Line speed: 9600 baud kept (57600 baud: " + wrong +
-                                       "; 38400 baud: " + wrong +
-                                       "; 19200 baud: the probe block did not come back as "
-                                       "sent)"});
+                                       "; 38400 baud: " + wrong + "; 19200 baud: " + wrong + ")"});
     EXPECT_TRUE(automatic.leftUnpowered);
 
     const Job chosen = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(57600), slowClock);
@@ -179,7 +192,7 @@ TEST(FastLineJob, AnAnswerThatFailsIsSentAgainOnceAndTwiceIsTheProgramError) {
     });
     EXPECT_EQ(corrupted.shown, clean.shown);
     EXPECT_EQ(corrupted.flash, clean.flash);
-    EXPECT_TRUE(HasDetail(corrupted, block + "answer $F4, sent again"));
+    EXPECT_TRUE(HasDetail(corrupted, block + "answer $FE, sent again"));
     EXPECT_TRUE(corrupted.leftUnpowered);
 
     const Job lost = RunJob(sim::DeviceKind::JK3, speed, [first](sim::Faults& faults) {
@@ -198,8 +211,55 @@ TEST(FastLineJob, AnAnswerThatFailsIsSentAgainOnceAndTwiceIsTheProgramError) {
     EXPECT_NE(twice.shown[2].result, RunResult::Success);
     // The program error names the address after the block, $EC00..$EC1F, as at 9600.
     EXPECT_EQ(twice.shown[2].errors, std::vector<std::string>{"Program Error Address : $EC20"});
-    EXPECT_TRUE(HasDetail(twice, block + "answer $F4, sent again"));
+    EXPECT_TRUE(HasDetail(twice, block + "answer $FE, sent again"));
     EXPECT_TRUE(twice.leftUnpowered);
+}
+
+// A data byte the chip misreads on the pin while the host hears it as sent: the block's sum
+// is not zero, the server programs none of it and answers $80, and the block goes again at the
+// same speed; the job ends as without the fault, its verify left out too (the check, not the
+// verify, kept the flash right). Misread in the block sent again as well: at an explicit
+// speed the program error, and with auto the step down to 38,400, where the block goes again
+// and the job ends as without the fault.
+TEST(FastLineJob, ABlockTheChipMisreadsIsSentAgainAndTwiceStepsAutoDown) {
+    const Job clean = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(57600));
+    // The handshake's two bytes, the probe's 22, then the first block: its fourth data byte
+    // (after five of header), with bit 7 inverted; the block sent again follows at once.
+    const std::size_t misread = PinHostPosition(clean, 2 + 22 + 5 + 3);
+    ASSERT_LT(misread + 22, clean.hostBytes.size());
+    const auto once = [misread](sim::Faults& faults) { faults.misreadOnPin(misread, 0x80); };
+    const auto twice = [misread](sim::Faults& faults) {
+        faults.misreadOnPin(misread, 0x80);
+        faults.misreadOnPin(misread + 22, 0x80);
+    };
+    const std::string block =
+        "Program block $EC00..$EC0F at 57600 baud: answer $80 (received otherwise than sent, "
+        "not programmed)";
+
+    const Job again = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(57600), once);
+    EXPECT_EQ(again.shown, clean.shown);
+    EXPECT_EQ(again.flash, clean.flash);
+    EXPECT_TRUE(HasDetail(again, block + ", sent again"));
+    EXPECT_TRUE(again.leftUnpowered);
+
+    const std::vector<Click> noVerify{EraseDeviceClick, BlankDeviceClick, ProgramDeviceClick};
+    const Job unverified =
+        RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(57600), once, noVerify);
+    ASSERT_EQ(unverified.shown.size(), 3u);
+    EXPECT_EQ(unverified.shown[2], clean.shown[2]);
+    EXPECT_EQ(unverified.flash, clean.flash);
+
+    const Job chosen = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(57600), twice);
+    EXPECT_EQ(chosen.shown[2].errors, std::vector<std::string>{"Program Error Address : $EC20"});
+    EXPECT_TRUE(chosen.leftUnpowered);
+
+    const Job automatic = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Auto(), twice);
+    EXPECT_EQ(automatic.shown, clean.shown);
+    EXPECT_EQ(automatic.flash, clean.flash);
+    EXPECT_TRUE(HasDetail(automatic, block + ", sent again"));
+    EXPECT_TRUE(HasDetail(automatic, block + ", the second wrong answer at 57600 baud: sent again "
+                                             "at 38400 baud"));
+    EXPECT_TRUE(automatic.leftUnpowered);
 }
 
 // The same file programmed three times without an erase: the first sends always go, as at
@@ -226,7 +286,7 @@ TEST(FastLineJob, AResendThatWouldPassTheRowsHighVoltageTimeIsNotMade) {
     EXPECT_EQ(third.shown[2], clean.shown[2]);
     EXPECT_EQ(third.shown[3].errors, std::vector<std::string>{"Program Error Address : $EC20"});
     EXPECT_TRUE(HasDetail(third,
-                          "Program block $EC00..$EC0F at 57600 baud: answer $F4, not sent "
+                          "Program block $EC00..$EC0F at 57600 baud: answer $FE, not sent "
                           "again: its row's high-voltage time would pass 4 ms"));
     EXPECT_TRUE(third.leftUnpowered);
 }

@@ -1,10 +1,12 @@
 // The fast line (routines/fast_line.asm) on the CPU core: started by the resident routine at
 // 9600 on the byte line, then speaking on the pin-level line at 57,600, 38,400 and 19,200 baud,
 // heard by the host's 16x UART. Its cells measured on the chip's edges, its blocks in the
-// flash, its handshake, the silence that hands the chip back to the monitor, the resident part
-// written back through the monitor and serving again, and copies with a wrong delay failing.
+// flash and their answers (the sum of what the chip received), its handshake, the silence that
+// hands the chip back to the monitor, the resident part written back through the monitor and
+// serving again, and copies with a wrong delay or without the sum failing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -75,6 +77,26 @@ std::string Describe(const std::vector<UartFrame>& frames) {
     return text;
 }
 
+// A block as the host sends it: first, CPUSPD, last, 16 data bytes, the check byte that makes
+// their sum zero.
+std::vector<std::uint8_t> Block(std::uint16_t first, const std::vector<std::uint8_t>& data,
+                                std::uint8_t padding) {
+    const auto last = static_cast<std::uint16_t>(first + data.size() - 1);
+    std::vector<std::uint8_t> block(5 + 16 + 1, padding);
+    block[0] = static_cast<std::uint8_t>(first >> 8);
+    block[1] = static_cast<std::uint8_t>(first);
+    block[2] = resident::kCpuspdMonitor;
+    block[3] = static_cast<std::uint8_t>(last >> 8);
+    block[4] = static_cast<std::uint8_t>(last);
+    std::copy(data.begin(), data.end(), block.begin() + 5);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 1 < block.size(); ++i) {
+        sum += block[i];
+    }
+    block.back() = static_cast<std::uint8_t>(0x100 - sum % 0x100);
+    return block;
+}
+
 // The resident routine on the bench, then the fast line started through it; the host's UART
 // on the pin-level line at the fast speed.
 struct FastLineHost {
@@ -133,11 +155,11 @@ struct FastLineHost {
     }
 
     // Sends `bytes` at the fast speed and returns what the UART heard after their echoes
-    // within `wait`.
-    std::vector<UartFrame> exchange(const std::vector<std::uint8_t>& bytes,
-                                    Time wait = Time{30ms}) {
-        for (std::uint8_t value : bytes) {
-            pins.hostWrite(value);
+    // within `wait`. The chip reads the byte at `misreadAt` with the bits of `misread` inverted.
+    std::vector<UartFrame> exchange(const std::vector<std::uint8_t>& bytes, Time wait = Time{30ms},
+                                    std::size_t misreadAt = SIZE_MAX, std::uint8_t misread = 0) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            pins.hostWrite(bytes[i], i == misreadAt ? misread : 0);
         }
         bench.runFor(pins.hostIdleFrom() - bench.scheduler.now() + wait);
         const std::vector<UartFrame>& frames = uart->frames();
@@ -153,14 +175,10 @@ struct FastLineHost {
                Describe(exchange({fast::kHandshakeSecond})) == "C3 ";
     }
 
-    std::vector<UartFrame> program(std::uint16_t first, const std::vector<std::uint8_t>& data) {
-        const auto last = static_cast<std::uint16_t>(first + data.size() - 1);
-        std::vector<std::uint8_t> block{
-            static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(first >> 8),
-            static_cast<std::uint8_t>(first),           resident::kCpuspdMonitor,
-            static_cast<std::uint8_t>(last >> 8),       static_cast<std::uint8_t>(last)};
-        block.insert(block.end(), data.begin(), data.end());
-        return exchange(block);
+    // A block of `data` (padded with `padding` to 16) and the server's answer.
+    std::vector<UartFrame> program(std::uint16_t first, const std::vector<std::uint8_t>& data,
+                                   std::uint8_t padding = 0xFF) {
+        return exchange(Block(first, data, padding));
     }
 
     bool started = false;
@@ -213,7 +231,7 @@ TEST(FastLine, AnswersEveryPingOfItsRangeByItsComplement) {
 }
 
 // The conversation at each speed: the handshake, a whole block of 16 and a short one in the
-// same row, each answered $F5 and found in the flash.
+// same row (its padding summed, not programmed), each answered $FF and found in the flash.
 TEST(FastLine, ProgramsBlocksReceivedAtEachSpeed) {
     for (const Speed& speed : Speeds()) {
         FastLineHost host;
@@ -223,13 +241,75 @@ TEST(FastLine, ProgramsBlocksReceivedAtEachSpeed) {
         const std::uint16_t row = 0xEC40;
         const std::vector<std::uint8_t> first = Pattern(16, 1);
         const std::vector<std::uint8_t> second = Pattern(5, 2);
-        EXPECT_EQ(Describe(host.program(row, first)), "F5 ") << speed.baud;
-        EXPECT_EQ(Describe(host.program(row + 16, second)), "F5 ") << speed.baud;
+        EXPECT_EQ(Describe(host.program(row, first)), "FF ") << speed.baud;
+        EXPECT_EQ(Describe(host.program(row + 16, second, 0x00)), "FF ") << speed.baud;
         for (std::size_t i = 0; i < 32; ++i) {
             const std::uint8_t expected = i < 16 ? first[i] : i < 21 ? second[i - 16] : 0xFF;
             EXPECT_EQ(host.bench.chip.flash(static_cast<std::uint16_t>(row + i)), expected)
                 << speed.baud << " baud, byte " << i;
         }
+    }
+}
+
+// A byte of a block the chip reads otherwise than the host sent it (a data byte's bit 0 or
+// bit 7, an address's low bit, the check byte's top bit) makes its sum other than zero: the
+// block is answered $80 and nothing of it programmed, and the same block sent again is
+// programmed and answered $FF. A copy that does not check (its TSTA made NOP: every block
+// programmed as it came and answered $FF, as the server answered $F5 before it summed)
+// answers a misread block as a good one.
+TEST(FastLine, ABlockTheChipMisreadsIsRefusedUnprogrammed) {
+    const auto withoutCheck = [](Image image) {
+        // TSTA, BNE refused after the block loop's CPX #$9C, BNE (A3 9C 26 xx 4D 26).
+        for (std::size_t i = 0; i + 5 < image.size(); ++i) {
+            if (image[i] == 0xA3 && image[i + 1] == 0x9C && image[i + 4] == 0x4D) {
+                image[i + 4] = 0x9D;
+            }
+        }
+        return image;
+    };
+    struct Misread {
+        const char* what;
+        std::size_t at;  // in the block
+        std::uint8_t bits;
+    };
+    const Misread misreads[] = {{"a data byte's bit 0", 5 + 3, 0x01},
+                                {"a data byte's bit 7", 5 + 3, 0x80},
+                                {"the first address's bit 0", 1, 0x01},
+                                {"the check byte's bit 7", 21, 0x80}};
+    const std::uint16_t first = 0xEC80;
+    const std::vector<std::uint8_t> data = Pattern(16, 7);
+    const std::vector<std::uint8_t> sent = Block(first, data, 0xFF);
+    // Empty when every misread is refused unprogrammed and the block then taken as sent; else
+    // what went otherwise.
+    const auto refusesMisreads = [&](const Image& image, unsigned baud) -> std::string {
+        for (const Misread& m : misreads) {
+            FastLineHost host;
+            if (!host.switchTo(baud, image) || !host.handshake()) {
+                return "no handshake";
+            }
+            const std::string answer = Describe(host.exchange(sent, Time{30ms}, m.at, m.bits));
+            for (std::uint16_t a = first - 1; a <= first + 16; ++a) {
+                if (host.bench.chip.flash(a) != 0xFF) {
+                    return std::string(m.what) + ": programmed, answered " + answer;
+                }
+            }
+            if (answer != "80 ") {
+                return std::string(m.what) + ": answered " + answer;
+            }
+            if (Describe(host.exchange(sent)) != "FF ") {
+                return std::string(m.what) + ": the block sent again not answered $FF";
+            }
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                if (host.bench.chip.flash(static_cast<std::uint16_t>(first + i)) != data[i]) {
+                    return std::string(m.what) + ": the block sent again not programmed";
+                }
+            }
+        }
+        return {};
+    };
+    for (const Speed& speed : Speeds()) {
+        EXPECT_EQ(refusesMisreads(speed.image, speed.baud), "") << speed.baud;
+        EXPECT_NE(refusesMisreads(withoutCheck(speed.image), speed.baud), "") << speed.baud;
     }
 }
 
@@ -291,7 +371,7 @@ TEST(FastLine, TakesBlocksFromAHostThreePercentOff) {
             const std::string label =
                 std::to_string(speed.baud) + " baud, the host at " + std::to_string(hostBaud);
             const std::vector<std::uint8_t> data = Pattern(16, 3);
-            EXPECT_EQ(Describe(host.program(0xF600, data)), "F5 ") << label;
+            EXPECT_EQ(Describe(host.program(0xF600, data)), "FF ") << label;
             for (std::size_t i = 0; i < data.size(); ++i) {
                 EXPECT_EQ(host.bench.chip.flash(static_cast<std::uint16_t>(0xF600 + i)), data[i])
                     << label << ", byte " << i;
@@ -309,7 +389,7 @@ TEST(FastLine, FallsBackToTheMonitorAfterTheDocumentedSilence) {
     };
     const Case cases[] = {
         {"silent after the handshake", {}},
-        {"a block cut off in its data", {3, 0xEC, 0x00, 0x0A, 0xEC, 0x03, 0x12, 0x34}},
+        {"a block cut off in its data", {0xEC, 0x00, 0x0A, 0xEC, 0x03, 0x12, 0x34}},
     };
     for (const Case& c : cases) {
         FastLineHost host;
@@ -343,7 +423,7 @@ TEST(FastLine, TheResidentPartTakenBackAfterTheFallbackServesAgain) {
     ASSERT_TRUE(host.started);
     ASSERT_TRUE(host.switchTo(38'400, Speeds()[1].image));
     ASSERT_TRUE(host.handshake());
-    ASSERT_EQ(Describe(host.program(0xEC20, {0x00, 0x11})), "F5 ");
+    ASSERT_EQ(Describe(host.program(0xEC20, {0x00, 0x11})), "FF ");
     host.bench.runFor(250ms);
     ASSERT_EQ(host.bench.read(), 0x00);  // the monitor's break
     ChipBench& bench = host.bench;

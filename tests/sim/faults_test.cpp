@@ -135,7 +135,8 @@ TEST(Faults, TextFormsScriptTheSameFaults) {
         {"latency=10001", false},    {"clock=6", true},
         {"clock=-6", true},          {"clock=+2", true},
         {"clock=21", false},         {"clock=-", false},
-        {"clock=+-2", false},
+        {"clock=+-2", false},        {"misread=host:40:80", true},
+        {"misread=chip:40", false},
     };
     for (const Case& c : cases) {
         sim::Faults faults;
@@ -149,7 +150,10 @@ TEST(Faults, TextFormsScriptTheSameFaults) {
     ASSERT_TRUE(faults.addFromText("no-program=FFF0", error));
     ASSERT_TRUE(faults.addFromText("slow-erase=1600", error));
     ASSERT_TRUE(faults.addFromText("clock=-6", error));
+    ASSERT_TRUE(faults.addFromText("misread=host:40:80", error));
     EXPECT_EQ(faults.corruption(sim::Direction::ChipToHost, 7), 0x0F);
+    EXPECT_EQ(faults.pinMisread(40), 0x80);
+    EXPECT_EQ(faults.pinMisread(41), 0x00);
     EXPECT_EQ(faults.chipClockPercent(), -6) << "slow";
     EXPECT_TRUE(faults.programRefused(0xFFF0));
     EXPECT_EQ(faults.eraseDuration(), std::chrono::milliseconds(1600));

@@ -136,12 +136,34 @@ public:
         add(false, value, false);
         add(false, static_cast<std::uint8_t>(~value), false);
     }
-    void fastBlock(std::uint16_t first, const std::vector<std::uint8_t>& data, bool secret) {
-        const auto last = static_cast<std::uint16_t>(first + data.size() - 1);
-        send({static_cast<std::uint8_t>(data.size() - 1), static_cast<std::uint8_t>(first >> 8),
-              static_cast<std::uint8_t>(first), 0x0A, static_cast<std::uint8_t>(last >> 8),
-              static_cast<std::uint8_t>(last)},
-             data, secret, {0xF5}, secret);
+    // A block to the block server: the first address, $0A, the last address, `data` padded
+    // with $FF to 16 bytes, the check byte that makes the sum of all 22 zero, then `answer`
+    // ($FF programmed, $80 refused). Over the code its data and its check byte are secret (the
+    // check is minus the block's sum, so it tells the sum of the code's bytes); the padding is
+    // the host's own $FF and tells nothing, though its echoes lie among the secret ones.
+    void fastBlock(std::uint16_t first, const std::vector<std::uint8_t>& data, bool secret,
+                   std::uint8_t answer = 0xFF) {
+        fastBlockTo(first, static_cast<std::uint16_t>(first + data.size() - 1), data, secret,
+                    answer);
+    }
+    // The same with a last address of the caller's.
+    void fastBlockTo(std::uint16_t first, std::uint16_t last, const std::vector<std::uint8_t>& data,
+                     bool secret, std::uint8_t answer = 0xFF) {
+        const std::vector<std::uint8_t> header{
+            static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first), 0x0A,
+            static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
+        std::uint8_t sum = 0;
+        for (std::uint8_t value : header) {
+            sum = static_cast<std::uint8_t>(sum + value);
+        }
+        std::vector<LineByte> payload;
+        for (std::size_t i = 0; i < kFastData; ++i) {
+            const std::uint8_t value = i < data.size() ? data[i] : 0xFF;
+            payload.push_back({true, value, secret && i < data.size()});
+            sum = static_cast<std::uint8_t>(sum + value);
+        }
+        payload.push_back({true, static_cast<std::uint8_t>(-sum), secret});
+        sendMarked(header, payload, {answer}, secret);
     }
     // A page to the page reader: P's echo, ~P, the page and its sum.
     void page(std::uint8_t high, const Flash& flash, bool secret) {
@@ -196,6 +218,7 @@ private:
     static constexpr std::uint16_t kFastUpper = 0x00C2;
     static constexpr std::size_t kFastLower = kFastUpper - kFastOrigin;
     static constexpr std::size_t kFastUpperSize = 0x00F0 - kFastUpper;
+    static constexpr std::size_t kFastData = 16;
 
     // READSP, the frame starting $008C, RUN.
     void runFromMonitor() {
@@ -236,14 +259,25 @@ private:
     // their places.
     void send(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& payload,
               bool payloadSecret, const std::vector<std::uint8_t>& reply, bool replySecret) {
+        std::vector<LineByte> marked;
+        for (std::uint8_t value : payload) {
+            marked.push_back({true, value, payloadSecret});
+        }
+        sendMarked(header, marked, reply, replySecret);
+    }
+    // The same with each payload byte marked on its own as it goes out; every payload byte's
+    // echo is masked in a request about the code, where a byte lost or added on the line would
+    // bring a secret one in its place.
+    void sendMarked(const std::vector<std::uint8_t>& header, const std::vector<LineByte>& payload,
+                    const std::vector<std::uint8_t>& reply, bool replySecret) {
         std::vector<LineByte> sent;
         for (std::uint8_t value : header) {
             sent.push_back({true, value, false});
         }
-        for (std::uint8_t value : payload) {
-            sent.push_back({true, value, payloadSecret});
-        }
-        const bool aboutTheCode = payloadSecret || replySecret;
+        sent.insert(sent.end(), payload.begin(), payload.end());
+        const bool aboutTheCode =
+            replySecret || std::any_of(payload.begin(), payload.end(),
+                                       [](const LineByte& byte) { return byte.secret; });
         const std::size_t lastOfHeader = header.size() - 1;  // wraps for none: no such byte
         // Without a header the payload's last byte is what decides.
         const std::size_t deciding = header.empty() ? sent.size() - 1 : lastOfHeader;
@@ -253,12 +287,15 @@ private:
             }
             bytes_.push_back(sent[i]);
             if (!burst_) {
-                add(false, sent[i].value, sent[i].secret || (i == lastOfHeader && aboutTheCode));
+                // From the header's last byte on (the one that tells the request is about the
+                // code) every echo is still to come when it is known.
+                add(false, sent[i].value,
+                    sent[i].secret || (i + 1 >= header.size() && aboutTheCode));
             }
         }
         if (burst_) {
             for (std::size_t i = 0; i < sent.size(); ++i) {
-                add(false, sent[i].value, sent[i].secret || (i < header.size() && aboutTheCode));
+                add(false, sent[i].value, sent[i].secret || aboutTheCode);
             }
         }
         for (std::uint8_t value : reply) {
@@ -300,8 +337,9 @@ Conversation WholeJob(bool burst) {
 }
 
 // A job that takes the fast line twice: the block server at 57600 (the handshake, the probe,
-// blocks beside the code and over it, a ping), the way back, a read at 9600, then the page
-// reader at 38400 (a page beside the code, the code's page, another), the way back and a CRC.
+// blocks beside the code and over it, each kind once refused and sent again, a ping), the way
+// back, a read at 9600, then the page reader at 38400 (a page beside the code, the code's page,
+// another), the way back and a CRC.
 Conversation FastJob(bool burst) {
     const Flash flash;
     Conversation line(burst);
@@ -316,6 +354,12 @@ Conversation FastJob(bool burst) {
     line.fastBlock(0xFFF0, std::vector<std::uint8_t>(kCode.begin(), kCode.begin() + 6), false);
     line.fastBlock(0xFFF4, {0xFF, 0xFF, kCode[0], kCode[1]}, true);
     line.fastBlock(0xFFFC, {kCode[6], kCode[7], 0xFF, 0xFE}, true);
+    line.fastBlock(0xEC10, {1, 2, 3, 4}, false, 0x80);
+    line.fastBlock(0xEC10, {1, 2, 3, 4}, false);
+    const std::vector<std::uint8_t> code(kCode.begin(), kCode.end());
+    line.fastBlock(0xFFF6, code, true, 0x80);
+    line.fastBlock(0xFFF6, code, true);
+    line.fastBlock(0xFFF8, {kCode[2], kCode[3], 0xFF}, true);  // a code byte $FF before the padding
     line.ping(0x6F);
     line.wayBack();
     line.load(ResidentReadOverlay, kOverlay);
@@ -368,7 +412,8 @@ TEST(ResidentRoutineTrace, MasksExactlyTheCodeAndWhatTellsOfIt) {
 }
 
 // At the fast speed the handshake, the pings, the answers, a block beside the code (its bytes
-// those of the code) and the break show; a block or a page over the code does not.
+// those of the code), the padding of every block and the break show; the data, the check byte
+// and the answer of a block over the code, refused or programmed, and a page over it do not.
 TEST(ResidentRoutineTrace, TheFastLineMasksWhatTheSameDataWouldBeMaskedAsAt9600) {
     for (bool burst : {false, true}) {
         const std::vector<LineByte> line = FastJob(burst).bytes();
@@ -377,6 +422,71 @@ TEST(ResidentRoutineTrace, TheFastLineMasksWhatTheSameDataWouldBeMaskedAsAt9600)
             EXPECT_EQ(masks[i], line[i].secret)
                 << (burst ? "burst" : "byte by byte") << ", byte " << i << " "
                 << (line[i].fromHost ? "->" : "<-") << " " << int{line[i].value};
+        }
+    }
+}
+
+// The check byte of a block over the code is minus the block's sum: with the header and the
+// padding in the clear it would give away the sum of the code's bytes. It goes out masked and
+// comes back masked, refused or programmed, while the padding the host sends shows.
+TEST(ResidentRoutineTrace, TheCheckByteOfABlockOverTheCodeIsMaskedWithItsEcho) {
+    for (bool burst : {false, true}) {
+        for (std::uint8_t answer : {0x80, 0xFF}) {
+            Conversation line(burst);
+            line.startResidentRoutine();
+            line.startFastLine(FastLine57600Image, 57600);
+            line.ping(0x5A);
+            line.ping(0x3C);
+            const std::size_t block = line.size();
+            line.fastBlock(0xFFF8, {kCode[2], kCode[3]}, true, answer);
+            const std::vector<bool> masks = Masks(line.bytes());
+            // The block's bytes as the trace sees them: its 22 bytes going out, then their
+            // echoes (burst) or each with its echo, then the answer.
+            std::vector<std::size_t> sent, echoes;
+            for (std::size_t i = block; i + 1 < line.size(); ++i) {
+                (line.bytes()[i].fromHost ? sent : echoes).push_back(i);
+            }
+            ASSERT_EQ(sent.size(), 22u);
+            ASSERT_EQ(echoes.size(), 22u);
+            const std::string where = std::string(burst ? "burst" : "byte by byte") + ", answer " +
+                                      std::to_string(answer);
+            EXPECT_TRUE(masks[sent[21]]) << where << ": the check byte";
+            EXPECT_TRUE(masks[echoes[21]]) << where << ": its echo";
+            EXPECT_TRUE(masks[line.size() - 1]) << where << ": the answer";
+            for (std::size_t k = 7; k < 21; ++k) {
+                EXPECT_FALSE(masks[sent[k]]) << where << ": padding byte " << k - 5;
+            }
+        }
+    }
+}
+
+// A block whose last address lies below its first or more than 15 past it has PRGRNGE
+// program the server's own code after DATA, for as long as that range takes: every chip byte
+// after it is masked until the way back has come as awaited, and shows again from there.
+TEST(ResidentRoutineTrace, AFastBlockPastItsDataMasksEverythingUntilTheWayBack) {
+    for (bool burst : {false, true}) {
+        for (std::uint16_t last : {0xEC10, 0xEBFF}) {
+            Conversation line(burst);
+            line.startResidentRoutine();
+            line.startFastLine(FastLine57600Image, 57600);
+            line.ping(0x5A);
+            line.ping(0x3C);
+            line.fastBlockTo(0xEC00, static_cast<std::uint16_t>(last), {1, 2, 3, 4}, false);
+            const std::size_t header = line.lastRequestEnd();
+            line.ping(0x10);
+            line.wayBack();
+            const std::size_t back = line.backAt().back();
+            line.load(ResidentEraseOverlay, kOverlay);
+            line.run(0, 0, {kAck}, false);
+            const std::vector<bool> masks = Masks(line.bytes());
+            const std::string where =
+                std::string(burst ? "burst" : "byte by byte") + ", last " + std::to_string(last);
+            for (std::size_t i = header + 1; i < line.size(); ++i) {
+                const LineByte& byte = line.bytes()[i];
+                if (!byte.fromHost && byte.baud == 0) {
+                    EXPECT_EQ(masks[i], i < back) << where << ": byte " << i;
+                }
+            }
         }
     }
 }

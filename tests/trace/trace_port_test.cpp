@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "cli/text_panel.h"
@@ -220,8 +221,8 @@ std::vector<std::string> BytesAndSpeeds(const std::string& trace) {
 }
 
 // The program blocks of a session on the fast line: the handshake, the probe's and the blocks'
-// answers and the monitor's break on the way back show; the blocks over the code, their echoes
-// and answers do not, and no byte of the code shows anywhere.
+// answers and the monitor's break on the way back show; the data and check bytes of the block
+// over the code, their echoes and its answer do not, and no byte of the code shows anywhere.
 TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) {
     session_.host = MakeResidentHost();
     session_.lineSpeed = LineSpeedChoice::Auto();
@@ -252,31 +253,150 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
     int masked = 0;
     for (auto at = fast + 7; at < back; ++at) {
         // A block's answer comes after its last data byte's echo.
-        if ((*at == "<- F5" || *at == "<- **") && at[-1].starts_with("<-") &&
+        if ((*at == "<- FF" || *at == "<- **") && at[-1].starts_with("<-") &&
             at[-2].starts_with("->")) {
-            (*at == "<- F5" ? shown : masked)++;
+            (*at == "<- FF" ? shown : masked)++;
         }
     }
     EXPECT_GT(shown, 10) << "the blocks beside the code, and the probe, answer in the clear";
     EXPECT_GE(masked, 1) << "the block over the code answers masked";
 
-    // The block over $FFF0..$FFFF: its data masked going out and coming back.
+    // The block over $FFF0..$FFFF: its header in the clear, its data and its check byte (minus
+    // the block's sum, the code's sum within it) masked going out and coming back.
     const std::vector<TraceEntry> entries = ByteEntries(trace_.str());
-    const std::size_t block = FindSent(entries, {"0F", "FF", "F0", "0A", "FF", "FF"});
+    const std::size_t block = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"});
     ASSERT_NE(block, std::string::npos) << trace_.str();
-    std::vector<std::string> data;
-    for (std::size_t i = block; i < entries.size() && data.size() < 6 + 16; ++i) {
+    std::vector<std::string> sent;
+    for (std::size_t i = block; i < entries.size() && sent.size() < 5 + 16 + 1; ++i) {
         if (entries[i].direction == "->") {
-            data.push_back(entries[i].byte);
+            sent.push_back(entries[i].byte);
+            ASSERT_LT(i + 1, entries.size());
+            if (sent.size() > 5) {  // the last header byte's echo is masked, the byte not
+                EXPECT_EQ(entries[i + 1].byte, "**") << "the echo of block byte " << sent.size();
+            }
         }
     }
-    ASSERT_EQ(data.size(), 22u);
-    for (std::size_t k = 0; k < 6; ++k) {
-        EXPECT_NE(data[k], "**") << "header byte " << k;
+    ASSERT_EQ(sent.size(), 22u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_NE(sent[k], "**") << "header byte " << k;
     }
-    for (std::size_t k = 6; k < 22; ++k) {
-        EXPECT_EQ(data[k], "**") << "data byte " << k - 6;
+    for (std::size_t k = 5; k < 21; ++k) {
+        EXPECT_EQ(sent[k], "**") << "data byte " << k - 5;
     }
+    EXPECT_EQ(sent[21], "**") << "the check byte";
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
+            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
+                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
+                << i;
+        }
+    }
+}
+
+// A session's read, erase, program and verify on the fast line (auto) on a chip secured with
+// kPortTraceCode, with `faults` on the line, through a trace.
+struct FastJobRun {
+    bool succeeded = false;
+    SecurityBytes codeAfter{};
+    std::string trace;
+    std::vector<sim::TraceEntry> hostBytes;  // every frame the host sent, in order
+};
+
+FastJobRun RunFastJob(const std::function<void(sim::Faults&)>& faults = {}) {
+    SimulatedTarget target{sim::DeviceKind::JK3};
+    std::ostringstream out, err, trace;
+    TextPanel panel(out, err, QuietSettings());
+    TracePort port(target.port(), trace, [&target] {
+        return std::chrono::duration<double, std::milli>(target.now()).count();
+    });
+    ProgramState state;
+    Session session{state, port, target.pump(), panel};
+    session.observers.push_back(&port);
+    target.chip().setSecurityBytes(kPortTraceCode);
+    if (faults) {
+        faults(target.faults());
+    }
+    StartUp(session);
+    SelectComportChange(session, kComDevices[0]);
+    SelectDevice(state, 1);
+    ClearBuffer(state, panel);
+    state.UserSecurityCode = kPortTraceCode;
+    SelectSecurityClick(session, SecurityOption::UserDefine);
+    session.host = MakeResidentHost();
+    session.lineSpeed = LineSpeedChoice::Auto();
+    FastJobRun run;
+    run.succeeded = ReadDeviceClick(session) == RunResult::Success &&
+                    EraseDeviceClick(session) == RunResult::Success &&
+                    ProgramDeviceClick(session) == RunResult::Success &&
+                    VerifyDeviceClick(session) == RunResult::Success;
+    EndResidentPowerCycle(session);
+    run.codeAfter = target.chip().securityBytes();
+    run.trace = trace.str();
+    for (const sim::TraceEntry& entry : target.trace().entries()) {
+        if (entry.direction == sim::Direction::HostToChip) {
+            run.hostBytes.push_back(entry);
+        }
+    }
+    return run;
+}
+
+// The block over $FFF0..$FFFF misread by the chip on the pin (a code byte, while the host hears
+// it as sent): the server answers $80 and programs nothing, the host sends the block again and
+// it is programmed. Both blocks are followed: each one's header shows, its data, check byte,
+// their echoes and its answer are masked, and no byte of the code shows anywhere.
+TEST(TraceOfTheFastLine, ABlockOverTheCodeRefusedAndSentAgainShowsNothingOfTheCode) {
+    const std::vector<std::uint8_t> header{0xFF, 0xF0, 0x0A, 0xFF, 0xFF};
+    const FastJobRun clean = RunFastJob();
+    ASSERT_TRUE(clean.succeeded);
+    std::size_t codeByte = clean.hostBytes.size();
+    for (std::size_t i = 0; i + header.size() < clean.hostBytes.size(); ++i) {
+        bool matches = clean.hostBytes[i].onPin;
+        for (std::size_t k = 0; k < header.size() && matches; ++k) {
+            matches = clean.hostBytes[i + k].byte == header[k];
+        }
+        if (matches) {
+            codeByte = i + header.size() + 6;  // $FFF6
+            break;
+        }
+    }
+    ASSERT_LT(codeByte, clean.hostBytes.size()) << "no block over the code at the fast speed";
+
+    const FastJobRun refused =
+        RunFastJob([codeByte](sim::Faults& faults) { faults.misreadOnPin(codeByte, 0x80); });
+    ASSERT_TRUE(refused.succeeded) << refused.trace;
+    EXPECT_EQ(refused.codeAfter, kPortTraceCode) << "the block sent again programmed the code";
+
+    const std::vector<TraceEntry> entries = ByteEntries(refused.trace);
+    int blocks = 0;
+    for (std::size_t at = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"});
+         at != std::string::npos; at = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"}, at + 1)) {
+        // Each block at the fast speed goes a byte per echo: 22 bytes, each followed by its
+        // echo, then the answer.
+        ASSERT_LE(at + 45, entries.size());
+        for (std::size_t k = 0; k < 22; ++k) {
+            ASSERT_EQ(entries[at + 2 * k].direction, "->") << blocks << " " << k;
+            const bool secret = k >= 5;
+            EXPECT_EQ(entries[at + 2 * k].byte == "**", secret) << blocks << " byte " << k;
+            if (k >= 4) {  // from the header's last byte on, the echoes
+                EXPECT_EQ(entries[at + 2 * k + 1].byte, "**") << blocks << " echo " << k;
+            }
+        }
+        EXPECT_EQ(entries[at + 44].direction, "<-");
+        EXPECT_EQ(entries[at + 44].byte, "**") << blocks << ": the answer";
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 2) << "the block refused and the block sent again";
+    // The $80 and the block sent again fit: the follower is sure of the line, and the monitor's
+    // break after the server's silence shows.
+    const std::vector<std::string> lines = BytesAndSpeeds(refused.trace);
+    const std::vector<std::string> sentAgain{"-> FF", "<- FF", "-> F0", "<- F0", "-> 0A"};
+    const auto second =
+        std::find_end(lines.begin(), lines.end(), sentAgain.begin(), sentAgain.end());
+    ASSERT_NE(second, lines.end());
+    const auto back = std::find(second, lines.end(), "baud 9600");
+    ASSERT_LT(back + 1, lines.end());
+    EXPECT_EQ(back[1], "<- 00") << "the monitor's break after the block sent again";
+    EXPECT_NE(refused.trace.find("resend"), std::string::npos) << refused.trace;
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
             EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
