@@ -157,9 +157,8 @@ TEST(FastLineJob, AFailedHandshakeStepsDownOrKeepsNinetySixHundredAndStillSuccee
 
 // The chip's clock 2 % slow and 2, 4 and 6 % fast: the server's cells and the host's UART both
 // hold at 57,600, so auto keeps it, and the job ends as at 9600 on the same clock (the
-// monitor's frames keep 9600). 6 % slow steps auto down to 9600 (the test above). 4 % slow is
-// not here: the server reads some bytes' bit 7 from their stop bit while the handshake and
-// the probe still pass, and the job ends in a verify error.
+// monitor's frames keep 9600). 6 % slow steps auto down to 9600 (the test above); 3 to 4.5 %
+// slow, the test below.
 TEST(FastLineJob, AnAutoJobKeepsFiftySevenSixHundredWhereTheChipsClockHolds) {
     for (int percent : {-2, 2, 4, 6}) {
         SCOPED_TRACE(std::to_string(percent) + " %");
@@ -173,6 +172,47 @@ TEST(FastLineJob, AnAutoJobKeepsFiftySevenSixHundredWhereTheChipsClockHolds) {
                   std::vector<std::string>{"Line speed: 57600 baud kept for the program blocks "
                                            "(its handshake passed)"});
         EXPECT_TRUE(automatic.leftUnpowered);
+    }
+}
+
+// A chip clock 3, 4 and 4.5 % slow: at 57,600 the server samples bit 7 up to 17 % of a cell
+// late, so from about 3.5 % slow it may read a byte's bit 7 from its stop bit, as 1. At 3 % it
+// never does and auto keeps 57,600; at 4 % the probe's sum comes out wrong and is answered $80,
+// at 4.5 % the handshake's first byte is read as a block's first and goes unanswered: auto steps
+// down to 38,400. The job ends as at 9600 on the same clock, and a program run without the
+// verify holds the file too: no success over wrong flash. (Between these clocks the sum misses
+// an even number of such misreads in one block, each adding $80: see routines/fast_line.md.)
+TEST(FastLineJob, AnAutoJobOnAChipClockAFewPercentSlowEndsAsAtNinetySixHundred) {
+    struct Case {
+        int permille;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {-30, "Line speed: 57600 baud kept for the program blocks (its handshake passed)"},
+        {-40,
+         "Line speed: 38400 baud kept for the program blocks (57600 baud: a wrong answer to the "
+         "probe block; its handshake passed)"},
+        {-45,
+         "Line speed: 38400 baud kept for the program blocks (57600 baud: no answer to the "
+         "handshake; its handshake passed)"},
+    };
+    const std::vector<Click> noVerify{EraseDeviceClick, BlankDeviceClick, ProgramDeviceClick};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.permille) + " per mille");
+        const auto clock = [&c](sim::Faults& faults) {
+            faults.offsetChipClockPermille(c.permille);
+        };
+        const Job slow = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(kMonitorBaud), clock);
+        ASSERT_EQ(slow.shown.back().result, RunResult::Success);
+        const Job automatic = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Auto(), clock);
+        EXPECT_EQ(automatic.shown, slow.shown);
+        EXPECT_EQ(automatic.flash, slow.flash);
+        EXPECT_EQ(automatic.details, std::vector<std::string>{c.kept});
+        EXPECT_TRUE(automatic.leftUnpowered);
+        const Job unverified =
+            RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Auto(), clock, noVerify);
+        EXPECT_EQ(unverified.shown.back().result, RunResult::Success);
+        EXPECT_EQ(unverified.flash, slow.flash) << "a success over wrong flash";
     }
 }
 
