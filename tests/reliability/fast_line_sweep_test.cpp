@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kUserStopText = "User Stop Command Abort....";
-constexpr std::size_t kResidentPartSize = fast_line_map::kImageEnd - fast_line_map::kUpperPart;
+constexpr std::size_t kResidentPartBytes = fast_line_map::kImageEnd - fast_line_map::kUpperPart;
 
 std::size_t RunIndex(JobRun run) {
     return run == JobRun::Program ? 0 : 1;
@@ -518,7 +518,7 @@ TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAs
             ++hostRun;
             continue;
         }
-        if (broke && backAt == 0 && hostRun >= kResidentPartSize &&
+        if (broke && backAt == 0 && hostRun >= kResidentPartBytes &&
             entry.byte == resident_map::kAck) {
             backAt = waits.size();
             if (!GetParam().speed.automatic) {
@@ -539,7 +539,7 @@ TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAs
     std::vector<FastCase> cases;
     std::size_t tried = 0;
     for (std::size_t i = 0; i < waits.size(); ++i) {
-        const bool residentPart = i + kResidentPartSize + 2 > backAt && i <= backAt;
+        const bool residentPart = i + kResidentPartBytes + 2 > backAt && i <= backAt;
         const bool nextSwitch = i > backAt;  // with auto: its handshake and probe at the end
         const bool sampled = i <= 3 || (GetParam().speed.automatic
                                             ? nextSwitch && (i % 5 == 0 || i + 12 > waits.size())
