@@ -177,11 +177,15 @@ FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const 
     const std::size_t header = fast::kHeaderSize;
     std::copy(data.begin(), data.end(), bytes.begin() + header);
     const std::size_t padding = header + data.size();
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-        sum = static_cast<std::uint8_t>(sum + bytes[i]);
+    // The server's sum: modulo 255, each carry out of bit 7 added back at bit 0, begun with the
+    // first byte; the check byte brings it to $FF. Modulo 256 two bytes whose bit 7 the chip
+    // read as 1 (each adding $80, as a chip clock slow for the speed does) would cancel.
+    unsigned sum = bytes[0];
+    for (std::size_t i = 1; i + 1 < bytes.size(); ++i) {
+        sum += bytes[i];
+        sum = (sum & 0xFF) + (sum >> 8);
     }
-    bytes.back() = static_cast<std::uint8_t>(-sum);
+    bytes.back() = static_cast<std::uint8_t>(~sum);
     FastBlockReply reply;
     if (burst) {
         reply.exchange = SendBurstWithEchoes(link, bytes, header, padding);

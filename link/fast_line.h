@@ -45,7 +45,7 @@ struct FastBlockReply {
     std::optional<std::uint8_t> answer;
     // The answer is $FF: the block summed to zero on the chip, and PRGRNGE programmed it.
     bool programmed() const;
-    // The answer is $80: the chip received the block otherwise than sent and programmed none
+    // The answer is $B0: the chip received the block otherwise than sent and programmed none
     // of it.
     bool refused() const;
 };
@@ -59,7 +59,7 @@ inline constexpr int kFastAnswerWithinMs = 100;
 
 // One block to the server: the first address, the CPUSPD byte, the last address, `data` (1..16
 // bytes within one flash row, whose addresses all have bit 7 set) padded with $FF to 16, and
-// the check byte that makes their sum zero, each coming back once, then the answer: $FF for a
+// the check byte that makes their sum zero modulo 255, each coming back once, then the answer: $FF for a
 // block the chip summed to zero and programmed. Each byte of `data` steps the gauge.
 FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
                              std::span<const std::uint8_t> data);

@@ -16,9 +16,9 @@
 ;     H: $5A   C: $A5        H: $3C   C: $C3
 ;   then program blocks, one at a time, each answered before the next is sent:
 ;     H: first high, first low, $0A, last high, last low, 16 data bytes, a check byte that
-;        makes the sum of all 22 modulo 256 zero
+;        makes the sum of all 22 modulo 255 zero (added with each carry back in at bit 0)
 ;     C: $FF once PRGRNGE has programmed first..last from the data's first bytes, for a block
-;        whose sum came to zero; $80 for any other, programmed nothing: a byte the chip read
+;        whose sum came to zero; $B0 for any other, programmed nothing: a byte the chip read
 ;        otherwise than sent (a data byte, an address, the CPUSPD byte, the check) is never
 ;        programmed, and the host sends the block again. The data bytes past last - first + 1
 ;        are summed but not programmed (a short block pads them). A block's first byte, its
@@ -46,18 +46,19 @@
 ; and receiving, and sends only bytes with bit 7 set (the stop bit needs no cell of its own).
 ; A block is always 16 data bytes long, so its end is where the data area ends (a CPX, no
 ; count to keep); the sum rides in A through the block loop, on the stack while a byte comes
-; in, and the check byte, the last, is summed but not stored. 83 bytes of code for 84 of room.
+; in, and the check byte, the last, is summed but not stored. 84 bytes of code for 84 of room.
 ;
         .module fast_line
         .area   FAST_LINE (ABS)
         .include "fast_line_core.asm"
 
-; The one byte of the 84 the code leaves free, where nothing runs into it (the core ends in RTS).
-spare:
-        .db     0
-; A block that did not sum to zero: answered $80 (the complement of $7F), programmed nothing.
+; A block whose sum did not come out right: LDA #$4F, answered $B0 (the complement of $4F
+; with bit 7 set), programmed nothing. Its operand is the CLRA that a programmed block enters
+; at: one byte serves both answers.
 refused:
-        lda     #0x7F
+        .db     0xA6                    ; LDA #, its operand the next byte
+programmed:
+        clra                            ; $4F; entered after PRGRNGE: answered $FF
 ; Sends the complement of A with bit 7 set, then serves the next request (falls into it).
 answer:
         coma
@@ -74,32 +75,37 @@ send:
         sta     *SHIFT_LOW
         bset    #0, *SHIFT_HIGH
         bsr     shift_nine
+        clrh                            ; for the request's LDX: PRGRNGE leaves H:X in flash
 
         .org    REQUEST_LOOP
 ; Serves one request. Releases the pin first: after an answer the server still drives it (and
-; the ROM's PUTBYTE may leave it driven too).
+; the ROM's PUTBYTE may leave it driven too). H is 0 here: CLRH above, or the start-up code's
+; H:X in page zero, which PUTBYTE keeps.
 request:
         bclr    #0, *DDRB
         bsr     receive
         lda     *SHIFT_HIGH
         bpl     answer                  ; below $80: a ping
-        ldhx    #HEADER
+        ldx     #HEADER
 ; The rest of a block, each byte stored as the next comes in: the header and the 16 data bytes
 ; into HEADER onward, the check byte after them only summed; the sum of all in A (begun with
-; the first byte). A byte: 29 cycles from the read that found the line high after the last one
-; to the first poll for the next (BRCLR 2, RTS 4, PULA 2, ADD 3, CPX 2, BNE 3, MOV 4, PSHA 2,
-; BSR 4, BRCLR 3), within its stop bit at every speed.
+; the first byte), modulo 255: each carry out of bit 7 is added back at bit 0 (ADC #0), so a
+; bit 7 read as 1 in any number of bytes up to 254 (each adds $80, and 255 does not divide
+; k x $80) leaves the sum other than its right value, where modulo 256 two of them cancel. A
+; byte: 31 cycles from the read that found the line high after the last one to the first poll
+; for the next (BRCLR 2, RTS 4, PULA 2, ADD 3, ADC 2, CPX 2, BNE 3, MOV 4, PSHA 2, BSR 4,
+; BRCLR 3), within its stop bit at every speed.
 block:
         mov     *SHIFT_HIGH, x+         ; H:X counts on; all of it lies in page zero
         psha
         bsr     receive
         pula
         add     *SHIFT_HIGH
+        adc     #0                      ; the carry back in: never a second one
         cpx     #DATA + DATA_SIZE
         bne     block
-        tsta
-        bne     refused                 ; received otherwise than sent: nothing programmed
+        inca                            ; the right sum is $FF (0 modulo 255, never $00: the
+        bne     refused                 ; first byte is not 0); otherwise nothing programmed
         ldhx    *HEADER                 ; the first address; LADDR holds the last
         jsr     PRGRNGE
-        clra                            ; answered $FF
-        bra     answer
+        bra     programmed

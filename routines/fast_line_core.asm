@@ -62,7 +62,7 @@ found:
 ; bit; after a sent one, the last bit written, which is 1. A poll begun in a received frame's
 ; last bit, low, would take it for the next start bit (a block's header at 19,200 came in one
 ; bit off before this wait); from here fast_line.asm's block loop begins its next poll at most
-; 29 cycles after the stop bit rose, inside it at every speed (43 cycles at 57,600), so
+; 31 cycles after the stop bit rose, inside it at every speed (43 cycles at 57,600), so
 ; back-to-back frames are taken.
 shift_nine:
         mov     #9, *BITS               ; 4

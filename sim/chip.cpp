@@ -157,15 +157,19 @@ Time Chip::accessTime() const {
 }
 
 Time Chip::coreTime(std::uint64_t cycles) const {
-    const int percent = faults_.chipClockPercent();
-    if (percent == 0) {
+    const int permille = faults_.chipClockPermille();
+    if (permille == 0) {
         return CyclesToTime(cycles);
     }
-    // 2,457,600 Hz is a whole number of Hz a percent; split as bitsAfter() splits it.
-    const std::uint64_t hz = kBusClockHz / 100 * static_cast<std::uint64_t>(100 + percent);
-    constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
-    return Time{static_cast<std::int64_t>(cycles / hz * kNanosPerSecond +
-                                          cycles % hz * kNanosPerSecond / hz)};
+    // The clock in thousandths of a Hz, a whole number; cycles x 10^12 / that, split so every
+    // product stays inside 64 bits.
+    const std::uint64_t milliHz = kBusClockHz * static_cast<std::uint64_t>(1000 + permille);
+    constexpr std::uint64_t kMillion = 1'000'000;
+    const std::uint64_t whole = cycles / milliHz;
+    const std::uint64_t rest = cycles % milliHz * kMillion;
+    const std::uint64_t micro = rest / milliHz;
+    const std::uint64_t pico = rest % milliHz * kMillion / milliHz;
+    return Time{static_cast<std::int64_t>(whole * kMillion * kMillion + micro * kMillion + pico)};
 }
 
 std::uint8_t Chip::readPortB() {

@@ -63,7 +63,9 @@ public:
     // that much less (more) time a cycle: its own bit-banged cells shrink (stretch) while the
     // host's stay. The monitor's frames on the byte line keep their 9600 baud; `clockChipFor`
     // is that fault, and the two together are a chip whose clock is off everywhere.
-    void offsetChipClock(int percent) { chipClockPercent_ = percent; }
+    void offsetChipClock(int percent) { chipClockPermille_ = 10 * percent; }
+    // The same in tenths of a percent, for the clocks between whole percents.
+    void offsetChipClockPermille(int permille) { chipClockPermille_ = permille; }
     // the adapter hands the host the chip's break as two bytes, or as $00 followed one frame
     // time later by `stray`;
     void splitBreak() { breakSplit_ = true; }
@@ -91,7 +93,7 @@ public:
     bool wireBroken() const { return wireBroken_; }
     bool chipNeverPowers() const { return chipNeverPowers_; }
     std::optional<unsigned> chipBaud() const { return chipBaud_; }
-    int chipClockPercent() const { return chipClockPercent_; }
+    int chipClockPermille() const { return chipClockPermille_; }
     bool breakSplit() const { return breakSplit_; }
     std::optional<std::uint8_t> strayAfterBreak() const { return strayAfterBreak_; }
     Time adapterLatency() const { return adapterLatency_; }
@@ -111,7 +113,7 @@ private:
     bool wireBroken_ = false;
     bool chipNeverPowers_ = false;
     std::optional<unsigned> chipBaud_;
-    int chipClockPercent_ = 0;
+    int chipClockPermille_ = 0;
     bool breakSplit_ = false;
     std::optional<std::uint8_t> strayAfterBreak_;
     Time adapterLatency_{0};

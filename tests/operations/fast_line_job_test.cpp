@@ -157,9 +157,8 @@ TEST(FastLineJob, AFailedHandshakeStepsDownOrKeepsNinetySixHundredAndStillSuccee
 
 // The chip's clock 2 % slow and 2, 4 and 6 % fast: the server's cells and the host's UART both
 // hold at 57,600, so auto keeps it, and the job ends as at 9600 on the same clock (the
-// monitor's frames keep 9600). 6 % slow steps auto down to 9600 (the test above). 4 % slow is
-// not here: the server reads some bytes' bit 7 from their stop bit while the handshake and
-// the probe still pass, and the job ends in a verify error.
+// monitor's frames keep 9600). 6 % slow steps auto down to 9600 (the test above); 3 to 5 %
+// slow, the test below.
 TEST(FastLineJob, AnAutoJobKeepsFiftySevenSixHundredWhereTheChipsClockHolds) {
     for (int percent : {-2, 2, 4, 6}) {
         SCOPED_TRACE(std::to_string(percent) + " %");
@@ -173,6 +172,71 @@ TEST(FastLineJob, AnAutoJobKeepsFiftySevenSixHundredWhereTheChipsClockHolds) {
                   std::vector<std::string>{"Line speed: 57600 baud kept for the program blocks "
                                            "(its handshake passed)"});
         EXPECT_TRUE(automatic.leftUnpowered);
+    }
+}
+
+// A chip clock a few percent slow: the server samples bit 7 up to 17 % of a cell late at
+// 57,600 (and later still the slower its clock), so from about 3.5 % slow it may read a 0 in
+// bit 7 from the stop bit, as 1, in some bytes and not in others. Each such misread adds $80 to
+// the block's sum; modulo 256 two of them cancelled, and a block with two was programmed as
+// read and answered $FF (the rows marked: success over wrong flash, at 38,400 too). Modulo 255
+// no number of them cancels: the block is refused and sent again, auto steps down where a
+// second one is refused, and the job ends as at 9600 on the same clock; a program run without
+// the verify holds the file too.
+TEST(FastLineJob, AnAutoJobOnAChipClockAFewPercentSlowEndsAsAtNinetySixHundred) {
+    const std::string kept57600 =
+        "Line speed: 57600 baud kept for the program blocks (its handshake passed)";
+    const auto refused = [](const std::string& block, unsigned baud) {
+        return "Program block " + block + " at " + std::to_string(baud) +
+               " baud: answer $B0 (received otherwise than sent, not programmed)";
+    };
+    struct Case {
+        sim::DeviceKind device;
+        int permille;
+        std::vector<std::string> details;
+    };
+    const Case cases[] = {
+        {sim::DeviceKind::JK3, -30, {kept57600}},
+        {sim::DeviceKind::JK3,
+         -35,  // was success over wrong flash
+         {kept57600, refused("$EC00..$EC0F", 57600) + ", sent again",
+          refused("$EC00..$EC0F", 57600) +
+              ", the second wrong answer at 57600 baud: sent again at 38400 baud"}},
+        {sim::DeviceKind::JK1,
+         -37,  // was success over wrong flash
+         {kept57600, refused("$F600..$F60F", 57600) + ", sent again",
+          refused("$F610..$F61F", 57600) +
+              ", the second wrong answer at 57600 baud: sent again at 38400 baud"}},
+        {sim::DeviceKind::JK3,
+         -40,
+         {"Line speed: 38400 baud kept for the program blocks (57600 baud: a wrong answer to the "
+          "probe block; its handshake passed)"}},
+        {sim::DeviceKind::JK3,
+         -45,
+         {"Line speed: 38400 baud kept for the program blocks (57600 baud: no answer to the "
+          "handshake; its handshake passed)"}},
+        {sim::DeviceKind::JK3,
+         -50,  // was success over wrong flash at 38,400
+         {"Line speed: 19200 baud kept for the program blocks (57600 baud: no answer to the "
+          "handshake; 38400 baud: a wrong answer to the probe block; its handshake passed)"}},
+    };
+    const std::vector<Click> noVerify{EraseDeviceClick, BlankDeviceClick, ProgramDeviceClick};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(sim::DeviceName(c.device)) + ", " + std::to_string(c.permille) +
+                     " per mille");
+        const auto clock = [&c](sim::Faults& faults) {
+            faults.offsetChipClockPermille(c.permille);
+        };
+        const Job slow = RunJob(c.device, LineSpeedChoice::Fixed(kMonitorBaud), clock);
+        ASSERT_EQ(slow.shown.back().result, RunResult::Success);
+        const Job automatic = RunJob(c.device, LineSpeedChoice::Auto(), clock);
+        EXPECT_EQ(automatic.shown, slow.shown);
+        EXPECT_EQ(automatic.flash, slow.flash);
+        EXPECT_EQ(automatic.details, c.details);
+        EXPECT_TRUE(automatic.leftUnpowered);
+        const Job unverified = RunJob(c.device, LineSpeedChoice::Auto(), clock, noVerify);
+        EXPECT_EQ(unverified.shown.back().result, RunResult::Success);
+        EXPECT_EQ(unverified.flash, slow.flash) << "a success over wrong flash";
     }
 }
 
@@ -216,7 +280,7 @@ TEST(FastLineJob, AnAnswerThatFailsIsSentAgainOnceAndTwiceIsTheProgramError) {
 }
 
 // A data byte the chip misreads on the pin while the host hears it as sent: the block's sum
-// is not zero, the server programs none of it and answers $80, and the block goes again at the
+// is not zero, the server programs none of it and answers $B0, and the block goes again at the
 // same speed; the job ends as without the fault, its verify left out too (the check, not the
 // verify, kept the flash right). Misread in the block sent again as well: at an explicit
 // speed the program error, and with auto the step down to 38,400, where the block goes again
@@ -233,7 +297,7 @@ TEST(FastLineJob, ABlockTheChipMisreadsIsSentAgainAndTwiceStepsAutoDown) {
         faults.misreadOnPin(misread + 22, 0x80);
     };
     const std::string block =
-        "Program block $EC00..$EC0F at 57600 baud: answer $80 (received otherwise than sent, "
+        "Program block $EC00..$EC0F at 57600 baud: answer $B0 (received otherwise than sent, "
         "not programmed)";
 
     const Job again = RunJob(sim::DeviceKind::JK3, LineSpeedChoice::Fixed(57600), once);

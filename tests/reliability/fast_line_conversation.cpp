@@ -16,7 +16,6 @@ namespace fast = fast_line_map;
 
 constexpr std::size_t kLowerSize = fast::kUpperPart - fast::kImageOrigin;
 constexpr std::size_t kResidentPartSize = fast::kImageEnd - fast::kUpperPart;
-constexpr std::size_t kBlockHeaderSize = 6;
 
 class Walk {
 public:
@@ -100,34 +99,54 @@ private:
     bool ok_ = true;
 };
 
-// A block to the server: its header (size less one, first address, CPUSPD, last address), its
-// data, its answer.
-void WalkBlock(Walk& walk, FastRole byteRole, FastRole answerRole) {
-    const std::size_t first = walk.steps.size();
-    const std::uint8_t sizeLess = walk.host(byteRole);
-    const std::uint8_t high = walk.host(byteRole);
-    const auto start = static_cast<std::uint16_t>(high << 8 | walk.host(byteRole));
-    for (std::size_t i = 3; i < kBlockHeaderSize; ++i) {
-        walk.host(byteRole);
-    }
-    for (unsigned i = 0; i <= sizeLess; ++i) {
-        walk.host(byteRole);
-        walk.steps.back().address = static_cast<std::uint16_t>(start + i);
-    }
-    if (walk.steps.size() > first) {
-        walk.steps.back().lastOfBlock = true;
-    }
-    walk.chip(answerRole);
-}
+// The roles of one block's bytes and its answer: the probe's or a program block's.
+struct BlockRoles {
+    FastRole data;  // the header and the data bytes
+    FastRole padding;
+    FastRole check;
+    FastRole answer;
+};
+constexpr BlockRoles kProbeRoles{FastRole::ProbeByte, FastRole::ProbePadding, FastRole::ProbeCheck,
+                                 FastRole::ProbeAnswer};
+constexpr BlockRoles kBlockRoles{FastRole::BlockByte, FastRole::BlockPadding, FastRole::BlockCheck,
+                                 FastRole::BlockAnswer};
 
+// A block to the server: its header (first address, CPUSPD, last address), the data from first
+// to last and the padding up to 16 bytes, the check byte; then its answer.
+void WalkBlock(Walk& walk, const BlockRoles& roles) {
+    std::uint8_t header[fast::kHeaderSize];
+    for (std::uint8_t& byte : header) {
+        byte = walk.host(roles.data);
+    }
+    const auto first = static_cast<std::uint16_t>(header[0] << 8 | header[1]);
+    const auto last = static_cast<std::uint16_t>(header[3] << 8 | header[4]);
+    const std::size_t size = static_cast<std::uint16_t>(last - first) + 1u;
+    if (walk.ok() && (size > fast::kDataSize || header[0] < fast::kBlockFirst)) {
+        walk.fail("a block's header out of its bounds");
+    }
+    for (std::size_t i = 0; i < fast::kDataSize && walk.ok(); ++i) {
+        if (i < size) {
+            walk.host(roles.data);
+            walk.steps.back().address = static_cast<std::uint16_t>(first + i);
+        } else if (walk.host(roles.padding) != 0xFF) {
+            walk.fail("a block's padding other than $FF");
+        }
+    }
+    walk.host(roles.check);
+    if (walk.chip(roles.answer) != fast::kProgrammed) {
+        walk.fail("a block's answer other than $FF");
+    }
+}
 }  // namespace
 
 const char* FastRoleName(FastRole role) {
     static const char* const kNames[] = {
-        "SwitchCommand", "SwitchHeader", "ServerCode",      "ServerTail",  "SwitchAck",
-        "ServerAck",     "Handshake",    "HandshakeAnswer", "ProbeByte",   "ProbeAnswer",
-        "BlockByte",     "BlockAnswer",  "Break",           "MonitorByte", "MonitorEcho",
-        "StackHigh",     "StackLow",     "ResidentPart",    "ResidentAck"};
+        "SwitchCommand", "SwitchHeader", "ServerCode",      "ServerTail",   "SwitchAck",
+        "ServerAck",     "Handshake",    "HandshakeAnswer", "ProbeByte",    "ProbePadding",
+        "ProbeCheck",    "ProbeAnswer",  "BlockByte",       "BlockPadding", "BlockCheck",
+        "BlockAnswer",   "Break",        "MonitorByte",     "MonitorEcho",  "StackHigh",
+        "StackLow",      "ResidentPart", "ResidentAck"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(FastRole::ResidentAck) + 1);
     return kNames[static_cast<int>(role)];
 }
 
@@ -158,9 +177,9 @@ std::vector<FastStep> ReadFastConversation(const sim::Trace& trace,
         walk.host(FastRole::Handshake);
         walk.chip(FastRole::HandshakeAnswer);
     }
-    WalkBlock(walk, FastRole::ProbeByte, FastRole::ProbeAnswer);
+    WalkBlock(walk, kProbeRoles);
     while (walk.ok() && walk.peek() != nullptr && walk.peek()->onPin) {
-        WalkBlock(walk, FastRole::BlockByte, FastRole::BlockAnswer);
+        WalkBlock(walk, kBlockRoles);
     }
     // The way back, at verify's opening.
     walk.chip(FastRole::Break, JobRun::Verify);
@@ -184,25 +203,66 @@ std::vector<FastStep> ReadFastConversation(const sim::Trace& trace,
     return walk.ok() ? walk.steps : std::vector<FastStep>{};
 }
 
+bool ReadOnPin(const FastStep& step) {
+    switch (step.role) {
+        case FastRole::Handshake:
+        case FastRole::ProbeByte:
+        case FastRole::ProbePadding:
+        case FastRole::ProbeCheck:
+        case FastRole::BlockByte:
+        case FastRole::BlockPadding:
+        case FastRole::BlockCheck:
+            return true;
+        default:
+            break;
+    }
+    return false;
+}
+
+std::uint8_t MisreadMask(const FastStep& step) {
+    return (step.value & 0x80) == 0 ? 0x80 : 0x01;
+}
+
 FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fault) {
     const bool missing = fault == FastFault::Missing;
     const auto fails = [&](RunResult result) {
-        return FastOutcome{FastOutcome::Fails, step.run, result, {}};
+        return FastOutcome{FastOutcome::Fails, step.run, result};
     };
     const FastOutcome changedOrLost =
         fails(missing ? RunResult::NoResponse : RunResult::CommunicationError);
     FastOutcome steppedDown;
     steppedDown.path = FastOutcome::SteppedDown;
+    FastOutcome sentAgain;
+    sentAgain.path = FastOutcome::SentAgain;
+    if (fault == FastFault::Misread) {
+        // The host hears its byte as sent; only the server's own reading shows the change. A
+        // handshake's byte read with bit 7 set starts a block, which answers nothing; a probe's
+        // or block's byte read otherwise leaves the block's sum other than zero, so the server
+        // programs none of it and answers $80: a failed probe, or a block sent again at once.
+        switch (step.role) {
+            case FastRole::Handshake:
+            case FastRole::ProbeByte:
+            case FastRole::ProbePadding:
+            case FastRole::ProbeCheck:
+                return steppedDown;
+            case FastRole::BlockByte:
+            case FastRole::BlockPadding:
+            case FastRole::BlockCheck:
+                return sentAgain;
+            default:
+                break;
+        }
+        ADD_FAILURE() << FastRoleName(step.role) << " is not read on the pin";
+        return {};
+    }
     switch (step.role) {
         case FastRole::SwitchCommand:
             // The host's echo shows a changed byte at once. A lost one makes the resident
             // routine take the first address's high byte as the command and the bytes after it
             // as that command's, with the overlay in place deciding what they do.
-            return missing ? FastOutcome{FastOutcome::ReadableEnd,
-                                         JobRun::Program,
-                                         RunResult::Success,
-                                         {}}
-                           : changedOrLost;
+            return missing
+                       ? FastOutcome{FastOutcome::ReadableEnd, JobRun::Program, RunResult::Success}
+                       : changedOrLost;
         case FastRole::SwitchHeader:
             // Lost, the routine takes the next byte in its place, and the load or the start-up
             // code, wherever that puts it, is a byte short: no $06 comes.
@@ -228,30 +288,26 @@ FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fa
         case FastRole::ResidentAck:
             return changedOrLost;
         case FastRole::ProbeByte:
+        case FastRole::ProbePadding:
+        case FastRole::ProbeCheck:
+            // Lost, or changed on the wire (the echo shows it, and the server's sum refuses
+            // it): a failed probe, the way back, then the next speed to try or 9600.
+            return steppedDown;
         case FastRole::BlockByte:
-            if (!missing && step.lastOfBlock) {
-                // The probe's $FF too: the row is no longer what the blocks at another speed
-                // would be programmed into, so the run fails rather than fall back.
-                FastOutcome outcome = fails(RunResult::CommunicationError);
-                outcome.mayHold = {step.address, static_cast<std::uint8_t>(step.value ^ 0xFF)};
-                return outcome;
-            }
-            if (step.role == FastRole::ProbeByte) {
-                return steppedDown;  // a failed probe: the way back, then the next speed or 9600
-            }
-            // A block that did not come back as sent is the program run's failure.
+        case FastRole::BlockPadding:
+        case FastRole::BlockCheck:
+            // A block that did not come back as sent is the program run's failure; the server
+            // programs none of it (a byte short is cut off by its silence, a changed one
+            // leaves the sum other than zero), so the flash holds no byte the file does not.
             return changedOrLost;
         case FastRole::Handshake:
         case FastRole::HandshakeAnswer:
         case FastRole::ProbeAnswer:
             // A failed handshake or probe: the way back, then the next speed to try or 9600.
             return steppedDown;
-        case FastRole::BlockAnswer: {
+        case FastRole::BlockAnswer:
             // Sent again: at the fast speed after a wrong answer, at 9600 after a missing one.
-            FastOutcome outcome;
-            outcome.path = FastOutcome::SentAgain;
-            return outcome;
-        }
+            return sentAgain;
         case FastRole::StackHigh:
             // Never judged; lost, the low byte takes its place and the low byte's read waits.
             return missing ? changedOrLost : FastOutcome{};
@@ -261,7 +317,7 @@ FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fa
             // part's first echo.
             return changedOrLost;
     }
-    return {FastOutcome::ReadableEnd, JobRun::Program, RunResult::Success, {}};
+    return {FastOutcome::ReadableEnd, JobRun::Program, RunResult::Success};
 }
 
 }  // namespace tarvo::reliability

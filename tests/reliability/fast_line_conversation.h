@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,10 +29,14 @@ enum class FastRole {
     // At the fast speed.
     Handshake,        // $5A, $3C
     HandshakeAnswer,  // $A5, $C3
-    ProbeByte,        // the probe block's seven bytes
-    ProbeAnswer,      // its $F5
+    ProbeByte,        // the probe block's header and its one data byte, $FF
+    ProbePadding,     // its 15 bytes of $FF past the data
+    ProbeCheck,       // its check byte
+    ProbeAnswer,      // its $FF
     BlockByte,        // a program block's header and data
-    BlockAnswer,      // its $F5
+    BlockPadding,     // its $FF past the data, up to 16
+    BlockCheck,       // its check byte
+    BlockAnswer,      // its $FF
     // At 9600 again: the way back.
     Break,        // the monitor's, after the server's silence
     MonitorByte,  // the WRITE and IWRITEs of the way back's code, READSP, the frame and RUN
@@ -57,8 +60,7 @@ struct FastStep {
     sim::Time arrival;  // when its frame ended, at its own speed
     FastRole role;
     JobRun run;
-    bool lastOfBlock = false;   // a probe's or a block's last byte
-    std::uint16_t address = 0;  // of a probe's or block's byte, its flash address
+    std::uint16_t address = 0;  // of a probe's or block's data byte, its flash address
 };
 
 // The steps of a clean job's fast part, in the order the host received them. A trace that does
@@ -80,19 +82,25 @@ struct FastOutcome {
     Kind kind = AsAtNinetySixHundred;
     JobRun run = JobRun::Program;
     RunResult result = RunResult::Success;
-    // A failed run's flash holds each byte erased or the file's, and this one may hold the
-    // byte as the chip heard it: a block's (or the probe's) last byte that came back changed
-    // completes the block, which the server programs unless the power goes first.
-    std::optional<std::pair<std::uint16_t, std::uint8_t>> mayHold;
     // As at 9600 after the switch failed (the next speed to try kept, or 9600), or after a
     // block was sent again.
     enum Path { Kept, SteppedDown, SentAgain };
     Path path = Kept;
 };
 
-enum class FastFault { Missing, Corrupted };
+// Missing and Corrupted strike the wire (a corrupted byte arrives as its value ^ $FF on both
+// sides, so the host's echo shows it); Misread strikes only the chip's reading of a host byte
+// at the fast speed (Faults::misreadOnPin), while the host hears it as sent.
+enum class FastFault { Missing, Corrupted, Misread };
 
-// `next` is the step after `step`, if any. A corrupted byte arrives as its value ^ $FF.
+// Whether the chip reads the step's byte on the pin itself, where a misread can strike.
+bool ReadOnPin(const FastStep& step);
+// The bits a misread inverts: bit 7 of a byte that has it clear, as a chip clock too slow for
+// the speed reads it from the stop bit; bit 0 of one that has it set (a block's first byte
+// read below $80 would be a ping).
+std::uint8_t MisreadMask(const FastStep& step);
+
+// `next` is the step after `step`, if any.
 FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fault);
 
 }  // namespace tarvo::reliability

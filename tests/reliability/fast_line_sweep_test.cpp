@@ -108,8 +108,7 @@ bool Tried(const std::vector<FastStep>& steps, std::size_t index, const FastJobC
     const auto edge = [&](std::size_t other) {
         return other >= steps.size() || group(steps[other].role) != group(step.role);
     };
-    return edge(index - 1) || edge(index + 1) || edge(index + 2) || index < 2 || step.lastOfBlock ||
-           index % 7 == 0;
+    return edge(index - 1) || edge(index + 1) || edge(index + 2) || index < 2 || index % 7 == 0;
 }
 
 class FastLineSweepTest : public ::testing::TestWithParam<FastJobConfig> {
@@ -151,14 +150,11 @@ protected:
         }
     }
 
-    // A failed run's flash: every byte erased or the file's, or the one `mayHold` names.
-    void expectFlashFromSource(
-        const FastJobEnd& end,
-        std::optional<std::pair<std::uint16_t, std::uint8_t>> mayHold = std::nullopt) {
+    // A failed run's flash: every byte erased or the file's.
+    void expectFlashFromSource(const FastJobEnd& end) {
         for (std::size_t i = 0; i < end.flash.size(); ++i) {
             const std::uint8_t value = end.flash[i];
-            if (value != 0xFF && value != source_[i] &&
-                !(mayHold && mayHold->first == addresses_[i] && mayHold->second == value)) {
+            if (value != 0xFF && value != source_[i]) {
                 char text[64];
                 std::snprintf(text, sizeof text, "$%02X at $%04X", value, addresses_[i]);
                 ADD_FAILURE() << "the chip holds a byte the file does not: " << text;
@@ -211,7 +207,7 @@ protected:
                 EXPECT_EQ(shown.result, outcome.result) << DetailsOf(end);
                 EXPECT_EQ(shown.errors, std::vector<std::string>{FailureText(outcome.result)});
                 EXPECT_EQ(shown.statuses.back(), FailureText(outcome.result));
-                expectFlashFromSource(end, outcome.mayHold);
+                expectFlashFromSource(end);
                 return;
             }
             case FastOutcome::ReadableEnd:
@@ -386,6 +382,35 @@ TEST_P(FastLineSweepTest, EveryMissingOrCorruptedByteEndsAsAtNinetySixHundredOrI
     runCases(cases, "fast line fault sweep", tried, "positions");
 }
 
+// A byte of the handshake, the probe or a block that the chip reads otherwise on the pin while
+// the host hears it as sent: no echo shows it, only the server's own checks. A handshake's or
+// the probe's is a failed switch; a program block's is refused with $80, programmed nothing and
+// sent again at once, and the job ends as at 9600.
+TEST_P(FastLineSweepTest, EveryByteTheChipMisreadsOnThePinIsRefusedAndSentAgainOrFailsTheSwitch) {
+    const SweepPlan plan = SweepPlan::FromEnvironment();
+    std::vector<FastCase> cases;
+    std::size_t tried = 0;
+    for (std::size_t index = 0; index < steps_.size(); ++index) {
+        const FastStep step = steps_[index];
+        if (!ReadOnPin(step) || !Tried(steps_, index, GetParam(), plan)) {
+            continue;
+        }
+        ++tried;
+        const FastOutcome expected = PredictFast(step, nullptr, FastFault::Misread);
+        const std::uint8_t mask = MisreadMask(step);
+        std::ostringstream what;
+        what << Describe(step, index) << " misread ^ $" << std::hex << std::uppercase << int(mask);
+        cases.push_back({what.str(), step.start - 1ns,
+                         [step, mask](FastJobBench& bench) {
+                             bench.bench.target.faults().misreadOnPin(step.position, mask);
+                         },
+                         [this, expected](FastJobBench&, const FastJobEnd& end) {
+                             expectEndedAs(end, expected);
+                         }});
+    }
+    runCases(cases, "fast line misread sweep", tried, "positions");
+}
+
 // The operator's click at `arrival - before` (while the host waits for the byte that arrives
 // then) or due at `arrival` and met with the byte waiting; answered `yes`.
 void ScheduleStop(FastJobBench& bench, sim::Time arrival, sim::Time before, bool withTheByte,
@@ -502,7 +527,7 @@ TEST_P(FastLineSweepTest, AStopDuringAFailedHandshakesWayBackEndsAsAUserStopOrAs
         }
         hostRun = 0;
         // With auto: the next speed's switch, up to its probe's answer.
-        if (backAt > 0 && entry.onPin && entry.byte == fast_line_map::kProgramAnswer) {
+        if (backAt > 0 && entry.onPin && entry.byte == fast_line_map::kProgrammed) {
             break;
         }
     }

@@ -6,6 +6,8 @@
 // serving again, and copies with a wrong delay or without the sum failing.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -78,7 +80,7 @@ std::string Describe(const std::vector<UartFrame>& frames) {
 }
 
 // A block as the host sends it: first, CPUSPD, last, 16 data bytes, the check byte that makes
-// their sum zero.
+// their sum zero modulo 255.
 std::vector<std::uint8_t> Block(std::uint16_t first, const std::vector<std::uint8_t>& data,
                                 std::uint8_t padding) {
     const auto last = static_cast<std::uint16_t>(first + data.size() - 1);
@@ -93,7 +95,7 @@ std::vector<std::uint8_t> Block(std::uint16_t first, const std::vector<std::uint
     for (std::size_t i = 0; i + 1 < block.size(); ++i) {
         sum += block[i];
     }
-    block.back() = static_cast<std::uint8_t>(0x100 - sum % 0x100);
+    block.back() = static_cast<std::uint8_t>(0xFF - sum % 0xFF);
     return block;
 }
 
@@ -156,10 +158,12 @@ struct FastLineHost {
 
     // Sends `bytes` at the fast speed and returns what the UART heard after their echoes
     // within `wait`. The chip reads the byte at `misreadAt` with the bits of `misread` inverted.
+    // `misreads`: the bits the chip reads inverted, by the byte's index in `bytes`.
     std::vector<UartFrame> exchange(const std::vector<std::uint8_t>& bytes, Time wait = Time{30ms},
-                                    std::size_t misreadAt = SIZE_MAX, std::uint8_t misread = 0) {
+                                    const std::map<std::size_t, std::uint8_t>& misreads = {}) {
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            pins.hostWrite(bytes[i], i == misreadAt ? misread : 0);
+            const auto misread = misreads.find(i);
+            pins.hostWrite(bytes[i], misread == misreads.end() ? 0 : misread->second);
         }
         bench.runFor(pins.hostIdleFrom() - bench.scheduler.now() + wait);
         const std::vector<UartFrame>& frames = uart->frames();
@@ -252,30 +256,37 @@ TEST(FastLine, ProgramsBlocksReceivedAtEachSpeed) {
 }
 
 // A byte of a block the chip reads otherwise than the host sent it (a data byte's bit 0 or
-// bit 7, an address's low bit, the check byte's top bit) makes its sum other than zero: the
-// block is answered $80 and nothing of it programmed, and the same block sent again is
-// programmed and answered $FF. A copy that does not check (its TSTA made NOP: every block
-// programmed as it came and answered $FF, as the server answered $F5 before it summed)
-// answers a misread block as a good one.
+// bit 7, an address's low bit, the check byte's top bit), or bit 7 of two or three bytes read
+// as 1 (as a chip clock slow for the speed reads them: each adds $80, so two cancel modulo
+// 256), makes its sum other than zero: the block is answered $B0 and nothing of it
+// programmed, and the same block sent again is programmed and answered $FF. A copy that does
+// not check (its BNE to the refusal made BRN: every block programmed as it came and answered
+// $FF) answers a misread block as a good one.
 TEST(FastLine, ABlockTheChipMisreadsIsRefusedUnprogrammed) {
     const auto withoutCheck = [](Image image) {
-        // TSTA, BNE refused after the block loop's CPX #$9C, BNE (A3 9C 26 xx 4D 26).
+        // INCA, BNE refused after the block loop's CPX #$9C, BNE (A3 9C 26 xx 4C 26).
         for (std::size_t i = 0; i + 5 < image.size(); ++i) {
-            if (image[i] == 0xA3 && image[i + 1] == 0x9C && image[i + 4] == 0x4D) {
-                image[i + 4] = 0x9D;
+            if (image[i] == 0xA3 && image[i + 1] == 0x9C && image[i + 4] == 0x4C &&
+                image[i + 5] == 0x26) {
+                image[i + 5] = 0x21;
             }
         }
         return image;
     };
     struct Misread {
         const char* what;
-        std::size_t at;  // in the block
-        std::uint8_t bits;
+        std::map<std::size_t, std::uint8_t> bits;  // by the byte's index in the block
     };
-    const Misread misreads[] = {{"a data byte's bit 0", 5 + 3, 0x01},
-                                {"a data byte's bit 7", 5 + 3, 0x80},
-                                {"the first address's bit 0", 1, 0x01},
-                                {"the check byte's bit 7", 21, 0x80}};
+    // Bit 7 is clear in CPUSPD ($0A) and in the data's (Pattern(16, 7)) bytes 0, 1, 3, 4, 6, 9,
+    // 12, 14 and 15.
+    const Misread misreads[] = {
+        {"a data byte's bit 0", {{5 + 3, 0x01}}},
+        {"a data byte's bit 7", {{5 + 3, 0x80}}},
+        {"the first address's bit 0", {{1, 0x01}}},
+        {"the check byte's bit 7", {{21, 0x80}}},
+        {"bit 7 of two data bytes", {{5 + 0, 0x80}, {5 + 3, 0x80}}},
+        {"bit 7 of CPUSPD and a data byte", {{2, 0x80}, {5 + 4, 0x80}}},
+        {"bit 7 of three data bytes", {{5 + 0, 0x80}, {5 + 1, 0x80}, {5 + 3, 0x80}}}};
     const std::uint16_t first = 0xEC80;
     const std::vector<std::uint8_t> data = Pattern(16, 7);
     const std::vector<std::uint8_t> sent = Block(first, data, 0xFF);
@@ -287,13 +298,13 @@ TEST(FastLine, ABlockTheChipMisreadsIsRefusedUnprogrammed) {
             if (!host.switchTo(baud, image) || !host.handshake()) {
                 return "no handshake";
             }
-            const std::string answer = Describe(host.exchange(sent, Time{30ms}, m.at, m.bits));
+            const std::string answer = Describe(host.exchange(sent, Time{30ms}, m.bits));
             for (std::uint16_t a = first - 1; a <= first + 16; ++a) {
                 if (host.bench.chip.flash(a) != 0xFF) {
                     return std::string(m.what) + ": programmed, answered " + answer;
                 }
             }
-            if (answer != "80 ") {
+            if (answer != "B0 ") {
                 return std::string(m.what) + ": answered " + answer;
             }
             if (Describe(host.exchange(sent)) != "FF ") {

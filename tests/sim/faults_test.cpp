@@ -154,7 +154,7 @@ TEST(Faults, TextFormsScriptTheSameFaults) {
     EXPECT_EQ(faults.corruption(sim::Direction::ChipToHost, 7), 0x0F);
     EXPECT_EQ(faults.pinMisread(40), 0x80);
     EXPECT_EQ(faults.pinMisread(41), 0x00);
-    EXPECT_EQ(faults.chipClockPercent(), -6) << "slow";
+    EXPECT_EQ(faults.chipClockPermille(), -60) << "slow";
     EXPECT_TRUE(faults.programRefused(0xFFF0));
     EXPECT_EQ(faults.eraseDuration(), std::chrono::milliseconds(1600));
 }
