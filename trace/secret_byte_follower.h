@@ -31,17 +31,17 @@
 // code of a fast image the resident routine has loaded, the image's upper part and its $06, then,
 // at the fast speed, the conversation of the image that lies whole in RAM: the server's pings and
 // handshake, each answered by its complement, and its blocks (the first address, CPUSPD, the last
-// address, 16 data bytes, the check byte), whose data for first..last, the check byte (minus the
-// block's sum, so it tells the code's sum), their echoes and the answer ($FF programmed or $80
-// refused) are secret when the block covers the code (as a block to the resident routine at 9600),
-// and so are the echoes of its $FF padding past the last address, while the padding the host sends
-// shows; or the page reader's pages, the echo of P, its complement, the page and its sum all secret
-// when the page is $FF. The port's return to 9600 begins the way back: the monitor's break, the
-// monitor's commands that load and RUN the way back, the resident part's bytes and its $06, after
-// which the resident routine serves as before. At the fast speed a byte that does not fit (a lost
-// or changed byte, a failed handshake, an answer still awaited at the return to 9600), or a block
-// whose range PRGRNGE would take past DATA, makes the follower unsure of which byte is which: every
-// byte received is masked from then until the way back's $06 has come as awaited.
+// address, 16 data bytes, the check byte), whose data for first..last, the check byte (it follows
+// from the block's sum, so it tells the code's sum), their echoes and the answer ($FF programmed or
+// $B0 refused) are secret when the block covers the code (as a block to the resident routine at
+// 9600), and so are the echoes of its $FF padding past the last address, while the padding the host
+// sends shows; or the page reader's pages, the echo of P, its complement, the page and its sum all
+// secret when the page is $FF. The port's return to 9600 begins the way back: the monitor's break,
+// the monitor's commands that load and RUN the way back, the resident part's bytes and its $06,
+// after which the resident routine serves as before. At the fast speed a byte that does not fit (a
+// lost or changed byte, a failed handshake, an answer still awaited at the return to 9600), or a
+// block whose range PRGRNGE would take past DATA, makes the follower unsure of which byte is which:
+// every byte received is masked from then until the way back's $06 has come as awaited.
 
 #include <cstdint>
 #include <deque>

@@ -15,6 +15,7 @@
 #include "image/crc32_xfer.h"
 #include "routines/fast_line_38400_image.h"
 #include "routines/fast_line_57600_image.h"
+#include "routines/fast_line_map.h"
 #include "routines/fast_line_return_image.h"
 #include "routines/fast_read_38400_image.h"
 #include "routines/resident_blank_image.h"
@@ -137,9 +138,10 @@ public:
         add(false, static_cast<std::uint8_t>(~value), false);
     }
     // A block to the block server: the first address, $0A, the last address, `data` padded
-    // with $FF to 16 bytes, the check byte that makes the sum of all 22 zero, then `answer`
-    // ($FF programmed, $80 refused). Over the code its data and its check byte are secret (the
-    // check is minus the block's sum, so it tells the sum of the code's bytes); the padding is
+    // with $FF to 16 bytes, the check byte that brings the sum of all 22 modulo 255 to $FF, then
+    // `answer` ($FF programmed, $B0 refused). Over the code its data and its check byte are
+    // secret (the check follows from the block's sum, so it tells the sum of the code's bytes);
+    // the padding is
     // the host's own $FF and tells nothing, though its echoes lie among the secret ones.
     void fastBlock(std::uint16_t first, const std::vector<std::uint8_t>& data, bool secret,
                    std::uint8_t answer = 0xFF) {
@@ -152,17 +154,22 @@ public:
         const std::vector<std::uint8_t> header{
             static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first), 0x0A,
             static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
-        std::uint8_t sum = 0;
+        // The server's sum: modulo 255, each carry out of bit 7 added back.
+        unsigned sum = 0;
+        const auto add = [&sum](std::uint8_t value) {
+            sum += value;
+            sum = (sum & 0xFF) + (sum >> 8);
+        };
         for (std::uint8_t value : header) {
-            sum = static_cast<std::uint8_t>(sum + value);
+            add(value);
         }
         std::vector<LineByte> payload;
         for (std::size_t i = 0; i < kFastData; ++i) {
             const std::uint8_t value = i < data.size() ? data[i] : 0xFF;
             payload.push_back({true, value, secret && i < data.size()});
-            sum = static_cast<std::uint8_t>(sum + value);
+            add(value);
         }
-        payload.push_back({true, static_cast<std::uint8_t>(-sum), secret});
+        payload.push_back({true, static_cast<std::uint8_t>(~sum), secret});
         sendMarked(header, payload, {answer}, secret);
     }
     // A page to the page reader: P's echo, ~P, the page and its sum.
@@ -354,10 +361,10 @@ Conversation FastJob(bool burst) {
     line.fastBlock(0xFFF0, std::vector<std::uint8_t>(kCode.begin(), kCode.begin() + 6), false);
     line.fastBlock(0xFFF4, {0xFF, 0xFF, kCode[0], kCode[1]}, true);
     line.fastBlock(0xFFFC, {kCode[6], kCode[7], 0xFF, 0xFE}, true);
-    line.fastBlock(0xEC10, {1, 2, 3, 4}, false, 0x80);
+    line.fastBlock(0xEC10, {1, 2, 3, 4}, false, fast_line_map::kNotProgrammed);
     line.fastBlock(0xEC10, {1, 2, 3, 4}, false);
     const std::vector<std::uint8_t> code(kCode.begin(), kCode.end());
-    line.fastBlock(0xFFF6, code, true, 0x80);
+    line.fastBlock(0xFFF6, code, true, fast_line_map::kNotProgrammed);
     line.fastBlock(0xFFF6, code, true);
     line.fastBlock(0xFFF8, {kCode[2], kCode[3], 0xFF}, true);  // a code byte $FF before the padding
     line.ping(0x6F);
@@ -431,7 +438,7 @@ TEST(ResidentRoutineTrace, TheFastLineMasksWhatTheSameDataWouldBeMaskedAsAt9600)
 // comes back masked, refused or programmed, while the padding the host sends shows.
 TEST(ResidentRoutineTrace, TheCheckByteOfABlockOverTheCodeIsMaskedWithItsEcho) {
     for (bool burst : {false, true}) {
-        for (std::uint8_t answer : {0x80, 0xFF}) {
+        for (std::uint8_t answer : {fast_line_map::kNotProgrammed, fast_line_map::kProgrammed}) {
             Conversation line(burst);
             line.startResidentRoutine();
             line.startFastLine(FastLine57600Image, 57600);
