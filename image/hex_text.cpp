@@ -43,6 +43,10 @@ std::string HexWordToStr4(std::uint16_t value) {
            HexByteToStr2(static_cast<std::uint8_t>(value & 0xFF));
 }
 
+std::string AddressRangeText(std::uint16_t first, std::uint16_t last) {
+    return "$" + HexWordToStr4(first) + "..$" + HexWordToStr4(last);
+}
+
 std::uint8_t HexStr2ToByte(std::string_view text) {
     unsigned value = DigitAt(text, 1).value_or(0);
     value += DigitAt(text, 0).value_or(0) * 16;

@@ -15,6 +15,9 @@ bool IsHexDigit(char c);
 std::string HexByteToStr2(std::uint8_t value);   // 200 -> "C8"
 std::string HexWordToStr4(std::uint16_t value);  // 60416 -> "EC00"
 
+// first..last as the operator reads a range: "$EC00..$EC1F".
+std::string AddressRangeText(std::uint16_t first, std::uint16_t last);
+
 // From the first two characters; an invalid digit counts as 0 in its place ("G5" -> $05,
 // "5G" -> $50, "7" -> $70, "" -> $00).
 std::uint8_t HexStr2ToByte(std::string_view text);

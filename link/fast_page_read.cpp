@@ -1,9 +1,9 @@
 #include "link/fast_page_read.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "image/hex_text.h"
 #include "link/byte_link.h"
 #include "link/echo_exchange.h"
 #include "link/fast_line.h"
@@ -24,9 +24,7 @@ constexpr int kQuietLineMs = 40;
 constexpr int kMostStrayPageBytes = static_cast<int>(kFastPageBytes) + 4;
 
 std::string Hex(std::uint8_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%02X", value);
-    return text;
+    return "$" + HexByteToStr2(value);
 }
 
 // Whatever the reader still sends after a page that went wrong, read and dropped until the

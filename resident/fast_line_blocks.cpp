@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "image/hex_text.h"
 #include "link/fast_line.h"
 #include "link/resident_requests.h"
 #include "operations/session.h"
@@ -25,13 +26,6 @@ constexpr const char* kNoRoomForResend =
 // Wrong answers at one speed before auto steps down: one is sent again there, the second
 // says the line does not hold that speed.
 constexpr int kDataErrorsToStepDown = 2;
-
-std::string Range(std::uint16_t start, std::size_t size) {
-    char text[32];
-    std::snprintf(text, sizeof text, "$%04X..$%04X", start,
-                  static_cast<unsigned>(start + size - 1));
-    return text;
-}
 
 std::string AnswerText(const FastBlockReply& reply) {
     if (!reply.answer) {
@@ -144,8 +138,9 @@ ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
         return {first.exchange, first.programmed()};
     }
     const auto describe = [&](const FastBlockReply& reply) {
-        return "Program block " + Range(start, data.size()) + " at " +
-               std::to_string(LineBaud(session)) + " baud: " + AnswerText(reply);
+        return "Program block " +
+               AddressRangeText(start, static_cast<std::uint16_t>(start + data.size() - 1)) +
+               " at " + std::to_string(LineBaud(session)) + " baud: " + AnswerText(reply);
     };
     const std::string what = describe(first);
     if (ProgramReply stepped; first.answer && stepDownAfter(session, what, start, data, stepped)) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "image/crc32_xfer.h"
+#include "image/hex_text.h"
 #include "link/fast_line.h"
 #include "link/resident_requests.h"
 #include "operations/session.h"
@@ -28,13 +29,6 @@ std::string Joined(const std::string& before, const std::string& more) {
     return before.empty() ? more : before + "; " + more;
 }
 
-std::string RangeText(std::uint16_t first, std::size_t size) {
-    char text[24];
-    std::snprintf(text, sizeof text, "$%04X..$%04X", first,
-                  static_cast<unsigned>(first + size - 1));
-    return text;
-}
-
 // An overlay loaded after the way back. Its code is no byte read, so it leaves the gauge
 // where it is: the gauge moves by the bytes read only, as at 9600.
 Exchange LoadOverlayAgain(Session& session, ResidentOverlay overlay) {
@@ -46,6 +40,12 @@ Exchange LoadOverlayAgain(Session& session, ResidentOverlay overlay) {
 
 Exchange LoadReadOverlayAgain(Session& session) {
     return LoadOverlayAgain(session, ResidentOverlay::Read);
+}
+
+// A page whose byte did not come, or the operator's stop: the read ends there, as a range
+// read whose byte is missing ends.
+bool EndsTheRead(const Session& session, const FastPageReply& reply) {
+    return reply.echo == Exchange::NoByte || session.state.UserAborted;
 }
 
 }  // namespace
@@ -143,12 +143,24 @@ Exchange FastLineReads::proveTaken(Session& session, bool& same, std::string& wh
         }
         if (crc != Crc32Xfer(range.bytes)) {
             same = false;
-            why = "the chip's CRC of " + RangeText(range.first, range.bytes.size()) +
-                  " is not that of the pages read";
+            why =
+                "the chip's CRC of " +
+                AddressRangeText(range.first,
+                                 static_cast<std::uint16_t>(range.first + range.bytes.size() - 1)) +
+                " is not that of the pages read";
             return Exchange::Ok;
         }
     }
     return Exchange::Ok;
+}
+
+bool FastLineReads::hold(const FastPageReply& reply, std::uint8_t page) {
+    if (!reply.right()) {
+        return false;
+    }
+    held_ = reply.bytes;
+    heldPage_ = page;
+    return true;
 }
 
 FastLineReads::Fetch FastLineReads::fetch(Session& session, const FastLineBlocks& blocks,
@@ -159,12 +171,10 @@ FastLineReads::Fetch FastLineReads::fetch(Session& session, const FastLineBlocks
         return switchAndFetch(session, triesFrom(session, blocks), page, {}, failure);
     }
     const FastPageReply reply = readTwice(session, page);
-    if (reply.right()) {
-        held_ = reply.bytes;
-        heldPage_ = page;
+    if (hold(reply, page)) {
         return Fetch::Held;
     }
-    if (reply.echo == Exchange::NoByte || session.state.UserAborted) {
+    if (EndsTheRead(session, reply)) {
         failure.exchange = Exchange::NoByte;
         return Fetch::Failed;
     }
@@ -206,18 +216,16 @@ FastLineReads::Fetch FastLineReads::switchAndFetch(Session& session,
             continue;
         }
         const FastPageReply reply = readTwice(session, page);
-        if (reply.right()) {
+        if (hold(reply, page)) {
             if (kept_ != baud) {
                 session.panel.detail("Line speed: " + std::to_string(baud) +
                                      " baud kept for the reads (" +
                                      Joined(why, "its first page passed") + ")");
             }
             kept_ = baud;
-            held_ = reply.bytes;
-            heldPage_ = page;
             return Fetch::Held;
         }
-        if (reply.echo == Exchange::NoByte || session.state.UserAborted) {
+        if (EndsTheRead(session, reply)) {
             failure.exchange = Exchange::NoByte;
             return Fetch::Failed;
         }

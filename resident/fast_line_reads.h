@@ -54,6 +54,8 @@ private:
     std::optional<unsigned> kept_;
     std::optional<std::uint8_t> heldPage_;
     std::array<std::uint8_t, kFastPageBytes> held_{};
+    // Holds `page` when `reply` came right; false, holding nothing new, when it did not.
+    bool hold(const FastPageReply& reply, std::uint8_t page);
     // The contiguous ranges handed to the judge from pages, and the judge, for finish.
     struct Taken {
         std::uint16_t first = 0;

@@ -1,7 +1,6 @@
 #include "resident/sent_again.h"
 
-#include <cstdio>
-
+#include "image/hex_text.h"
 #include "link/byte_link.h"
 #include "link/resident_requests.h"
 #include "operations/gauge.h"
@@ -10,18 +9,6 @@
 
 namespace tarvo {
 namespace {
-
-std::string Range(std::uint16_t first, std::uint16_t last) {
-    char text[32];
-    std::snprintf(text, sizeof text, "$%04X..$%04X", first, last);
-    return text;
-}
-
-std::string Address(std::uint16_t address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address);
-    return text;
-}
 
 // Whether the request that `what` names may go again at once: nothing came for
 // kQuietBeforeResendMs. A stop the operator confirmed meanwhile ends the run as the stop says.
@@ -75,7 +62,7 @@ Exchange ScanOnce(Session& session, std::uint16_t first, std::uint16_t last, std
     const auto size = static_cast<std::uint16_t>(last - first);
     if (static_cast<std::uint16_t>(address - first) > size + 1u) {
         // A check byte that fits an address the routine never names: no answer it gives.
-        why = "it named " + Address(address) + ", outside the range";
+        why = "it named $" + HexWordToStr4(address) + ", outside the range";
         return Exchange::WrongByte;
     }
     return Exchange::Ok;
@@ -98,7 +85,7 @@ RangeReply ReadRangeOnResident(Session& session, std::uint16_t first, int count,
         return reply;
     }
     const auto last = static_cast<std::uint16_t>(first + count - 1);
-    const std::string what = "Read " + Range(first, last);
+    const std::string what = "Read " + AddressRangeText(first, last);
     const bool again =
         reply.exchange == Exchange::Ok
             ? MaySendAgain(session, what + ": its sum did not fit its bytes")
@@ -116,7 +103,7 @@ Exchange ScanOnResident(Session& session, std::uint16_t first, std::uint16_t las
     if (result == Exchange::Ok) {
         return result;
     }
-    const std::string what = "Blank check " + Range(first, last);
+    const std::string what = "Blank check " + AddressRangeText(first, last);
     const bool again =
         why.empty() ? OpenedAgain(session, what, result) : MaySendAgain(session, what + ": " + why);
     if (!again) {
@@ -129,7 +116,8 @@ Exchange ScanOnResident(Session& session, std::uint16_t first, std::uint16_t las
 Exchange CrcOnResident(Session& session, std::uint16_t first, std::uint16_t last,
                        std::uint32_t& crc) {
     const Exchange result = CrcOnce(session, first, last, crc);
-    if (result == Exchange::Ok || !OpenedAgain(session, "CRC " + Range(first, last), result)) {
+    if (result == Exchange::Ok ||
+        !OpenedAgain(session, "CRC " + AddressRangeText(first, last), result)) {
         return result;
     }
     return CrcOnce(session, first, last, crc);
