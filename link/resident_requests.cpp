@@ -24,17 +24,19 @@ Exchange ReceiveWord(TargetLink& link, std::uint16_t& word) {
 
 }  // namespace
 
-Exchange LoadOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay& loaded) {
-    if (overlay == loaded) {
-        return Exchange::Ok;
-    }
+Exchange SendOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay& loaded) {
     const OverlayImage image = ImageOf(overlay);
     // Whatever the space held is being overwritten from the first byte on.
     loaded = ResidentOverlay::None;
     const auto command = static_cast<std::uint8_t>(kLoadCommand + image.bytes.size());
-    if (Exchange result =
-            SendRoutineRequest(link, command, image.origin, 0, image.bytes, GaugeStep::Yes);
-        result != Exchange::Ok) {
+    return SendRoutineRequest(link, command, image.origin, 0, image.bytes, GaugeStep::Yes);
+}
+
+Exchange LoadOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay& loaded) {
+    if (overlay == loaded) {
+        return Exchange::Ok;
+    }
+    if (Exchange result = SendOverlay(link, overlay, loaded); result != Exchange::Ok) {
         return result;
     }
     if (Exchange result = ExpectByte(link, kLoaded); result != Exchange::Ok) {

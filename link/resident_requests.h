@@ -17,6 +17,10 @@ namespace tarvo {
 // says what the overlay space holds afterwards: nothing known after a failure.
 Exchange LoadOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay& loaded);
 
+// LoadOverlay's request without its answer, for a caller that judges the answer itself; `loaded`
+// is left saying nothing is known.
+Exchange SendOverlay(TargetLink& link, ResidentOverlay overlay, ResidentOverlay& loaded);
+
 // Runs the loaded overlay over first..last; its answer follows.
 Exchange RunOverlay(TargetLink& link, std::uint16_t first, std::uint16_t last);
 

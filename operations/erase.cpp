@@ -7,11 +7,6 @@
 #include "operations/run_operations.h"
 
 namespace tarvo {
-namespace {
-
-constexpr std::uint8_t kErased = hc908_monitor::kAck;
-
-}  // namespace
 
 RunResult RunErase(Session& session) {
     session.panel.setCaptionColour(Button::Erase, CaptionColour::Red);
@@ -21,11 +16,8 @@ RunResult RunErase(Session& session) {
         return *ended;
     }
     session.panel.setStatus("Erase Device Waiting....");
-    if (Exchange sent = session.host->erase(session); sent != Exchange::Ok) {
-        return EndWithExchangeFailure(session, sent);
-    }
-    if (Exchange result = ExpectByte(session, kErased); result != Exchange::Ok) {
-        return EndWithExchangeFailure(session, result);
+    if (Exchange erased = session.host->erase(session); erased != Exchange::Ok) {
+        return EndWithExchangeFailure(session, erased);
     }
     return EndWithSuccessAfterPowerOff(session, Button::Erase, "Erase Device Complete....");
 }

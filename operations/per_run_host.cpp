@@ -42,7 +42,11 @@ std::optional<RunResult> PerRunHost::open(Session& session, const Opening& openi
 }
 
 Exchange PerRunHost::erase(Session& session) {
-    return SendWithEcho(session, kEraseCommand, Echoes::Routine);
+    if (Exchange sent = SendWithEcho(session, kEraseCommand, Echoes::Routine);
+        sent != Exchange::Ok) {
+        return sent;
+    }
+    return ExpectByte(session, hc908_monitor::kAck);
 }
 
 RangeCheck PerRunHost::blankScan(Session& session, std::uint16_t first, std::uint16_t last) {

@@ -52,7 +52,7 @@ public:
     // `opening` has a refusal text, and what the task needs loaded and started. Nothing when
     // it passed, else how the run ended.
     virtual std::optional<RunResult> open(Session& session, const Opening& opening) = 0;
-    // Asks the opened erase for the whole flash; the chip's $06 follows when it is done.
+    // Asks the opened erase for the whole flash and takes the chip's $06 that says it is done.
     virtual Exchange erase(Session& session) = 0;
     // `count` (1..256) bytes from `first` on, each handed to `judge` as it arrives.
     virtual RangeReply readRange(Session& session, std::uint16_t first, int count,

@@ -39,6 +39,9 @@ struct Session : TargetLink {
     // How the operations talk to the target's routines (routine_host.h), chosen once when the
     // session is set up: a routine of each run's own unless another host is set.
     std::unique_ptr<RoutineHost> host;
+    // Power cycles this session has made to send a request to the resident routine once more
+    // (resident/sent_again.h caps them).
+    int resendPowerCycles = 0;
 };
 
 }  // namespace tarvo

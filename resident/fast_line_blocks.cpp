@@ -21,8 +21,7 @@ constexpr int kMostRowMicroseconds = 4000;          // tHV
 constexpr int kPassFixedMicroseconds = 10 + 5 + 5;  // tNVS, tNVH, tPGS
 constexpr int kByteMicroseconds = 40;               // tPROG at its longest
 constexpr const char* kNoRoomForProbe = "no high-voltage time left in the row for the probe";
-constexpr const char* kNoRoomForResend =
-    ", not sent again: its row's high-voltage time would pass 4 ms";
+constexpr const char* kNoRoomForResend = kNotSentAgainForHighVoltage;
 // Wrong answers at one speed before auto steps down: one is sent again there, the second
 // says the line does not hold that speed.
 constexpr int kDataErrorsToStepDown = 2;
@@ -64,13 +63,13 @@ ProgramReply FastLineBlocks::program(Session& session, std::uint16_t start,
         }
     }
     if (LineBaud(session) == kMonitorBaud) {
-        return programAtNinetySixHundred(session, start, data);
+        return programAtNinetySixHundred(session, start, data, Send::First);
     }
     // Halves of the row: the server takes 16 bytes a block.
     while (!data.empty()) {
         if (LineBaud(session) == kMonitorBaud) {
             // A missing answer took the way back: the rest goes at 9600.
-            return programAtNinetySixHundred(session, start, data);
+            return programAtNinetySixHundred(session, start, data, Send::First);
         }
         const std::size_t toHalf = kMostFastBlockBytes - start % kMostFastBlockBytes;
         const std::size_t size = std::min(toHalf, data.size());
@@ -120,13 +119,19 @@ Exchange FastLineBlocks::switchLine(Session& session, std::uint16_t start) {
 }
 
 ProgramReply FastLineBlocks::programAtNinetySixHundred(Session& session, std::uint16_t start,
-                                                       std::span<const std::uint8_t> data) {
+                                                       std::span<const std::uint8_t> data,
+                                                       Send send) {
     // The way back leaves no overlay loaded.
-    if (Exchange result = LoadOverlay(session, ResidentOverlay::Program, LoadedOverlay(session));
+    if (Exchange result = LoadOnResident(session, ResidentOverlay::Program);
         result != Exchange::Ok) {
         return {result, false};
     }
-    return SendProgramBlock(session, start, data);
+    if (send == Send::Again) {
+        // Its pass is spent, and a failure now is the block's second.
+        return SendProgramBlock(session, start, data);
+    }
+    countPass(start, data.size());
+    return ProgramOnResident(session, start, data, [&] { return spendPass(start, data.size()); });
 }
 
 ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
@@ -157,7 +162,7 @@ ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
         if (Exchange result = ReturnFromFastLine(session); result != Exchange::Ok) {
             return {result, false};
         }
-        return programAtNinetySixHundred(session, start, data);
+        return programAtNinetySixHundred(session, start, data, Send::Again);
     }
     TellSentAgain(session, what + ", sent again");
     const FastBlockReply second = SendFastBlock(session, start, data);

@@ -14,7 +14,9 @@
 // The row's budget: between two erases a row may be under high voltage 4 ms at most (tHV);
 // a pass over N bytes takes at most tNVS 10 us + tNVH 5 us + tPGS 5 us + N x tPROG 40 us
 // (the memory characteristics of the HC908 data sheets with this flash; routines/fast_line.md
-// names them), so a row's two halves take 1.32 ms and each may be sent once more.
+// names them), so a row's two halves take 1.32 ms and each may be sent once more. The blocks at
+// 9600 (a whole row of 32 bytes at most, 1.30 ms a pass) count against the same budget, and one
+// whose echo or answer did not come is sent again after a power cycle while it allows.
 
 #include <cstdint>
 #include <map>
@@ -53,8 +55,13 @@ private:
 
     // The first block of the job, at `start`, decides the speed: each to try in turn.
     Exchange switchLine(Session& session, std::uint16_t start);
+    // A block's first send, or the send again of one the fast line did not program (its pass
+    // spent already).
+    enum class Send { First, Again };
+    // Through the program overlay; a first send goes again after a power cycle within the
+    // row's budget (sent_again.h).
     ProgramReply programAtNinetySixHundred(Session& session, std::uint16_t start,
-                                           std::span<const std::uint8_t> data);
+                                           std::span<const std::uint8_t> data, Send send);
     // One half row at the fast speed, sent again once when the budget allows.
     ProgramReply programPiece(Session& session, std::uint16_t start,
                               std::span<const std::uint8_t> data);

@@ -33,7 +33,7 @@ std::string Joined(const std::string& before, const std::string& more) {
 // where it is: the gauge moves by the bytes read only, as at 9600.
 Exchange LoadOverlayAgain(Session& session, ResidentOverlay overlay) {
     std::function<void()> step = std::exchange(session.hooks.stepProgress, [] {});
-    const Exchange result = LoadOverlay(session, overlay, LoadedOverlay(session));
+    const Exchange result = LoadOnResident(session, overlay);
     session.hooks.stepProgress = std::move(step);
     return result;
 }

@@ -29,7 +29,7 @@ ChipCheck Failed(Exchange exchange) {
 }
 
 Exchange UseOverlay(Session& session, ResidentOverlay overlay) {
-    return LoadOverlay(session, overlay, LoadedOverlay(session));
+    return LoadOnResident(session, overlay);
 }
 
 // Whether the chip's CRC of first.. equals the host's of `expected`.

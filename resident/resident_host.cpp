@@ -49,7 +49,7 @@ public:
     // The erase overlay erases only for a request that starts at the key.
     Exchange erase(Session& session) override {
         fast_.erased();
-        return RunOverlay(session, kResidentEraseKey, kResidentEraseKey);
+        return EraseOnResident(session);
     }
 
     // A Read's blocks, over the fast line's page reader when the job's speed is above 9600.

@@ -24,8 +24,7 @@ int OverlaySize(ResidentOverlay overlay) {
 // The overlay loaded, then the texts that end a routine's loading.
 std::optional<RunResult> FinishLoading(Session& session, const std::string& name,
                                        ResidentOverlay overlay) {
-    if (Exchange result = LoadOverlay(session, overlay, LoadedOverlay(session));
-        result != Exchange::Ok) {
+    if (Exchange result = LoadOnResident(session, overlay); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
     session.panel.setStatus(name + " Command Loading....Complete");
@@ -49,9 +48,11 @@ std::optional<RunResult> PassSecurityOnce(Session& session, const SecurityBytes&
     return std::nullopt;
 }
 
-// The resident routine written into RAM and started, then the overlay, on one gauge.
-std::optional<RunResult> StartResident(Session& session, const std::string& name,
-                                       ResidentOverlay overlay, bool securityPassed) {
+// The resident routine written into RAM and started, then the overlay, on one gauge. The
+// overlay's load may be sent again after a power cycle, which sends `code` again.
+std::optional<RunResult> StartResident(Session& session, const SecurityBytes& code,
+                                       const std::string& name, ResidentOverlay overlay,
+                                       bool securityPassed) {
     SetGauge(session, 0, LoadCommandCount(ResidentRoutineImage) + OverlaySize(overlay), 0);
     session.panel.setStatus(name + " Command Loading....");
     if (Exchange result = LoadRoutine(session, ResidentRoutineImage); result != Exchange::Ok) {
@@ -60,18 +61,35 @@ std::optional<RunResult> StartResident(Session& session, const std::string& name
     if (Exchange result = StartRoutine(session, RamRoutine::Resident); result != Exchange::Ok) {
         return EndWithExchangeFailure(session, result);
     }
-    std::get<TargetRunsResident>(session.target).securityPassed = securityPassed;
+    TargetRunsResident& running = std::get<TargetRunsResident>(session.target);
+    running.securityPassed = securityPassed;
+    running.openedWith = code;
     return FinishLoading(session, name, overlay);
 }
 
+// After the code check's request named by `what` failed with `failure`: whether a power-on's
+// own check may replace it (`openAgain` set), or the run ends.
+std::optional<RunResult> CheckAtPowerOnInstead(Session& session, const std::string& what,
+                                               Exchange failure, bool& openAgain) {
+    if (!EndedByOperatorStop(session)) {
+        const std::string lost = what + ": " + LostRequestWhy(failure);
+        if (SpendResendPowerCycle(session, lost)) {
+            TellSentAgain(session, lost + ", the code checked at a power cycle instead");
+            openAgain = true;
+            return std::nullopt;
+        }
+    }
+    return EndWithExchangeFailure(session, failure);
+}
+
 // The check a power-on would make with `code`, made on the chip's bytes as they are now. The
-// gauge is the security code's, eight steps. A read whose echo failed or whose answer is
-// missing sets `openAgain` instead of ending the run: a power-on's own check replaces it.
+// gauge is the security code's, eight steps. A load or read whose echo failed or whose answer
+// is missing sets `openAgain` instead of ending the run: a power-on's own check replaces it.
 std::optional<RunResult> CheckCodeOnChip(Session& session, const SecurityBytes& code,
                                          const char* refusedText, bool& openAgain) {
-    if (Exchange result = LoadOverlay(session, ResidentOverlay::Read, LoadedOverlay(session));
+    if (Exchange result = LoadOnResident(session, ResidentOverlay::Read, LostRead::HandBack);
         result != Exchange::Ok) {
-        return EndWithExchangeFailure(session, result);
+        return CheckAtPowerOnInstead(session, "Load of the read overlay", result, openAgain);
     }
     SetGauge(session, 0, static_cast<int>(code.size()), 0);
     SecurityBytes onChip{};
@@ -82,13 +100,7 @@ std::optional<RunResult> CheckCodeOnChip(Session& session, const SecurityBytes& 
     const RangeReply reply = ReadRangeOnResident(
         session, kSecurityBytesAddress, static_cast<int>(code.size()), store, LostRead::HandBack);
     if (reply.exchange != Exchange::Ok) {
-        if (!EndedByOperatorStop(session)) {
-            TellSentAgain(session, "Read $FFF6..$FFFD: " + LostRequestWhy(reply.exchange) +
-                                       ", the code checked at a power cycle instead");
-            openAgain = true;
-            return std::nullopt;
-        }
-        return EndWithExchangeFailure(session, reply.exchange);
+        return CheckAtPowerOnInstead(session, "Read $FFF6..$FFFD", reply.exchange, openAgain);
     }
     if (!reply.checksumMatches) {
         return ErrorRead(session);
@@ -114,7 +126,7 @@ std::optional<RunResult> OpenFromPowerOn(Session& session, const SecurityBytes& 
     if (auto ended = PassSecurityOnce(session, code, refusedText, passed)) {
         return ended;
     }
-    return StartResident(session, name, overlay, passed);
+    return StartResident(session, code, name, overlay, passed);
 }
 
 std::optional<RunResult> Opened(Session& session, const SecurityBytes& code,

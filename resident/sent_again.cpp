@@ -2,6 +2,7 @@
 
 #include "image/hex_text.h"
 #include "link/byte_link.h"
+#include "link/resident_images.h"
 #include "link/resident_requests.h"
 #include "operations/gauge.h"
 #include "operations/run_end.h"
@@ -32,9 +33,85 @@ bool OpenedAgain(Session& session, const std::string& what, Exchange failure) {
     if (EndedByOperatorStop(session)) {
         return false;
     }
-    TellSentAgain(session,
-                  what + ": " + LostRequestWhy(failure) + ", sent again after a power cycle");
+    const std::string lost = what + ": " + LostRequestWhy(failure);
+    if (!SpendResendPowerCycle(session, lost)) {
+        return false;
+    }
+    TellSentAgain(session, lost + ", sent again after a power cycle");
     return OpenAgain(session) == Exchange::Ok;
+}
+
+// The routine's $06 after a request. `why` names an answer that came but is another byte; it
+// stays empty when the answer is missing.
+Exchange ReceiveAcknowledgement(Session& session, std::string& why) {
+    std::uint8_t answer = 0;
+    if (Exchange result = ReceiveByte(session, answer); result != Exchange::Ok) {
+        return result;
+    }
+    if (answer != resident_map::kAck) {
+        why = "its answer was $" + HexByteToStr2(answer) + ", not $06";
+        return Exchange::WrongByte;
+    }
+    return Exchange::Ok;
+}
+
+Exchange LoadOnce(Session& session, ResidentOverlay overlay, std::string& why) {
+    ResidentOverlay& loaded = LoadedOverlay(session);
+    if (Exchange result = SendOverlay(session, overlay, loaded); result != Exchange::Ok) {
+        return result;
+    }
+    if (Exchange result = ReceiveAcknowledgement(session, why); result != Exchange::Ok) {
+        return result;
+    }
+    loaded = overlay;
+    return Exchange::Ok;
+}
+
+Exchange EraseOnce(Session& session, std::string& why) {
+    if (Exchange result = RunOverlay(session, kResidentEraseKey, kResidentEraseKey);
+        result != Exchange::Ok) {
+        return result;
+    }
+    return ReceiveAcknowledgement(session, why);
+}
+
+const char* OverlayName(ResidentOverlay overlay) {
+    switch (overlay) {
+        case ResidentOverlay::Erase:
+            return "erase";
+        case ResidentOverlay::Read:
+            return "read";
+        case ResidentOverlay::Blank:
+            return "blank check";
+        case ResidentOverlay::Crc:
+            return "CRC";
+        case ResidentOverlay::Program:
+            return "program";
+        case ResidentOverlay::None:
+            break;
+    }
+    return "no";
+}
+
+// A request of one $06 for its answer, made by `once`: sent again after quiet when another
+// byte came, after a power cycle when its echo failed or its answer is missing.
+template <typename Once>
+Exchange AcknowledgedOnResident(Session& session, const std::string& what, LostRead lost,
+                                Once once) {
+    const int gaugeBefore = session.gauge.position;
+    std::string why;
+    const Exchange result = once(why);
+    if (result == Exchange::Ok) {
+        return result;
+    }
+    const bool again = why.empty()
+                           ? lost == LostRead::OpenAgain && OpenedAgain(session, what, result)
+                           : MaySendAgain(session, what + ": " + why);
+    if (!again) {
+        return result;
+    }
+    why.clear();
+    return Again(session, gaugeBefore, [&] { return once(why); });
 }
 
 // Runs `request` with the gauge where it stood before the first send.
@@ -121,6 +198,61 @@ Exchange CrcOnResident(Session& session, std::uint16_t first, std::uint16_t last
         return result;
     }
     return CrcOnce(session, first, last, crc);
+}
+
+Exchange LoadOnResident(Session& session, ResidentOverlay overlay, LostRead lost) {
+    if (overlay == LoadedOverlay(session)) {
+        return Exchange::Ok;
+    }
+    return AcknowledgedOnResident(
+        session, std::string("Load of the ") + OverlayName(overlay) + " overlay", lost,
+        [&](std::string& why) { return LoadOnce(session, overlay, why); });
+}
+
+Exchange EraseOnResident(Session& session) {
+    return AcknowledgedOnResident(session, "Erase", LostRead::OpenAgain,
+                                  [&](std::string& why) { return EraseOnce(session, why); });
+}
+
+ProgramReply ProgramOnResident(Session& session, std::uint16_t start,
+                               std::span<const std::uint8_t> data,
+                               const std::function<bool()>& spendPass) {
+    const int gaugeBefore = session.gauge.position;
+    const ProgramReply reply = SendProgramBlock(session, start, data);
+    if (reply.exchange == Exchange::Ok) {
+        return reply;
+    }
+    const std::string what =
+        "Program block " +
+        AddressRangeText(start, static_cast<std::uint16_t>(start + data.size() - 1));
+    if (reply.exchange == Exchange::WrongByte) {
+        session.panel.detail(what + ": " + LostRequestWhy(reply.exchange) +
+                             ", not sent again: the chip may have programmed what it heard");
+        return reply;
+    }
+    if (EndedByOperatorStop(session)) {
+        return reply;
+    }
+    if (!spendPass()) {
+        session.panel.detail(what + ": " + LostRequestWhy(reply.exchange) +
+                             kNotSentAgainForHighVoltage);
+        return reply;
+    }
+    if (!OpenedAgain(session, what, reply.exchange)) {
+        return reply;
+    }
+    return Again(session, gaugeBefore, [&] { return SendProgramBlock(session, start, data); });
+}
+
+bool SpendResendPowerCycle(Session& session, const std::string& what) {
+    if (session.resendPowerCycles >= kMostResendPowerCycles) {
+        session.panel.detail(what + ", not sent again: this job has power-cycled the target " +
+                             std::to_string(kMostResendPowerCycles) +
+                             " times to send requests again");
+        return false;
+    }
+    ++session.resendPowerCycles;
+    return true;
 }
 
 std::string LostRequestWhy(Exchange failure) {

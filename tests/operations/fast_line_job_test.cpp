@@ -355,5 +355,40 @@ TEST(FastLineJob, AResendThatWouldPassTheRowsHighVoltageTimeIsNotMade) {
     EXPECT_TRUE(third.leftUnpowered);
 }
 
+// At 9600 the blocks count against the same budget (a whole row a pass, 1.3 ms): a block
+// whose answer is lost is sent again after a power cycle while its row has room, so in the
+// second program of the file without an erase (2.6 ms spent, 3.9 ms with the resend) but not
+// in the third (3.9 ms spent), where the lost answer stands as "Device Not Response".
+TEST(FastLineJob, AtNinetySixHundredALostAnswerIsSentAgainOnlyWithinItsRowsTime) {
+    const std::vector<Click> thrice{EraseDeviceClick, ProgramDeviceClick, ProgramDeviceClick,
+                                    ProgramDeviceClick};
+    const LineSpeedChoice slow = LineSpeedChoice::Fixed(kMonitorBaud);
+    const Job clean = RunJob(sim::DeviceKind::JK3, slow, {}, thrice);
+    ASSERT_EQ(clean.shown.back().result, RunResult::Success);
+    // Each program ends with its four blocks' $06, $EC00..$EC1F first, after its opening's
+    // eleven chip bytes (the read overlay's $06, the code and its sum, the program overlay's $06).
+    const std::size_t thirdsFirst = clean.chipBytes.size() - 4;
+    const std::size_t secondsFirst = thirdsFirst - 4 - 11;
+    ASSERT_EQ(clean.chipBytes[thirdsFirst].byte, 0x06);
+    ASSERT_EQ(clean.chipBytes[secondsFirst].byte, 0x06);
+    const auto lost = [](std::size_t position) {
+        return [position](sim::Faults& faults) {
+            faults.dropByte(sim::Direction::ChipToHost, position);
+        };
+    };
+    const std::string block = "Program block $EC00..$EC1F: its echo or answer did not come";
+
+    const Job second = RunJob(sim::DeviceKind::JK3, slow, lost(secondsFirst), thrice);
+    EXPECT_TRUE(HasDetail(second, block + ", sent again after a power cycle"));
+    EXPECT_TRUE(second.leftUnpowered);
+
+    const Job third = RunJob(sim::DeviceKind::JK3, slow, lost(thirdsFirst), thrice);
+    EXPECT_EQ(third.shown[2], clean.shown[2]);
+    EXPECT_EQ(third.shown[3].errors, std::vector<std::string>{"Device Not Response"});
+    EXPECT_TRUE(HasDetail(third, block + ", not sent again: its row's high-voltage time would "
+                                         "pass 4 ms"));
+    EXPECT_TRUE(third.leftUnpowered);
+}
+
 }  // namespace
 }  // namespace tarvo

@@ -9,6 +9,7 @@
 #include "image/clear_buffer.h"
 #include "link/resident_images.h"
 #include "link/routine_images.h"
+#include "resident/sent_again.h"
 #include "tests/reliability/lost_command_byte.h"
 
 namespace tarvo::reliability {
@@ -54,6 +55,7 @@ public:
     void startSecondRun(std::size_t from) {
         routineRuns_ = false;
         conversation_.sweptFrom = from;
+        conversation_.resendsFrom = from;
         for (std::size_t i = from; i < conversation_.steps.size(); ++i) {
             conversation_.steps[i].routineRuns = false;
         }
@@ -445,8 +447,10 @@ bool Judge(const Step& step, std::uint8_t value, Operation operation, Reply& rep
             return true;
         case Role::EraseAck:
         case Role::OverlayAck:
+            // On the resident routine a whole answer but the $06 is sent again after quiet.
             if (value != 0x06) {
                 outcome.kind = Outcome::CommunicationError;
+                reply.checkFailed = true;
                 return false;
             }
             return true;
@@ -604,26 +608,56 @@ Outcome PredictOnce(const Conversation& conversation, Operation operation, sim::
 }
 
 // The request to the resident routine that step `index` belongs to (its command byte's index),
-// when it is a read, a blank check or a CRC: a run of the read, blank check or CRC overlay.
-std::optional<std::size_t> ReadingRequestAt(const Conversation& conversation, std::size_t index) {
+// when the host sends it once more after a power cycle for `first`, the outcome of its one
+// attempt: an overlay load, the erase, a read, a blank check or a CRC whose echo failed or whose
+// answer is missing, or a program block whose echo or answer did not come (a changed echo may
+// have been programmed as heard). A program block's row budget never holds one back here: each
+// block is sent twice at most, and a row's blocks cover its 32 bytes once, 2.6 ms of its 4 ms.
+std::optional<std::size_t> ResentRequestAt(const Conversation& conversation, std::size_t index,
+                                           const Outcome& first) {
     auto request = conversation.overlayInPlace.upper_bound(index);
     if (request == conversation.overlayInPlace.begin()) {
         return std::nullopt;
     }
     --request;
+    if (request->first < conversation.resendsFrom) {
+        return std::nullopt;
+    }
+    const std::uint8_t command = conversation.steps[request->first].value;
+    if (command & 0x80) {
+        return request->first;
+    }
+    if (command != 0) {
+        return first.kind == Outcome::NoResponse ? std::optional(request->first) : std::nullopt;
+    }
     const ResidentOverlay inPlace = request->second;
-    if (request->first < conversation.sweptFrom || conversation.steps[request->first].value != 0 ||
-        (inPlace != ResidentOverlay::Read && inPlace != ResidentOverlay::Blank &&
-         inPlace != ResidentOverlay::Crc)) {
+    if (inPlace != ResidentOverlay::Read && inPlace != ResidentOverlay::Blank &&
+        inPlace != ResidentOverlay::Crc && inPlace != ResidentOverlay::Erase) {
         return std::nullopt;
     }
     return request->first;
 }
 
+// Whether the request at `request` is part of the code check that opens a session's second run:
+// a power-on's own check replaces it.
+bool InCodeCheck(const Conversation& conversation, std::size_t request) {
+    if (request >= conversation.routineStart) {
+        return false;
+    }
+    for (std::size_t i = request; i < conversation.routineStart; ++i) {
+        if (conversation.steps[i].role == Role::CodeData) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The conversation of the session opened again for the request at `request`: the first run's
 // opening, then the conversation from that request on, or, for the code check of a later
-// operation's opening, from that operation's work on (the power-on checks the code). Each step
-// at its position since the new power-on.
+// operation's opening or for that opening's overlay load, from that operation's work on (the
+// power-on checks the code and loads the overlay). Each step at its position since the new
+// power-on. What the opening sends is part of the power cycle and not sent again, but for the
+// code check's, which opens as a run of its own.
 Conversation OpenedAgain(const Conversation& conversation, std::size_t request) {
     const std::size_t opening = conversation.firstRoutineStart;
     const std::size_t resume =
@@ -633,6 +667,7 @@ Conversation OpenedAgain(const Conversation& conversation, std::size_t request) 
     again.resident = conversation.resident;
     again.routineStart = opening;
     again.firstRoutineStart = opening;
+    again.resendsFrom = InCodeCheck(conversation, request) ? 0 : opening;
     const auto take = [&](const Step& step, bool runs) {
         Step copy = step;
         std::size_t& counter =
@@ -660,10 +695,11 @@ Conversation OpenedAgain(const Conversation& conversation, std::size_t request) 
 // No request sent again yet.
 constexpr std::size_t kNoRequest = static_cast<std::size_t>(-1);
 
-// `resent`: the request (its command byte's index) already sent again after a power cycle.
+// `resent`: the request (its command byte's index) already sent again after a power cycle;
+// `powerCycles`: how many the job has made so, kMostResendPowerCycles at most.
 Outcome PredictWithPowerCycles(const Conversation& conversation, Operation operation,
                                sim::Direction direction, std::size_t position, Fault fault,
-                               std::size_t resent) {
+                               std::size_t resent, int powerCycles) {
     const std::size_t index = conversation.indexOf(direction, position);
     if (index == conversation.steps.size()) {
         // After the power cycles the fault's place lies past the conversation's end.
@@ -676,8 +712,8 @@ Outcome PredictWithPowerCycles(const Conversation& conversation, Operation opera
         (first.kind != Outcome::NoResponse && first.kind != Outcome::CommunicationError)) {
         return first;
     }
-    const std::optional<std::size_t> request = ReadingRequestAt(conversation, index);
-    if (!request || *request == resent) {
+    const std::optional<std::size_t> request = ResentRequestAt(conversation, index, first);
+    if (!request || *request == resent || powerCycles == kMostResendPowerCycles) {
         return first;
     }
     // The faults strike by position since the power-on, so the new power cycle meets this
@@ -685,8 +721,8 @@ Outcome PredictWithPowerCycles(const Conversation& conversation, Operation opera
     const Conversation again = OpenedAgain(conversation, *request);
     const std::size_t resentAgain =
         *request < conversation.routineStart ? kNoRequest : again.routineStart;
-    Outcome outcome =
-        PredictWithPowerCycles(again, operation, direction, position, fault, resentAgain);
+    Outcome outcome = PredictWithPowerCycles(again, operation, direction, position, fault,
+                                             resentAgain, powerCycles + 1);
     outcome.received.insert(outcome.received.begin(), first.received.begin(), first.received.end());
     outcome.chipOffConversation = first.chipOffConversation;
     return outcome;
@@ -696,7 +732,8 @@ Outcome PredictWithPowerCycles(const Conversation& conversation, Operation opera
 
 Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,
                 std::size_t position, Fault fault) {
-    return PredictWithPowerCycles(conversation, operation, direction, position, fault, kNoRequest);
+    return PredictWithPowerCycles(conversation, operation, direction, position, fault, kNoRequest,
+                                  0);
 }
 
 Outcome Completed(const Conversation& conversation) {

@@ -80,6 +80,9 @@ struct Conversation {
     // A session: the resident routine served the run, and sends a range read or a blank
     // check once more when its answer came whole but failed its own check.
     bool resident = false;
+    // A session: the first step whose request may be sent again after a power cycle; the
+    // requests of a session opened again's opening are part of that power cycle.
+    std::size_t resendsFrom = 0;
     // A session: what the overlay space held when each request to the resident routine came,
     // by the index of the request's command byte.
     std::map<std::size_t, ResidentOverlay> overlayInPlace;
@@ -114,9 +117,11 @@ struct Outcome {
     std::vector<std::pair<std::uint16_t, std::uint8_t>> received;
 };
 
-// On the resident routine, a read, blank check or CRC whose echo failed or whose answer is
-// missing is sent once more after a power cycle that opens the session again, which the same
-// fault then meets at the same position since the power-on.
+// On the resident routine, an overlay load, the erase, a read, blank check or CRC whose echo
+// failed or whose answer is missing, and a program block whose echo or answer did not come, is
+// sent once more after a power cycle that opens the session again, which the same fault then
+// meets at the same position since the power-on; a job makes kMostResendPowerCycles such power
+// cycles at most.
 Outcome Predict(const Conversation& conversation, Operation operation, sim::Direction direction,
                 std::size_t position, Fault fault);
 

@@ -1,8 +1,10 @@
-// A session's range read or blank check whose answer came whole but failed its own check is
-// sent once more, and says so on -v and to the trace; a second failure ends the run as the
-// first would have, and an answer that is missing is never sent again. Each case changes the
-// answers of a clean run's conversation by their place, and the run must end as the
-// conversation's prediction says, with the resend lines the case names.
+// A session's request to the resident routine that fails is sent once more, and says so on -v
+// and to the trace: after quiet when its answer came whole but failed its own check, after a
+// power cycle when its echo or its answer did not come. A second failure ends the run as the
+// first would have, and so does one past the job's power cycles for resends. Each case loses or
+// changes bytes of a clean run's conversation by their place, and the run must end as the
+// conversation's prediction says, with the resend lines the case names and one power cycle
+// more for each resend that takes one.
 
 #include <gtest/gtest.h>
 
@@ -25,14 +27,16 @@ struct SentAgainLog : LineObserver {
     std::vector<std::string> lines;
 };
 
-// A chip byte of the clean run, changed or lost: the `occurrence`th step (from 0) of `role`;
-// `answersLater` 1 is the same byte of the answer to the request sent again, which comes
-// right after the first answer.
+// A byte of the clean run, changed or lost: the `occurrence`th step (from 0) of `role`, or the
+// step `stepsBefore` steps before it (a host byte of the request it answers); `answersLater` 1
+// is the same chip byte of the answer to the request sent again, which comes right after the
+// first answer.
 struct ByteFault {
     Role role;
     int occurrence;
     int answersLater;
     std::uint8_t mask;  // 0: lost
+    int stepsBefore = 0;
 };
 
 struct ResendCase {
@@ -41,6 +45,14 @@ struct ResendCase {
     std::vector<ByteFault> faults;
     Outcome::Kind kind;
     std::vector<std::string> sentAgain;
+    // The power cycles the run makes more than the clean one.
+    int morePowerCycles = 0;
+    // The -v lines that say what was not sent again.
+    std::vector<std::string> notSentAgain = {};
+    // The faults strike once, as a line's noise does, and are gone by the power cycle: the run
+    // must end as the undisturbed one. Otherwise they strike at their places after each
+    // power-on, as the prediction has them.
+    bool once = false;
 };
 
 void PrintTo(const ResendCase& c, std::ostream* out) {
@@ -72,61 +84,94 @@ std::size_t AnswerSize(const Conversation& conversation, const Step& step) {
     return end - first;
 }
 
-// The -v lines about sending again.
-std::vector<std::string> SentAgainLines(const testing::RecordingPanel& panel) {
+// The -v lines that hold `text`.
+std::vector<std::string> DetailsWith(const testing::RecordingPanel& panel, const char* text) {
     std::vector<std::string> lines;
     for (const std::string& line : panel.details) {
-        if (line.find("sent again") != std::string::npos) {
+        if (line.find(text) != std::string::npos) {
             lines.push_back(line);
         }
     }
     return lines;
 }
 
+// The -v lines about sending again.
+std::vector<std::string> SentAgainLines(const testing::RecordingPanel& panel) {
+    return DetailsWith(panel, "sent again");
+}
+
+int PowerOns(const sim::Trace& trace) {
+    int count = 0;
+    for (const sim::PowerEvent& event : trace.powerEvents()) {
+        count += event.on;
+    }
+    return count;
+}
+
 class SentAgainTest : public ::testing::TestWithParam<ResendCase> {};
 
-TEST_P(SentAgainTest, AWholeAnswerThatFailsItsCheckIsSentOnceMore) {
+TEST_P(SentAgainTest, AFailedRequestIsSentOnceMoreAsItsFailureAllows) {
     const ResendCase& c = GetParam();
     const SweepConfig config{c.operation, sim::DeviceKind::JK3, false, true};
     testing::TempFolder folder;
     Conversation clean;
+    int cleanPowerOns = 0;
     {
         SweepBench bench(config, folder);
         ASSERT_EQ(bench.run(), RunResult::Success);
         clean = ReadConversation(bench.bench.target.trace(), config);
+        cleanPowerOns = PowerOns(bench.bench.target.trace());
     }
 
     SweepBench sweep(config, folder);
     SentAgainLog log;
     sweep.bench.session.observers.push_back(&log);
     std::map<std::size_t, std::uint8_t> changed;  // chip position: mask
-    const Step* lost = nullptr;
+    // A lost byte, or a host byte changed: the one fault of its case.
+    const Step* single = nullptr;
+    Fault singleFault = Fault::Missing;
     for (const ByteFault& fault : c.faults) {
-        const Step& step = Nth(clean, fault.role, fault.occurrence);
-        const std::size_t position = step.position + fault.answersLater * AnswerSize(clean, step);
-        if (fault.mask == 0) {
-            sweep.bench.target.faults().dropByte(sim::Direction::ChipToHost, position);
-            lost = &step;
+        const Step& step = *(&Nth(clean, fault.role, fault.occurrence) - fault.stepsBefore);
+        if (fault.mask == 0 || step.direction == sim::Direction::HostToChip) {
+            ASSERT_EQ(fault.answersLater, 0) << "a fault of the first request only";
+            if (fault.mask == 0) {
+                sweep.bench.target.faults().dropByte(step.direction, step.position);
+            } else {
+                sweep.bench.target.faults().corruptByte(step.direction, step.position, fault.mask);
+                singleFault = Fault::Corrupted;
+            }
+            single = &step;
         } else {
+            const std::size_t position =
+                step.position + fault.answersLater * AnswerSize(clean, step);
             sweep.bench.target.faults().corruptByte(sim::Direction::ChipToHost, position,
                                                     fault.mask);
             changed[position] = fault.mask;
         }
     }
+    if (c.once) {
+        // Long after the faulted byte, well before the byte time-out ends the wait for it.
+        const sim::Time gone =
+            Nth(clean, c.faults.front().role, c.faults.front().occurrence).arrival +
+            std::chrono::milliseconds(500);
+        sweep.bench.target.at(gone, [&] { sweep.bench.target.faults().clear(); });
+    }
     const Outcome expected =
-        lost != nullptr
-            ? Predict(clean, c.operation, sim::Direction::ChipToHost, lost->position,
-                      Fault::Missing)
+        c.once ? Completed(clean)
+        : single != nullptr
+            ? Predict(clean, c.operation, single->direction, single->position, singleFault)
             : PredictChanged(clean, c.operation, [&](std::size_t position, std::uint8_t sent) {
                   const auto mask = changed.find(position);
                   return mask == changed.end() ? sent
                                                : static_cast<std::uint8_t>(sent ^ mask->second);
               });
-    EXPECT_EQ(expected.kind, c.kind) << "the prediction";
+    EXPECT_EQ(expected.kind, c.kind) << (c.once ? "the case" : "the prediction");
 
     ExpectRunEndedAs(sweep, sweep.run(), expected);
     EXPECT_EQ(log.lines, c.sentAgain) << "the trace's resend entries";
-    EXPECT_EQ(SentAgainLines(sweep.bench.panel), c.sentAgain) << "the -v lines";
+    EXPECT_EQ(DetailsWith(sweep.bench.panel, ", sent again"), c.sentAgain) << "the -v lines";
+    EXPECT_EQ(DetailsWith(sweep.bench.panel, ", not sent again"), c.notSentAgain);
+    EXPECT_EQ(PowerOns(sweep.bench.target.trace()) - cleanPowerOns, c.morePowerCycles);
 }
 
 // A byte after a failed answer says the chip is still answering, another request than the
@@ -162,6 +207,12 @@ const char* const kReadSent = "Read $EC20..$EC3F: its sum did not fit its bytes,
 const char* const kBlankSent =
     "Blank check $EC00..$FBFF: its check byte did not fit its address, sent again";
 
+const std::string kLostPowerCycled =
+    "its echo or answer did not come, sent again after a power cycle";
+const std::string kBlankLoadLost = "Load of the blank check overlay: " + kLostPowerCycled;
+const std::string kEraseLost = "Erase: " + kLostPowerCycled;
+const std::string kFirstBlockLost = "Program block $EC00..$EC1F: " + kLostPowerCycled;
+
 // On a JK3 the read goes in blocks of 32 bytes from $EC00, and the blank check scans the
 // flash at once, answering $FC00 (none there is not $FF) with the check byte $FC.
 INSTANTIATE_TEST_SUITE_P(
@@ -190,13 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Role::RangeData, 4096 + 32 + 8, 0, 0}},
                    Outcome::Success,
                    {"Read $FFF0..$FFFF: its echo or answer did not come, sent again after a power "
-                    "cycle"}},
+                    "cycle"},
+                   1},
         ResendCase{"ReadAnswerByteLostAgainAfterThePowerCycle",
                    Operation::Read,
                    {{Role::RangeData, 8, 0, 0}},
                    Outcome::NoResponse,
                    {"Read $EC00..$EC1F: its echo or answer did not come, sent again after a power "
-                    "cycle"}},
+                    "cycle"},
+                   1},
         ResendCase{"BlankCheckByteChanged",
                    Operation::Blank,
                    {{Role::BlankSum, 0, 0, 0xFF}},
@@ -217,13 +270,113 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Role::BlankLow, 1, 0, 0}},
                    Outcome::Success,
                    {"Blank check $FFD0..$FFFF: its echo or answer did not come, sent again after a "
-                    "power cycle"}},
+                    "power cycle"},
+                   1},
         ResendCase{"BlankAnswerByteLostAgainAfterThePowerCycle",
                    Operation::Blank,
                    {{Role::BlankLow, 0, 0, 0}},
                    Outcome::NoResponse,
                    {"Blank check $EC00..$FBFF: its echo or answer did not come, sent again after a "
-                    "power cycle"}}),
+                    "power cycle"},
+                   1},
+        // Newly sent again: overlay loads, the erase and the program blocks at 9600.
+        ResendCase{"OverlayLoadEchoLost",
+                   Operation::Blank,
+                   {{Role::OverlayAck, 0, 0, 0, 1}},
+                   Outcome::Success,
+                   {kBlankLoadLost},
+                   1,
+                   {},
+                   true},
+        ResendCase{"OverlayLoadAnswerLost",
+                   Operation::Blank,
+                   {{Role::OverlayAck, 0, 0, 0}},
+                   Outcome::Success,
+                   {kBlankLoadLost},
+                   1,
+                   {},
+                   true},
+        ResendCase{"OverlayLoadAnswerChanged",
+                   Operation::Blank,
+                   {{Role::OverlayAck, 0, 0, 0x01}},
+                   Outcome::Success,
+                   {"Load of the blank check overlay: its answer was $07, not $06, sent again"}},
+        ResendCase{"OverlayLoadAnswerLostAgainAfterThePowerCycle",
+                   Operation::Blank,
+                   {{Role::OverlayAck, 0, 0, 0}},
+                   Outcome::NoResponse,
+                   {kBlankLoadLost},
+                   1},
+        ResendCase{"EraseEchoLost",
+                   Operation::Erase,
+                   {{Role::EraseAck, 0, 0, 0, 1}},
+                   Outcome::Success,
+                   {kEraseLost},
+                   1,
+                   {},
+                   true},
+        ResendCase{"EraseAnswerLost",
+                   Operation::Erase,
+                   {{Role::EraseAck, 0, 0, 0}},
+                   Outcome::Success,
+                   {kEraseLost},
+                   1,
+                   {},
+                   true},
+        ResendCase{"EraseAnswerChanged",
+                   Operation::Erase,
+                   {{Role::EraseAck, 0, 0, 0x10}},
+                   Outcome::Success,
+                   {"Erase: its answer was $16, not $06, sent again"}},
+        ResendCase{"EraseAnswerLostAgainAfterThePowerCycle",
+                   Operation::Erase,
+                   {{Role::EraseAck, 0, 0, 0}},
+                   Outcome::NoResponse,
+                   {kEraseLost},
+                   1},
+        ResendCase{"ProgramBlockEchoLost",
+                   Operation::ProgramBuffer,
+                   {{Role::ProgramAck, 0, 0, 0, 1}},
+                   Outcome::Success,
+                   {kFirstBlockLost},
+                   1,
+                   {},
+                   true},
+        ResendCase{"ProgramBlockAnswerLost",
+                   Operation::ProgramBuffer,
+                   {{Role::ProgramAck, 0, 0, 0}},
+                   Outcome::Success,
+                   {kFirstBlockLost},
+                   1,
+                   {},
+                   true},
+        ResendCase{"ProgramBlockAnswerLostAgainAfterThePowerCycle",
+                   Operation::ProgramBuffer,
+                   {{Role::ProgramAck, 0, 0, 0}},
+                   Outcome::NoResponse,
+                   {kFirstBlockLost},
+                   1},
+        // The chip may have taken the changed byte and programmed it.
+        ResendCase{"ProgramBlockEchoChangedIsNotSentAgain",
+                   Operation::ProgramBuffer,
+                   {{Role::ProgramAck, 0, 0, 0x01, 1}},
+                   Outcome::CommunicationError,
+                   {},
+                   0,
+                   {"Program block $EC00..$EC1F: its echo came back changed, not sent again: the "
+                    "chip may have programmed what it heard"}},
+        // A byte lost in the second request meets the request after it at the next power-on,
+        // and so on: the job power-cycles three times, then the failure stands.
+        ResendCase{
+            "PowerCyclesForResendsEndAtThree",
+            Operation::Read,
+            {{Role::RangeData, 32 + 8, 0, 0}},
+            Outcome::NoResponse,
+            {"Read $EC20..$EC3F: " + kLostPowerCycled, "Read $EC40..$EC5F: " + kLostPowerCycled,
+             "Read $EC60..$EC7F: " + kLostPowerCycled},
+            3,
+            {"Read $EC80..$EC9F: its echo or answer did not come, not sent again: this job "
+             "has power-cycled the target 3 times to send requests again"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
