@@ -144,7 +144,7 @@ Exchange AwaitMonitorBreak(TargetLink& link) {
     return ExpectByte(link, 0x00);
 }
 
-// A block to the server, as a burst or a byte per echo.
+// A block to the server, as one burst (SendFastBlock) or, for the probe, a byte per echo.
 FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const std::uint8_t> data,
                          bool burst) {
     const auto last = static_cast<std::uint16_t>(start + data.size() - 1);
@@ -257,7 +257,7 @@ FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
     if (start < 0x8000 || data.empty() || data.size() > kMostFastBlockBytes) {
         return {Exchange::NoByte, std::nullopt};
     }
-    return SendBlock(link, start, data, link.routineBursts);
+    return SendBlock(link, start, data, true);
 }
 
 FastPingReply SendFastPing(TargetLink& link, std::uint8_t sent) {

@@ -58,10 +58,17 @@ struct FastBlockReply {
 // the check byte that makes their sum zero modulo 255, each coming back once, then the answer:
 // $FF for a block the chip summed to zero and programmed. Each byte of `data` steps the gauge.
 //
-// With link.routineBursts the 22 bytes go as one burst. What a failed echo inside it does:
+// The 22 bytes always go as one burst, with or without link.routineBursts: the server does
+// not echo, programs only a block whose bytes sum as sent and answers only once all 22 came,
+// so the host needs no round trip per byte to keep a changed block from being programmed.
+// What a failed echo inside the burst does:
 // - a changed echo (a byte changed on the line, or one lost so that the next one's echo came
 //   in its place): the host drops what the port still holds and cuts the power, as for any
-//   burst;
+//   burst. The bytes already on the line before the host heard the echo (with an adapter's
+//   latency, the whole block) may complete the block on the chip, and a change the sum
+//   modulo 255 cannot see ($00 for $FF) would then be programmed: the host cannot tell what
+//   the row holds, so the run fails with its readable report rather than sending the block
+//   again (neither a drain nor the way back would say what was programmed);
 // - the last echoes missing (every byte before them echoed as sent): on this wire those bytes
 //   never reached the chip either, nothing is left in the port, and the server waits for the
 //   rest of a block it will never program. `echoMissing` is set, the power stays on, and the

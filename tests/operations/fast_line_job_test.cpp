@@ -206,7 +206,7 @@ TEST(FastLineJob, AnAutoJobOnAChipClockAFewPercentSlowEndsAsAtNinetySixHundred) 
         {sim::DeviceKind::JK1,
          -37,  // was success over wrong flash
          {kept57600, refused("$F600..$F60F", 57600) + ", sent again",
-          refused("$F610..$F61F", 57600) +
+          refused("$F600..$F60F", 57600) +
               ", the second wrong answer at 57600 baud: sent again at 38400 baud"}},
         {sim::DeviceKind::JK3,
          -40,
@@ -280,18 +280,18 @@ TEST(FastLineJob, AnAnswerThatFailsIsSentAgainOnceAndTwiceIsTheProgramError) {
     EXPECT_TRUE(twice.leftUnpowered);
 }
 
-// A program block sent as one burst (--pipeline). Its check byte lost on the line: the last
-// echo never comes, the server holds the block short and programs none of it, and the host,
-// waiting for the echo no longer than for any at the fast speed, is back at 9600 for the
-// monitor's break; the block goes again there and the job ends as without the fault. A data
-// byte lost: the next byte's echo comes in its place, changed, and the run fails at once with
-// the power cut and the row unprogrammed, as a changed echo in any burst does.
+// A program block goes as one burst at the fast speed, --pipeline or not. Its check byte lost
+// on the line: the last echo never comes, the server holds the block short and programs none
+// of it, and the host, waiting for the echo no longer than for any at the fast speed, is back
+// at 9600 for the monitor's break; the block goes again there and the job ends as without the
+// fault. A data byte lost: the next byte's echo comes in its place, changed, and the run fails
+// at once with the power cut and the row unprogrammed, as a changed echo in any burst does.
 TEST(FastLineJob, ABlockWhoseLastBytesAreLostFallsBackAndAChangedEchoFailsTheRun) {
     const LineSpeedChoice speed = LineSpeedChoice::Fixed(57600);
     // On the pin: the handshake's two bytes, the probe's 22, then the first block's 22.
     constexpr std::size_t kFirstBlock = 2 + 22;
-    {
-        const bool pipeline = true;
+    for (bool pipeline : {false, true}) {
+        SCOPED_TRACE(pipeline ? "with --pipeline" : "without --pipeline");
         const Job clean =
             RunJob(sim::DeviceKind::JK3, speed, {}, kEraseBlankProgramVerify, pipeline);
         ASSERT_EQ(clean.shown.back().result, RunResult::Success);
