@@ -4,13 +4,19 @@
 
 namespace tarvo {
 
+int ReplyWithinMs(const TargetLink& link) {
+    const auto* resident = std::get_if<TargetRunsResident>(&link.target);
+    return resident != nullptr && resident->lineBaud != kMonitorBaud ? kFastAnswerWithinMs
+                                                                     : kByteTimeoutMs;
+}
+
 Exchange ReceiveByte(TargetLink& link, std::uint8_t& value) {
-    return ReadByte(link, value, kByteTimeoutMs) ? Exchange::Ok : Exchange::NoByte;
+    return ReadByte(link, value, ReplyWithinMs(link)) ? Exchange::Ok : Exchange::NoByte;
 }
 
 Exchange ExpectByte(TargetLink& link, std::uint8_t expected) {
     std::uint8_t value = 0;
-    if (!ReadByte(link, value, kByteTimeoutMs)) {
+    if (!ReadByte(link, value, ReplyWithinMs(link))) {
         return Exchange::NoByte;
     }
     return value == expected ? Exchange::Ok : Exchange::WrongByte;
@@ -30,7 +36,7 @@ Exchange SendWithEcho(TargetLink& link, std::uint8_t value, Echoes echoes, Gauge
 }
 
 Exchange SendBurstWithEchoes(TargetLink& link, std::span<const std::uint8_t> bytes,
-                             std::size_t stepsFrom, std::size_t stepsTo) {
+                             std::size_t stepsFrom, std::size_t stepsTo, MissingEcho missing) {
     SendBurst(link, bytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i >= stepsFrom && i < stepsTo) {
@@ -38,7 +44,10 @@ Exchange SendBurstWithEchoes(TargetLink& link, std::span<const std::uint8_t> byt
         }
         if (Exchange result = ExpectByte(link, bytes[i]); result != Exchange::Ok) {
             link.port.flushOutput();
-            link.port.setDtr(false);
+            if (result == Exchange::WrongByte || missing == MissingEcho::CutsPower ||
+                link.state.UserAborted) {
+                link.port.setDtr(false);
+            }
             return result;
         }
     }

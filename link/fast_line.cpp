@@ -85,25 +85,6 @@ Exchange SendToRoutine(TargetLink& link, std::span<const std::uint8_t> bytes) {
     return Exchange::Ok;
 }
 
-// A byte to the server and its echo on the wire. At the fast speed the echo is in within a
-// frame and an adapter's latency, and is waited for only kFastAnswerWithinMs: a byte the
-// server missed leaves it waiting until its silence ends in the monitor's break, and a host
-// still listening at the fast speed then would take that break, sent at 9600, for the echo,
-// and the way back would wait for a break that has come and gone.
-Exchange SendWithFastEcho(TargetLink& link, std::uint8_t value, GaugeStep step) {
-    if (SendByte(link, value) != Sent::Yes) {
-        return Exchange::NoByte;
-    }
-    if (step == GaugeStep::Yes) {
-        link.hooks.stepProgress();
-    }
-    std::uint8_t echo = 0;
-    if (!ReadByte(link, echo, kFastAnswerWithinMs)) {
-        return Exchange::NoByte;
-    }
-    return echo == value ? Exchange::Ok : Exchange::WrongByte;
-}
-
 // Steps 1 to 3: the lower part through the resident routine's load request, the run of the
 // start-up code, the upper part it receives itself and its $06.
 Exchange StartServer(TargetLink& link, std::span<const std::uint8_t> image) {
@@ -158,10 +139,12 @@ Exchange AwaitMonitorBreak(TargetLink& link) {
     // The server falls silent for SILENCE_MS after the host's last byte, well within the
     // byte time-out.
     static_assert(fast::kSilenceMs < kByteTimeoutMs && kFastAnswerWithinMs < fast::kSilenceMs);
+    static_assert(kFastAnswerWithinMs + kStrayBytesWithinMs < fast::kSilenceMs,
+                  "a host that gave up on an echo is at 9600 before the break");
     return ExpectByte(link, 0x00);
 }
 
-// A block to the server, as a burst or a byte per echo.
+// A block to the server, as one burst (SendFastBlock) or, for the probe, a byte per echo.
 FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const std::uint8_t> data,
                          bool burst) {
     const auto last = static_cast<std::uint16_t>(start + data.size() - 1);
@@ -188,15 +171,23 @@ FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const 
     bytes.back() = static_cast<std::uint8_t>(~sum);
     FastBlockReply reply;
     if (burst) {
-        reply.exchange = SendBurstWithEchoes(link, bytes, header, padding);
+        reply.exchange = SendBurstWithEchoes(link, bytes, header, padding, MissingEcho::Returns);
+        if (reply.exchange == Exchange::NoByte && !link.state.UserAborted) {
+            // The last bytes lost on the line (SendFastBlock's comment): the server holds the
+            // block short.
+            reply.exchange = Exchange::Ok;
+            reply.echoMissing = true;
+            return reply;
+        }
     } else {
         for (std::size_t i = 0; i < bytes.size() && reply.exchange == Exchange::Ok; ++i) {
-            reply.exchange = SendWithFastEcho(
-                link, bytes[i], i >= header && i < padding ? GaugeStep::Yes : GaugeStep::No);
+            reply.exchange =
+                SendWithEcho(link, bytes[i], Echoes::Routine,
+                             i >= header && i < padding ? GaugeStep::Yes : GaugeStep::No);
         }
     }
     std::uint8_t answer = 0;
-    if (reply.exchange == Exchange::Ok && ReadByte(link, answer, kFastAnswerWithinMs)) {
+    if (reply.exchange == Exchange::Ok && ReadByte(link, answer, ReplyWithinMs(link))) {
         reply.answer = answer;
     }
     return reply;
@@ -205,7 +196,9 @@ FastBlockReply SendBlock(TargetLink& link, std::uint16_t start, std::span<const 
 // The probe after the handshake: a block of one $FF, which changes no bit of the flash, shows
 // that the server takes a whole block as sent at this speed (it programs only a block whose
 // bytes sum as sent), where the handshake's two pings prove only two bytes and their answers.
-// The probe goes a byte per echo, so an answer that collides with it stops it at once.
+// The probe goes a byte per echo, so an answer that collides with it stops it at once: until
+// the handshake and the probe have passed, the line at this speed is not known to hold, and a
+// burst would put the whole block on it before the host heard the first bad echo.
 std::string Probe(TargetLink& link, std::uint16_t address) {
     const std::array<std::uint8_t, 1> erased{0xFF};
     const FastBlockReply reply = SendBlock(link, address, erased, false);
@@ -264,20 +257,20 @@ FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
     if (start < 0x8000 || data.empty() || data.size() > kMostFastBlockBytes) {
         return {Exchange::NoByte, std::nullopt};
     }
-    return SendBlock(link, start, data, link.routineBursts);
+    return SendBlock(link, start, data, true);
 }
 
 FastPingReply SendFastPing(TargetLink& link, std::uint8_t sent) {
     FastPingReply reply;
     reply.sent = sent;
-    reply.echo = SendWithFastEcho(link, sent, GaugeStep::No);
+    reply.echo = SendWithEcho(link, sent, Echoes::Routine);
     if (reply.echo != Exchange::Ok) {
         return reply;
     }
     // Within the block's wait too, well before the server's silence ends in the monitor's
     // break: a ping the server misread as a block's first byte has it waiting for the rest of
     // the block, and answers nothing.
-    if (std::uint8_t value = 0; ReadByte(link, value, kFastAnswerWithinMs)) {
+    if (std::uint8_t value = 0; ReadByte(link, value, ReplyWithinMs(link))) {
         reply.answer = value;
     }
     return reply;

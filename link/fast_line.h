@@ -43,6 +43,9 @@ inline constexpr std::size_t kMostFastBlockBytes = 16;
 struct FastBlockReply {
     Exchange exchange = Exchange::Ok;
     std::optional<std::uint8_t> answer;
+    // The block's last echoes never came (its bytes from there on were lost on the line): the
+    // server holds the block short and programs none of it, and no answer is waited for.
+    bool echoMissing = false;
     // The answer is $FF: the block summed to zero on the chip, and PRGRNGE programmed it.
     bool programmed() const;
     // The answer is $B0: the chip received the block otherwise than sent and programmed none
@@ -50,17 +53,27 @@ struct FastBlockReply {
     bool refused() const;
 };
 
-// PRGRNGE takes under 1 ms for 16 bytes and the answer's frame well under that; a USB
-// adapter's latency timer may hold it 16 ms more. An answer not in within this long is
-// missing; it is still shorter than the server's silence (SILENCE_MS, 214 ms). The echo of a
-// byte sent at the fast speed is waited for as long, so that the host is back at 9600 before
-// the monitor's break after a byte the server missed.
-inline constexpr int kFastAnswerWithinMs = 100;
-
 // One block to the server: the first address, the CPUSPD byte, the last address, `data` (1..16
 // bytes within one flash row, whose addresses all have bit 7 set) padded with $FF to 16, and
-// the check byte that makes their sum zero modulo 255, each coming back once, then the answer: $FF for a
-// block the chip summed to zero and programmed. Each byte of `data` steps the gauge.
+// the check byte that makes their sum zero modulo 255, each coming back once, then the answer:
+// $FF for a block the chip summed to zero and programmed. Each byte of `data` steps the gauge.
+//
+// The 22 bytes always go as one burst, with or without link.routineBursts: the server does
+// not echo, programs only a block whose bytes sum as sent and answers only once all 22 came,
+// so the host needs no round trip per byte to keep a changed block from being programmed.
+// What a failed echo inside the burst does:
+// - a changed echo (a byte changed on the line, or one lost so that the next one's echo came
+//   in its place): the host drops what the port still holds and cuts the power, as for any
+//   burst. The bytes already on the line before the host heard the echo (with an adapter's
+//   latency, the whole block) may complete the block on the chip, and a change the sum
+//   modulo 255 cannot see ($00 for $FF) would then be programmed: the host cannot tell what
+//   the row holds, so the run fails with its readable report rather than sending the block
+//   again (neither a drain nor the way back would say what was programmed);
+// - the last echoes missing (every byte before them echoed as sent): on this wire those bytes
+//   never reached the chip either, nothing is left in the port, and the server waits for the
+//   rest of a block it will never program. `echoMissing` is set, the power stays on, and the
+//   caller takes the way back as for a missing answer.
+// A stop the operator confirms inside the burst cuts the power.
 FastBlockReply SendFastBlock(TargetLink& link, std::uint16_t start,
                              std::span<const std::uint8_t> data);
 

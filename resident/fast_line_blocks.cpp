@@ -27,6 +27,9 @@ constexpr const char* kNoRoomForResend = kNotSentAgainForHighVoltage;
 constexpr int kDataErrorsToStepDown = 2;
 
 std::string AnswerText(const FastBlockReply& reply) {
+    if (reply.echoMissing) {
+        return "its last echoes missing";
+    }
     if (!reply.answer) {
         return "no answer";
     }
@@ -156,8 +159,9 @@ ProgramReply FastLineBlocks::programPiece(Session& session, std::uint16_t start,
         return {Exchange::Ok, false};
     }
     if (!first.answer) {
-        // A byte the server missed leaves it waiting for the rest of the block: only its
-        // silence, which programs nothing, ends that. The block goes again at 9600.
+        // A byte the server missed (its answer missing, or the block's last echoes) leaves it
+        // waiting for the rest of the block: only its silence, which programs nothing, ends
+        // that. The block goes again at 9600.
         TellSentAgain(session, what + ", sent again at 9600 baud after the way back");
         if (Exchange result = ReturnFromFastLine(session); result != Exchange::Ok) {
             return {result, false};

@@ -5,11 +5,11 @@
 // block's address, one pass of its row) steps down to the next, then keeps 9600. At the fast
 // speed each block goes in halves of a row, and one whose answer is wrong (the server's sum
 // said it received the block otherwise than sent and programmed none of it, or the answer
-// came changed) is sent once more, one whose answer is missing once more at 9600 after the way
-// back, while the row's high-voltage time allows it. With auto, the second wrong answer at a speed
-// steps down: the way back, the next slower speed (or 9600) and the block sent again there, budget
-// allowing. Every other request goes to the resident routine at 9600: leave() takes the way back
-// first.
+// came changed) is sent once more, one whose answer (or whose last echoes) is missing once
+// more at 9600 after the way back, while the row's high-voltage time allows it. With auto, the
+// second wrong answer at a speed steps down: the way back, the next slower speed (or 9600) and
+// the block sent again there, budget allowing. Every other request goes to the resident routine
+// at 9600: leave() takes the way back first.
 //
 // The row's budget: between two erases a row may be under high voltage 4 ms at most (tHV);
 // a pass over N bytes takes at most tNVS 10 us + tNVH 5 us + tPGS 5 us + N x tPROG 40 us

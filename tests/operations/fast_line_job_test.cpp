@@ -48,10 +48,11 @@ const std::vector<Click> kEraseBlankProgramVerify{EraseDeviceClick, BlankDeviceC
 
 Job RunJob(sim::DeviceKind kind, LineSpeedChoice speed,
            const std::function<void(sim::Faults&)>& faults = {},
-           const std::vector<Click>& clicks = kEraseBlankProgramVerify) {
+           const std::vector<Click>& clicks = kEraseBlankProgramVerify, bool pipeline = false) {
     TempFolder folder;
     OperationBench bench(kind);
     bench.session.host = MakeResidentHost();
+    bench.session.routineBursts = pipeline;
     bench.session.lineSpeed = speed;
     bench.openFile(folder.write("job.s19", FileLines(bench.state.Device.FlashStart)));
     if (faults) {
@@ -205,7 +206,7 @@ TEST(FastLineJob, AnAutoJobOnAChipClockAFewPercentSlowEndsAsAtNinetySixHundred) 
         {sim::DeviceKind::JK1,
          -37,  // was success over wrong flash
          {kept57600, refused("$F600..$F60F", 57600) + ", sent again",
-          refused("$F610..$F61F", 57600) +
+          refused("$F600..$F60F", 57600) +
               ", the second wrong answer at 57600 baud: sent again at 38400 baud"}},
         {sim::DeviceKind::JK3,
          -40,
@@ -277,6 +278,48 @@ TEST(FastLineJob, AnAnswerThatFailsIsSentAgainOnceAndTwiceIsTheProgramError) {
     EXPECT_EQ(twice.shown[2].errors, std::vector<std::string>{"Program Error Address : $EC20"});
     EXPECT_TRUE(HasDetail(twice, block + "answer $FE, sent again"));
     EXPECT_TRUE(twice.leftUnpowered);
+}
+
+// A program block goes as one burst at the fast speed, --pipeline or not. Its check byte lost
+// on the line: the last echo never comes, the server holds the block short and programs none
+// of it, and the host, waiting for the echo no longer than for any at the fast speed, is back
+// at 9600 for the monitor's break; the block goes again there and the job ends as without the
+// fault. A data byte lost: the next byte's echo comes in its place, changed, and the run fails
+// at once with the power cut and the row unprogrammed, as a changed echo in any burst does.
+TEST(FastLineJob, ABlockWhoseLastBytesAreLostFallsBackAndAChangedEchoFailsTheRun) {
+    const LineSpeedChoice speed = LineSpeedChoice::Fixed(57600);
+    // On the pin: the handshake's two bytes, the probe's 22, then the first block's 22.
+    constexpr std::size_t kFirstBlock = 2 + 22;
+    for (bool pipeline : {false, true}) {
+        SCOPED_TRACE(pipeline ? "with --pipeline" : "without --pipeline");
+        const Job clean =
+            RunJob(sim::DeviceKind::JK3, speed, {}, kEraseBlankProgramVerify, pipeline);
+        ASSERT_EQ(clean.shown.back().result, RunResult::Success);
+        const std::size_t check = PinHostPosition(clean, kFirstBlock + 21);
+        const std::size_t data = PinHostPosition(clean, kFirstBlock + 5);
+
+        const Job lostCheck = RunJob(
+            sim::DeviceKind::JK3, speed,
+            [check](sim::Faults& faults) { faults.dropByte(sim::Direction::HostToChip, check); },
+            kEraseBlankProgramVerify, pipeline);
+        EXPECT_EQ(lostCheck.shown, clean.shown);
+        EXPECT_EQ(lostCheck.flash, clean.flash);
+        EXPECT_TRUE(HasDetail(lostCheck,
+                              "Program block $EC00..$EC0F at 57600 baud: its last "
+                              "echoes missing, sent again at 9600 baud after the "
+                              "way back"));
+        EXPECT_TRUE(lostCheck.leftUnpowered);
+
+        const Job lostData = RunJob(
+            sim::DeviceKind::JK3, speed,
+            [data](sim::Faults& faults) { faults.dropByte(sim::Direction::HostToChip, data); },
+            kEraseBlankProgramVerify, pipeline);
+        ASSERT_EQ(lostData.shown.size(), 4u);
+        EXPECT_EQ(lostData.shown[2].result, RunResult::CommunicationError);
+        EXPECT_TRUE(std::all_of(lostData.flash.begin(), lostData.flash.end(),
+                                [](std::uint8_t value) { return value == 0xFF; }));
+        EXPECT_TRUE(lostData.leftUnpowered);
+    }
 }
 
 // A data byte the chip misreads on the pin while the host hears it as sent: the block's sum

@@ -223,7 +223,31 @@ std::uint8_t MisreadMask(const FastStep& step) {
     return (step.value & 0x80) == 0 ? 0x80 : 0x01;
 }
 
-FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fault) {
+namespace {
+
+// A program block's byte lost on the line: it goes in one burst, so the host compares the echoes
+// of the bytes after it, each in the place of the one before. The first that differs from the
+// byte it stands for is a changed echo; when every byte from the lost one to the check byte is
+// the same (a run of $FF padding, say), only the last echo is missing.
+bool OnlyTheLastEchoMissing(std::span<const FastStep> steps, std::size_t index) {
+    const auto inBlock = [](const FastStep& step) {
+        return step.role == FastRole::BlockByte || step.role == FastRole::BlockPadding ||
+               step.role == FastRole::BlockCheck;
+    };
+    for (std::size_t k = index; k + 1 < steps.size() && steps[k].role != FastRole::BlockCheck;
+         ++k) {
+        if (!inBlock(steps[k + 1]) || steps[k + 1].value != steps[k].value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+FastOutcome PredictFast(std::span<const FastStep> steps, std::size_t index, FastFault fault) {
+    const FastStep& step = steps[index];
+    const FastStep* next = index + 1 < steps.size() ? &steps[index + 1] : nullptr;
     const bool missing = fault == FastFault::Missing;
     const auto fails = [&](RunResult result) {
         return FastOutcome{FastOutcome::Fails, step.run, result};
@@ -296,10 +320,15 @@ FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fa
         case FastRole::BlockByte:
         case FastRole::BlockPadding:
         case FastRole::BlockCheck:
-            // A block that did not come back as sent is the program run's failure; the server
-            // programs none of it (a byte short is cut off by its silence, a changed one
-            // leaves the sum other than zero), so the flash holds no byte the file does not.
-            return changedOrLost;
+            // The block goes as one burst. Its last bytes lost (their echoes missing): the
+            // server holds the block short and programs none of it, and the block goes again
+            // at 9600 after the way back. A changed echo (a byte changed, or one lost and the
+            // next one's echo in its place) drops the rest of the burst and cuts the power:
+            // the program run's failure, with no byte of the block programmed.
+            if (missing && OnlyTheLastEchoMissing(steps, index)) {
+                return sentAgain;
+            }
+            return fails(RunResult::CommunicationError);
         case FastRole::Handshake:
         case FastRole::HandshakeAnswer:
         case FastRole::ProbeAnswer:

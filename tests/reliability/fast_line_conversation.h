@@ -100,7 +100,7 @@ bool ReadOnPin(const FastStep& step);
 // read below $80 would be a ping).
 std::uint8_t MisreadMask(const FastStep& step);
 
-// `next` is the step after `step`, if any.
-FastOutcome PredictFast(const FastStep& step, const FastStep* next, FastFault fault);
+// What a fault of the clean job's `steps[index]` must lead to.
+FastOutcome PredictFast(std::span<const FastStep> steps, std::size_t index, FastFault fault);
 
 }  // namespace tarvo::reliability

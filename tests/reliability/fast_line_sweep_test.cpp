@@ -1,9 +1,10 @@
 // The fast line's part of a --session job taken apart: every byte of the switch at 9600, the
-// handshake, the probe, the blocks and their answers at the fast speed, the monitor's break
-// and the way back, missing and corrupted on the host's side and the chip's, and the
-// operator's stop at every one of their waits. Each job ends as the same job at 9600 does
-// (the same texts, results, flash and file), at 9600 or at the fast speed, or with the failure
-// the byte's role calls for; never a success over wrong flash, never with the target powered.
+// handshake, the probe, the blocks (each one burst, every byte faulted inside it) and their
+// answers at the fast speed, the monitor's break and the way back, missing and corrupted on
+// the host's side and the chip's, and the operator's stop at every one of their waits. Each
+// job ends as the same job at 9600 does (the same texts, results, flash and file), at 9600 or
+// at the fast speed, or with the failure the byte's role calls for; never a success over wrong
+// flash, never with the target powered.
 
 #include <gtest/gtest.h>
 
@@ -361,8 +362,7 @@ TEST_P(FastLineSweepTest, EveryMissingOrCorruptedByteEndsAsAtNinetySixHundredOrI
         ++tried;
         const FastStep step = steps_[index];
         for (FastFault fault : {FastFault::Missing, FastFault::Corrupted}) {
-            const FastStep* next = index + 1 < steps_.size() ? &steps_[index + 1] : nullptr;
-            const FastOutcome expected = PredictFast(step, next, fault);
+            const FastOutcome expected = PredictFast(steps_, index, fault);
             cases.push_back(
                 {Describe(step, index) + (fault == FastFault::Missing ? " missing" : " corrupted"),
                  step.start - 1ns,
@@ -396,7 +396,7 @@ TEST_P(FastLineSweepTest, EveryByteTheChipMisreadsOnThePinIsRefusedAndSentAgainO
             continue;
         }
         ++tried;
-        const FastOutcome expected = PredictFast(step, nullptr, FastFault::Misread);
+        const FastOutcome expected = PredictFast(steps_, index, FastFault::Misread);
         const std::uint8_t mask = MisreadMask(step);
         std::ostringstream what;
         what << Describe(step, index) << " misread ^ $" << std::hex << std::uppercase << int(mask);

@@ -248,35 +248,47 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
     ASSERT_LT(back + 1, lines.end());
     EXPECT_EQ(back[1], "<- 00") << "the monitor's break after the server's silence";
 
-    // The answers of the blocks at the fast speed, in the clear and masked.
+    // The answers of the blocks at the fast speed, in the clear and masked. The probe goes a
+    // byte per echo, so its answer comes after its check byte and that byte's echo; a program
+    // block goes as one burst, so its answer comes after its 22 bytes and their 22 echoes.
+    const auto answersBlock = [fast](std::vector<std::string>::const_iterator at) {
+        if (at[-1].starts_with("<-") && at[-2].starts_with("->")) {
+            return true;
+        }
+        if (at - fast < 45) {
+            return false;
+        }
+        for (int k = 1; k <= 44; ++k) {
+            if (!at[-k].starts_with(k <= 22 ? "<-" : "->")) {
+                return false;
+            }
+        }
+        return true;
+    };
     int shown = 0;
     int masked = 0;
     for (auto at = fast + 7; at < back; ++at) {
-        // A block's answer comes after its last data byte's echo.
-        if ((*at == "<- FF" || *at == "<- **") && at[-1].starts_with("<-") &&
-            at[-2].starts_with("->")) {
+        if ((*at == "<- FF" || *at == "<- **") && answersBlock(at)) {
             (*at == "<- FF" ? shown : masked)++;
         }
     }
     EXPECT_GT(shown, 10) << "the blocks beside the code, and the probe, answer in the clear";
     EXPECT_GE(masked, 1) << "the block over the code answers masked";
 
-    // The block over $FFF0..$FFFF: its header in the clear, its data and its check byte (minus
-    // the block's sum, the code's sum within it) masked going out and coming back.
+    // The block over $FFF0..$FFFF, one burst: its header in the clear, its data and its check
+    // byte (minus the block's sum, the code's sum within it) masked going out, and every echo
+    // masked coming back.
     const std::vector<TraceEntry> entries = ByteEntries(trace_.str());
     const std::size_t block = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"});
     ASSERT_NE(block, std::string::npos) << trace_.str();
+    ASSERT_LE(block + 44, entries.size());
     std::vector<std::string> sent;
-    for (std::size_t i = block; i < entries.size() && sent.size() < 5 + 16 + 1; ++i) {
-        if (entries[i].direction == "->") {
-            sent.push_back(entries[i].byte);
-            ASSERT_LT(i + 1, entries.size());
-            if (sent.size() > 5) {  // the last header byte's echo is masked, the byte not
-                EXPECT_EQ(entries[i + 1].byte, "**") << "the echo of block byte " << sent.size();
-            }
-        }
+    for (std::size_t k = 0; k < 22; ++k) {
+        ASSERT_EQ(entries[block + k].direction, "->") << "block byte " << k;
+        sent.push_back(entries[block + k].byte);
+        EXPECT_EQ(entries[block + 22 + k].direction, "<-") << "the echo of block byte " << k;
+        EXPECT_EQ(entries[block + 22 + k].byte, "**") << "the echo of block byte " << k;
     }
-    ASSERT_EQ(sent.size(), 22u);
     for (std::size_t k = 0; k < 5; ++k) {
         EXPECT_NE(sent[k], "**") << "header byte " << k;
     }
@@ -370,16 +382,15 @@ TEST(TraceOfTheFastLine, ABlockOverTheCodeRefusedAndSentAgainShowsNothingOfTheCo
     int blocks = 0;
     for (std::size_t at = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"});
          at != std::string::npos; at = FindSent(entries, {"FF", "F0", "0A", "FF", "FF"}, at + 1)) {
-        // Each block at the fast speed goes a byte per echo: 22 bytes, each followed by its
-        // echo, then the answer.
+        // Each program block at the fast speed goes as one burst: its 22 bytes, their 22
+        // echoes, then the answer.
         ASSERT_LE(at + 45, entries.size());
         for (std::size_t k = 0; k < 22; ++k) {
-            ASSERT_EQ(entries[at + 2 * k].direction, "->") << blocks << " " << k;
+            ASSERT_EQ(entries[at + k].direction, "->") << blocks << " " << k;
             const bool secret = k >= 5;
-            EXPECT_EQ(entries[at + 2 * k].byte == "**", secret) << blocks << " byte " << k;
-            if (k >= 4) {  // from the header's last byte on, the echoes
-                EXPECT_EQ(entries[at + 2 * k + 1].byte, "**") << blocks << " echo " << k;
-            }
+            EXPECT_EQ(entries[at + k].byte == "**", secret) << blocks << " byte " << k;
+            EXPECT_EQ(entries[at + 22 + k].direction, "<-") << blocks << " echo " << k;
+            EXPECT_EQ(entries[at + 22 + k].byte, "**") << blocks << " echo " << k;
         }
         EXPECT_EQ(entries[at + 44].direction, "<-");
         EXPECT_EQ(entries[at + 44].byte, "**") << blocks << ": the answer";
@@ -389,7 +400,7 @@ TEST(TraceOfTheFastLine, ABlockOverTheCodeRefusedAndSentAgainShowsNothingOfTheCo
     // The $80 and the block sent again fit: the follower is sure of the line, and the monitor's
     // break after the server's silence shows.
     const std::vector<std::string> lines = BytesAndSpeeds(refused.trace);
-    const std::vector<std::string> sentAgain{"-> FF", "<- FF", "-> F0", "<- F0", "-> 0A"};
+    const std::vector<std::string> sentAgain{"-> FF", "-> F0", "-> 0A", "-> FF", "-> FF"};
     const auto second =
         std::find_end(lines.begin(), lines.end(), sentAgain.begin(), sentAgain.end());
     ASSERT_NE(second, lines.end());
