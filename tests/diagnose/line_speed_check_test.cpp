@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "diagnose/connection_check.h"
 #include "tests/diagnose/simulated_port_facts.h"
 #include "tests/link/sim_bench.h"
+#include "tests/reliability/case_fork.h"
 #include "tests/support/fake_port_enumerator.h"
 
 namespace tarvo {
@@ -230,6 +232,9 @@ TEST(LineSpeedCheck, TarvoCliPassesItsLineSpeedOn) {
 // the check ends stopped in the Line speed step with the target unpowered; No, it ends as the clean
 // one did. TARVO_FULL_SWEEP=1 tries every frame; otherwise every frame from the monitor's RUN
 // on and each eighth of the download's, whose waits are those of every job's download.
+//
+// Every click lies after the check's power waits and first steps, so each case is forked from
+// one clean check just before its click (case_fork.h) rather than run again from power-on.
 TEST(LineSpeedCheck, AStopAtEachWaitEndsUnpoweredWithTheStopsReport) {
     const StepMoments& moments = Moments();
     SimBench cleanBench;
@@ -252,34 +257,65 @@ TEST(LineSpeedCheck, AStopAtEachWaitEndsUnpoweredWithTheStopsReport) {
             }
         }
     }
-    int stopped = 0;
-    for (const sim::Time click : clicks) {
-        for (bool yes : {true, false}) {
-            SCOPED_TRACE(std::to_string(click.count()) + " ns, " + (yes ? "Yes" : "No"));
-            SimBench bench;
-            bench.panel.answerNext({yes});
-            bench.clickPowerOffAt(click);
-            const std::optional<Diagnosis> diagnosis = CheckWithLineSpeeds(bench);
-            ASSERT_TRUE(diagnosis.has_value());
-            EXPECT_EQ(bench.panel.questions.size(), 1u);
-            EXPECT_TRUE(bench.leftIdleAndUnpowered());
-            const DiagnosisStep& step = diagnosis->steps.back();
-            if (yes) {
-                EXPECT_EQ(diagnosis->code(), DiagnosisCode::Stopped);
-                EXPECT_EQ(step.title, "Line speed");
-                EXPECT_EQ(step.text, "stopped by the operator");
-                ++stopped;
-            } else {
-                ASSERT_EQ(diagnosis->steps.size(), clean->steps.size());
-                EXPECT_EQ(diagnosis->code(), DiagnosisCode::Passed);
-                EXPECT_EQ(step.text, clean->steps.back().text);
-                EXPECT_EQ(Joined(step.measured), Joined(clean->steps.back().measured));
-            }
-            if (::testing::Test::HasFailure()) {
-                return;  // one case's failures say enough
-            }
+    // Each fork schedules the next, so the clicks must come in the clean check's order.
+    ASSERT_TRUE(std::is_sorted(clicks.begin(), clicks.end()));
+    const auto describe = [](sim::Time click, bool yes) {
+        return std::to_string(click.count()) + " ns, " + (yes ? "Yes" : "No");
+    };
+    const auto judge = [&](SimBench& bench, const std::optional<Diagnosis>& diagnosis, bool yes) {
+        ASSERT_TRUE(diagnosis.has_value());
+        EXPECT_EQ(bench.panel.questions.size(), 1u);
+        EXPECT_TRUE(bench.leftIdleAndUnpowered());
+        const DiagnosisStep& step = diagnosis->steps.back();
+        if (yes) {
+            EXPECT_EQ(diagnosis->code(), DiagnosisCode::Stopped);
+            EXPECT_EQ(step.title, "Line speed");
+            EXPECT_EQ(step.text, "stopped by the operator");
+        } else {
+            ASSERT_EQ(diagnosis->steps.size(), clean->steps.size());
+            EXPECT_EQ(diagnosis->code(), DiagnosisCode::Passed);
+            EXPECT_EQ(step.text, clean->steps.back().text);
+            EXPECT_EQ(Joined(step.measured), Joined(clean->steps.back().measured));
         }
+    };
+
+    int stopped = 0;
+    reliability::CaseFork fork;
+    bool caseYes = false;
+    SimBench bench;
+    std::function<void(std::size_t)> splitAt = [&](std::size_t k) {
+        if (k == clicks.size()) {
+            return;
+        }
+        const sim::Time click = clicks[k];
+        bench.target.scheduler().at(click - 1ns, [&, k, click] {
+            for (bool yes : {true, false}) {
+                if (::testing::Test::HasFailure()) {
+                    return;  // one case's failures say enough
+                }
+                if (fork.split(describe(click, yes))) {
+                    bench.panel.answerNext({yes});
+                    bench.clickPowerOffAt(click);
+                    caseYes = yes;
+                    return;
+                }
+                stopped += yes;
+            }
+            splitAt(k + 1);
+        });
+    };
+    splitAt(0);
+    const std::optional<Diagnosis> diagnosis = CheckWithLineSpeeds(bench);
+    if (fork.inCopy()) {
+        judge(bench, diagnosis, caseYes);
+        fork.finish();
     }
+    // The check the cases were forked from met no click and is the clean one.
+    ASSERT_TRUE(diagnosis.has_value());
+    EXPECT_TRUE(bench.panel.questions.empty());
+    EXPECT_EQ(diagnosis->code(), DiagnosisCode::Passed);
+    EXPECT_EQ(Joined(diagnosis->steps.back().measured), Joined(clean->steps.back().measured));
+    EXPECT_TRUE(bench.leftIdleAndUnpowered());
     RecordProperty("stops_tried", stopped);
     EXPECT_GT(stopped, 100);
 }

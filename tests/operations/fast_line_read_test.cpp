@@ -8,17 +8,20 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <tuple>
 
 #include "operations/run_frame.h"
 #include "resident/resident_host.h"
 #include "tests/operations/operation_bench.h"
 #include "tests/operations/run_shown.h"
+#include "tests/reliability/case_fork.h"
 
 namespace tarvo {
 namespace {
 
 using namespace testing;
+using namespace std::chrono_literals;
 
 // The frames of one page's answer: ~P, the 256 bytes, the sum.
 constexpr std::size_t kPageFrames = 258;
@@ -31,17 +34,23 @@ struct ReadJob {
     // The positions, among every byte the chip sent since power-on, of those it sent on the
     // pin itself: the page reader's.
     std::vector<std::size_t> onPin;
+    std::vector<sim::Time> onPinStarts;  // when each of those frames began
     bool leftUnpowered = false;
 };
 
+// `during` may schedule what the read meets on the way (a fork of the test at a frame).
 ReadJob RunRead(sim::DeviceKind kind, LineSpeedChoice speed,
-                const std::function<void(sim::Faults&)>& faults = {}) {
+                const std::function<void(sim::Faults&)>& faults = {},
+                const std::function<void(SimulatedTarget&)>& during = {}) {
     OperationBench bench(kind);
     bench.session.host = MakeResidentHost();
     bench.session.lineSpeed = speed;
     bench.programChipWithPattern();
     if (faults) {
         faults(bench.target.faults());
+    }
+    if (during) {
+        during(bench.target);
     }
     ReadJob job;
     const RunResult result = ReadDeviceClick(bench.session);
@@ -58,6 +67,7 @@ ReadJob RunRead(sim::DeviceKind kind, LineSpeedChoice speed,
         if (entry.direction == sim::Direction::ChipToHost) {
             if (entry.onPin) {
                 job.onPin.push_back(position);
+                job.onPinStarts.push_back(entry.time);
             }
             ++position;
         }
@@ -248,31 +258,53 @@ TEST(FastLineRead, ACrcThatDiffersFromThePagesReadsAgainAtNinetySixHundred) {
 
 // A frame of the reader's answers changed or lost, every 23rd of a JK1's read (7 pages, each
 // page's ~P, bytes and sum among them), changed and lost in turn: every read ends with the
-// clean read's buffer, or fails; none reports success with another buffer.
+// clean read's buffer, or fails; none reports success with another buffer. One fault is always
+// read again, so none of these reads fails. Each case is forked from one clean read just before
+// its frame begins (case_fork.h): the line looks up a pin frame's fault when it has heard it.
 TEST(FastLineRead, NoFrameChangedOrLostOnThePinEndsInAWrongBufferTakenAsRead) {
     const ReadJob clean = RunRead(sim::DeviceKind::JK1, LineSpeedChoice::Auto());
     ASSERT_EQ(clean.shown.result, RunResult::Success);
-    int failed = 0;
-    for (std::size_t frame = 0; frame < clean.onPin.size(); frame += 23) {
-        const bool lost = (frame / 23) % 2 == 1;
-        const std::size_t position = clean.onPin[frame];
-        const ReadJob faulty = RunRead(
-            sim::DeviceKind::JK1, LineSpeedChoice::Auto(), [position, lost](sim::Faults& faults) {
-                if (lost) {
-                    faults.dropByte(sim::Direction::ChipToHost, position);
-                } else {
-                    faults.corruptByte(sim::Direction::ChipToHost, position, 0x24);
-                }
-            });
-        if (faulty.shown.result == RunResult::Success) {
-            EXPECT_EQ(faulty.buffer, clean.buffer) << "frame " << frame << (lost ? " lost" : "");
-        } else {
-            ++failed;
+    constexpr std::size_t kStride = 23;
+    const auto lost = [](std::size_t frame) { return (frame / kStride) % 2 == 1; };
+    const auto describe = [&](std::size_t frame) {
+        return "frame " + std::to_string(frame) + (lost(frame) ? " lost" : "");
+    };
+    reliability::CaseFork fork;
+    std::size_t caseFrame = 0;
+    std::function<void(SimulatedTarget&, std::size_t)> splitAt = [&](SimulatedTarget& target,
+                                                                     std::size_t frame) {
+        if (frame >= clean.onPin.size()) {
+            return;
         }
-        EXPECT_TRUE(faulty.leftUnpowered) << "frame " << frame;
+        target.scheduler().at(clean.onPinStarts[frame] - 1ns, [&, frame] {
+            if (fork.split(describe(frame))) {
+                const std::size_t position = clean.onPin[frame];
+                if (lost(frame)) {
+                    target.faults().dropByte(sim::Direction::ChipToHost, position);
+                } else {
+                    target.faults().corruptByte(sim::Direction::ChipToHost, position, 0x24);
+                }
+                caseFrame = frame;
+                return;
+            }
+            splitAt(target, frame + kStride);
+        });
+    };
+    const ReadJob read = RunRead(sim::DeviceKind::JK1, LineSpeedChoice::Auto(), {},
+                                 [&](SimulatedTarget& target) { splitAt(target, 0); });
+    if (fork.inCopy()) {
+        if (read.shown.result == RunResult::Success) {
+            EXPECT_EQ(read.buffer, clean.buffer) << describe(caseFrame);
+        } else {
+            ADD_FAILURE() << describe(caseFrame) << ": the read failed";
+        }
+        EXPECT_TRUE(read.leftUnpowered) << describe(caseFrame);
+        fork.finish();
     }
-    // One fault is always read again: none of these reads fails.
-    EXPECT_EQ(failed, 0);
+    // The read the cases were forked from met no fault.
+    EXPECT_EQ(read.shown, clean.shown);
+    EXPECT_EQ(read.buffer, clean.buffer);
+    EXPECT_EQ(read.onPin, clean.onPin);
 }
 
 // The operator's Stop confirmed while the reader is loaded, while pages come and during the

@@ -20,20 +20,34 @@
 
 namespace tarvo::reliability {
 
-// Whether a fork costs less than a replay from power-on. Not under AddressSanitizer: a fork
-// there copies the page tables of its shadow memory and quarantine, tens of milliseconds in a
-// sweep's process, more than a whole run's replay (measured: a sweep took two to three times
-// as long). The sweeps then replay every case.
+// Whether a case is forked from the clean run rather than replayed from power-on: a case this
+// many steps or more after the chip's power-on (a session's second run counts the first's).
+// A fork and its copy's first writes cost about what a replay of a thousand or two steps costs,
+// more on a loaded machine; a case earlier in its conversation is replayed.
+//
+// Under AddressSanitizer a fork costs what the process holds at that moment: the quarantine
+// keeps freed memory from reuse (256 MB), so every run of the process adds pages, and a fork
+// copies the page tables of all of them and of their shadow, which the copy and the clean run
+// then fault in again as they write. A small program's fork took 18 ms of system time with the
+// quarantine filling, 2 ms with it off (not an option here: it would find less). So the sweeps
+// run their forked cases first, while the process holds its clean runs only. ReadJK3's stop
+// sweep, replaying its early cases first and then forking from step 2500 at 400 MB, took
+// 32.2 s (10.2 s of it system time) where replaying every case took 29.8 s (one run each); with
+// the forked cases first, 33.5 s (3.2 s system) against 36.7 s replayed (medians of three, one
+// core each, on a loaded machine). A session's second run, all of it forked, took 2.9 s
+// against 2.6 s replayed: there a fork costs what a whole replay costs, so under
+// AddressSanitizer a second run is forked from the same step as any other run.
+inline constexpr std::size_t kForkFromStep = 2500;
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kForkingPays = false;
+inline constexpr bool kForkEverySecondRun = false;
 #else
-inline constexpr bool kForkingPays = true;
+inline constexpr bool kForkEverySecondRun = true;
 #endif
 
-// Where a fork begins to pay: a case this many steps or more after the chip's power-on. A fork
-// and its copy's first writes cost about what a replay of a thousand or two steps costs, more
-// on a loaded machine; a case earlier in its conversation is replayed.
-inline constexpr std::size_t kForkFromStep = 2500;
+// `index` counts the steps since the chip's power-on; `secondRun` is a session's second run.
+inline bool ForkPays(std::size_t index, bool secondRun) {
+    return index >= kForkFromStep || (secondRun && kForkEverySecondRun);
+}
 
 class CaseFork {
 public:

@@ -50,12 +50,13 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
 
     // A byte early in the conversation is faulted in a run replayed from power-on: the replay
     // is short and costs less than a fork. A later byte, or any byte of a session's second run
-    // (whose replay runs the whole first one again), is faulted in a copy forked from the clean
+    // (whose replay runs the whole first one again) where forks are cheap, is faulted in a copy forked from the clean
     // run just before the byte goes on the line, which spares the replay of everything before
-    // it. Either way the fault is the same and so is the judging. Under AddressSanitizer, where
-    // a fork costs more than a replay, every case is replayed.
+    // it. Either way the fault is the same and so is the judging. The forked cases go first,
+    // while the process is small (under AddressSanitizer the replays grow it: case_fork.h).
     SweepTally tally;
     std::vector<std::size_t> forked;
+    std::vector<std::size_t> replayed;
     const auto script = [](SweepBench& sweep, const Step& step, Fault fault) {
         sim::Faults& faults = sweep.bench.target.faults();
         if (fault == Fault::Missing) {
@@ -72,28 +73,9 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
     for (std::size_t index = 0; index < conversation.steps.size(); ++index) {
         const bool tried = plan.tries(conversation, index);
         tally.count(conversation, index, tried);
-        if (!tried || tally.failedCases >= kFailedCasesShown) {
-            continue;
-        }
-        if (kForkingPays && (index >= kForkFromStep || conversation.sweptFrom > 0)) {
-            forked.push_back(index);
-            continue;
-        }
-        const Step& step = conversation.steps[index];
-        for (Fault fault : {Fault::Missing, Fault::Corrupted}) {
-            SCOPED_TRACE(ConfigName(config) + ", " + Describe(step, fault));
-            const std::size_t failuresBefore = FailuresSoFar();
-            SweepBench sweep(config, folder);
-            script(sweep, step, fault);
-            const Outcome expected =
-                Predict(conversation, config.operation, step.direction, step.position, fault);
-            try {
-                const RunResult result = sweep.run();
-                ExpectRunEndedAs(sweep, result, expected);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << "the run did not end: " << error.what();
-            }
-            counted(expected, failuresBefore);
+        if (tried) {
+            const bool fork = ForkPays(index, conversation.sweptFrom > 0);
+            (fork ? forked : replayed).push_back(index);
         }
     }
 
@@ -142,6 +124,28 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
     }
     EXPECT_TRUE(SameTrace(sweep.bench.target.trace().entries(), cleanEntries))
         << "the run the cases were forked from was not the clean one";
+    // Then the early bytes, each in a run replayed from power-on.
+    for (const std::size_t index : replayed) {
+        if (tally.failedCases >= kFailedCasesShown) {
+            break;
+        }
+        const Step& step = conversation.steps[index];
+        for (Fault fault : {Fault::Missing, Fault::Corrupted}) {
+            SCOPED_TRACE(ConfigName(config) + ", " + Describe(step, fault));
+            const std::size_t failuresBefore = FailuresSoFar();
+            SweepBench replay(config, folder);
+            script(replay, step, fault);
+            const Outcome expected =
+                Predict(conversation, config.operation, step.direction, step.position, fault);
+            try {
+                const RunResult result = replay.run();
+                ExpectRunEndedAs(replay, result, expected);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the run did not end: " << error.what();
+            }
+            counted(expected, failuresBefore);
+        }
+    }
     PrintTally("fault sweep", ConfigName(config), plan, tally, "positions");
     RecordProperty("positions_tried", static_cast<int>(tally.openingTried + tally.routineTried));
 }

@@ -89,43 +89,23 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
     SweepTally tally;
     // A wait early in the conversation is stopped in a run replayed from power-on: the replay
     // is short and costs less than a fork. A later wait, or any wait of a session's second run
-    // (whose replay runs the whole first one again), is stopped in a copy forked from the clean
+    // (whose replay runs the whole first one again) where forks are cheap, is stopped in a copy forked from the clean
     // run just before the click, which spares the replay of everything before it. Either way
-    // the click and the answer are the same, and so is the judging. Under AddressSanitizer,
-    // where a fork costs more than a replay, every case is replayed.
+    // the click and the answer are the same, and so is the judging. The forked cases go first,
+    // while the process is small (under AddressSanitizer the replays grow it: case_fork.h).
     const auto describe = [&](std::size_t index, Moment moment, bool yes) {
         return ConfigName(config) + ", step " + std::to_string(index) +
                (moment == Moment::WhileWaiting ? " while waiting" : " with the byte") +
                (yes ? ", Yes" : ", No");
     };
     std::vector<std::size_t> forked;
+    std::vector<std::size_t> replayed;
     for (std::size_t index = 0; index < steps.size(); ++index) {
         const bool tried = plan.tries(clean_.conversation, index);
         tally.count(clean_.conversation, index, tried);
-        if (!tried || tally.failedCases >= kFailedCasesShown) {
-            continue;
-        }
-        if (kForkingPays && (index >= kForkFromStep || clean_.conversation.sweptFrom > 0)) {
-            forked.push_back(index);
-            continue;
-        }
-        for (Moment moment : {Moment::WhileWaiting, Moment::WithTheByte}) {
-            for (bool yes : {true, false}) {
-                SCOPED_TRACE(describe(index, moment, yes));
-                const std::size_t failuresBefore = FailuresSoFar();
-                SweepBench sweep(config, folder_);
-                scheduleStop(sweep, index, moment);
-                sweep.bench.panel.answerNext({yes});
-                try {
-                    const RunResult result = sweep.run();
-                    EXPECT_EQ(sweep.bench.panel.questions.size(), 1u);
-                    expectStopAnswered(sweep, result, yes, index);
-                } catch (const std::exception& error) {
-                    ADD_FAILURE() << "the run did not end: " << error.what();
-                }
-                ++tally.runs;
-                tally.failedCases += FailuresSoFar() != failuresBefore;
-            }
+        if (tried) {
+            const bool fork = ForkPays(index, clean_.conversation.sweptFrom > 0);
+            (fork ? forked : replayed).push_back(index);
         }
     }
     // The clean run once more, forked before each of those waits; each fork schedules the
@@ -181,6 +161,30 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
     EXPECT_TRUE(SameTrace(sweep.bench.target.trace().entries(), clean_.entries))
         << "the run the cases were forked from was not the clean one";
     EXPECT_TRUE(SamePower(sweep.bench.target.trace().powerEvents(), clean_.power));
+    // Then the early waits, each in a run replayed from power-on.
+    for (const std::size_t index : replayed) {
+        if (tally.failedCases >= kFailedCasesShown) {
+            break;
+        }
+        for (Moment moment : {Moment::WhileWaiting, Moment::WithTheByte}) {
+            for (bool yes : {true, false}) {
+                SCOPED_TRACE(describe(index, moment, yes));
+                const std::size_t failuresBefore = FailuresSoFar();
+                SweepBench replay(config, folder_);
+                scheduleStop(replay, index, moment);
+                replay.bench.panel.answerNext({yes});
+                try {
+                    const RunResult result = replay.run();
+                    EXPECT_EQ(replay.bench.panel.questions.size(), 1u);
+                    expectStopAnswered(replay, result, yes, index);
+                } catch (const std::exception& error) {
+                    ADD_FAILURE() << "the run did not end: " << error.what();
+                }
+                ++tally.runs;
+                tally.failedCases += FailuresSoFar() != failuresBefore;
+            }
+        }
+    }
     PrintTally("stop sweep ", ConfigName(config), plan, tally, "byte waits");
     RecordProperty("waits_tried", static_cast<int>(tally.openingTried + tally.routineTried));
 }
