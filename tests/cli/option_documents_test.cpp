@@ -3,6 +3,7 @@
 // name it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,7 +15,10 @@ namespace tarvo {
 namespace {
 
 std::string SourceFile(const std::string& path) {
-    std::ifstream in(std::string(TARVO_SOURCE_DIR) + "/" + path);
+    // A path joined, not a chain of std::string's operator+: when this file starts from the
+    // precompiled GoogleTest header, g++ 12 takes the chain's inlined copy for a write past
+    // the temporary's end (a false -Warray-bounds).
+    std::ifstream in(std::filesystem::path(TARVO_SOURCE_DIR) / path);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

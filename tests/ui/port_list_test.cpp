@@ -3,6 +3,8 @@
 // remembered for the next start and made again then while its port is there, and a chip on a
 // pseudo-terminal chosen at start and read through the real port code.
 
+#include "tests/ui/window_fixture.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -18,7 +20,6 @@
 #include "simlink/pty_sim_server.h"
 #include "tests/support/fake_port_enumerator.h"
 #include "tests/support/temp_folder.h"
-#include "tests/ui/window_fixture.h"
 #include "ui/choice_memory.h"
 #include "ui/port_list_box.h"
 

@@ -2,6 +2,8 @@
 // why, the operation buttons left as the enabling rule leaves them for a port that is not
 // open, and the window free for the operator to choose again.
 
+#include "tests/ui/window_fixture.h"
+
 #include <pty.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
-#include "tests/ui/window_fixture.h"
 
 namespace tarvo::testing {
 namespace {

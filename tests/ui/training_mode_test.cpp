@@ -2,6 +2,8 @@
 // port entries reach the simulated chip on a pseudo-terminal through the Qt serial port, and
 // its runs wait in the Qt event loop in real time, as a trainee's do.
 
+#include "tests/ui/window_fixture.h"
+
 #include <QEventLoop>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,6 @@
 
 #include "link/qt_event_pump.h"
 #include "simlink/pty_sim_server.h"
-#include "tests/ui/window_fixture.h"
 #include "ui/gauge.h"
 #include "ui/training_com_port.h"
 #include "ui/training_mode.h"

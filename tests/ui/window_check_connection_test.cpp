@@ -1,5 +1,7 @@
 // Help > "Check connection...": the same check as tarvo-cli diagnose on the chosen port and
 // device, its verdicts in a box the operator can copy or save as the report.
+#include "tests/ui/window_fixture.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -7,7 +9,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "tests/ui/window_fixture.h"
 #include "ui/connection_check_form.h"
 
 namespace tarvo::testing {

@@ -4,11 +4,12 @@
 // command while the window is idle, does nothing during a run, and never touches the field's
 // text or the clipboard.
 
+#include "tests/ui/window_fixture.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
 
-#include "tests/ui/window_fixture.h"
 #include "ui/radio_group.h"
 #include "ui/security_edit.h"
 

@@ -1,6 +1,8 @@
 // The window's ways to a file: a file dropped on it, the recent files of the File menu
 // (remembered in the test's own settings file, never the user's), the folder the file dialogs
 // start in, and a binary file's load address asked for on opening.
+#include "tests/ui/window_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,7 +16,6 @@
 #include <memory>
 
 #include "tests/support/temp_folder.h"
-#include "tests/ui/window_fixture.h"
 #include "ui/recent_files.h"
 
 namespace tarvo::testing {

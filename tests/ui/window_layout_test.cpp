@@ -1,6 +1,8 @@
 // The window as it starts: every control where the layout puts it, with its caption, hint and
 // font; the start-up state; and the rule that enables the five operation buttons.
 
+#include "tests/ui/window_fixture.h"
+
 #include <QAbstractButton>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -10,7 +12,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include "tests/ui/window_fixture.h"
 #include "ui/gauge.h"
 #include "ui/radio_group.h"
 #include "ui/security_edit.h"
@@ -191,7 +192,10 @@ TEST_F(WindowAtStart, AStatusTooLongForTheWindowKeepsItsEndInView) {
     EXPECT_TRUE(status().contains(QChar(0x2026))) << status().toStdString();
 
     // Without a quoted name the text is shortened in its middle: its end stays in view too.
-    const std::string plain = std::string(120, 'x') + " Complete...";
+    // Built in place: from a temporary's operator+, g++ 12 at -O1 takes the moved string's
+    // copy for a write past its end (a false -Warray-bounds).
+    std::string plain(120, 'x');
+    plain += " Complete...";
     form->panel().setStatus(plain);
     EXPECT_LE(label->fontMetrics().horizontalAdvance(status()), room);
     EXPECT_TRUE(status().endsWith(QStringLiteral(" Complete..."))) << status().toStdString();

@@ -2,6 +2,8 @@
 // command while no run is going on and none does during a run. Also the security group, the
 // hex viewer, Save and the help viewer as the window drives them.
 
+#include "tests/ui/window_fixture.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "tests/ui/window_fixture.h"
 #include "ui/help_form.h"
 #include "ui/hex_form.h"
 #include "ui/radio_group.h"

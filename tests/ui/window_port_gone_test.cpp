@@ -5,6 +5,8 @@
 //
 // These run in real time on the Qt event loop: a run's power cycle takes its 3.5 s.
 
+#include "tests/ui/window_fixture.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -19,7 +21,6 @@
 
 #include "link/qt_com_port.h"
 #include "link/qt_event_pump.h"
-#include "tests/ui/window_fixture.h"
 #include "ui/close_on_signal.h"
 
 namespace tarvo::testing {

@@ -1,12 +1,13 @@
 // Operations run from the window against the simulated chip: the frame around every run, the
 // window during it, Busy, Stop Run, and where Program and Verify take their data from.
 
+#include "tests/ui/window_fixture.h"
+
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
 #include "sim/trace.h"
-#include "tests/ui/window_fixture.h"
 #include "ui/gauge.h"
 
 namespace tarvo::testing {

@@ -1,12 +1,13 @@
 // Signals to the window: a run is stopped as Stop Run answered Yes and the window closes after
 // the run end; an idle window closes with the lines off, as File > Exit does.
 
+#include "tests/ui/window_fixture.h"
+
 #include <signal.h>
 
 #include <QCoreApplication>
 
 #include "sim/trace.h"
-#include "tests/ui/window_fixture.h"
 #include "ui/close_on_signal.h"
 
 namespace tarvo::testing {
