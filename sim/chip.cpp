@@ -257,27 +257,8 @@ bool Chip::canExecute(std::uint16_t address) {
     return map_.isFlash(address) && securityPassed_;
 }
 
-void Chip::after(Time delay, std::function<void()> action) {
+void Chip::after(Time delay, Action action) {
     scheduler_.after(delay, std::move(action), this);
-}
-
-void Chip::send(Time gap, std::uint8_t value, std::function<void()> then) {
-    auto start = [this, value, then = std::move(then)]() mutable {
-        const Time end = line_.chipSend(value);
-        scheduler_.at(end, std::move(then), this);
-    };
-    if (gap == Time::zero()) {
-        start();
-    } else {
-        after(gap, std::move(start));
-    }
-}
-
-void Chip::sendBreak(Time gap, std::function<void()> then) {
-    after(gap, [this, then = std::move(then)]() mutable {
-        const Time end = line_.chipSendBreak();
-        scheduler_.at(end, std::move(then), this);
-    });
 }
 
 void Chip::listen(std::function<void(std::uint8_t)> onByte, Time deafFor) {

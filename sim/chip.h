@@ -121,10 +121,22 @@ private:
     // The chip's activity on the virtual clock. Everything scheduled here is withdrawn when the
     // power goes.
     Time now() const { return scheduler_.now(); }
-    void after(Time delay, std::function<void()> action);
-    // Sends `value` `gap` from now; `then` runs when its frame has ended.
-    void send(Time gap, std::uint8_t value, std::function<void()> then);
-    void sendBreak(Time gap, std::function<void()> then);
+    void after(Time delay, Action action);
+    // Sends `value` `gap` from now; `then` runs when its frame has ended. `then` is kept as the
+    // caller's own callable inside the scheduled action, which it fits, rather than in an
+    // action of its own, which it would not.
+    template <class Then>
+    void send(Time gap, std::uint8_t value, Then then) {
+        sendFrame(gap, [this, value, then = std::move(then)]() mutable {
+            scheduler_.at(line_.chipSend(value), std::move(then), this);
+        });
+    }
+    template <class Then>
+    void sendBreak(Time gap, Then then) {
+        sendFrame(gap, [this, then = std::move(then)]() mutable {
+            scheduler_.at(line_.chipSendBreak(), std::move(then), this);
+        });
+    }
     // Listens for one byte whose start bit comes `deafFor` from now or later; `onByte` runs
     // when it has arrived. A frame that began sooner is missed.
     void listen(std::function<void(std::uint8_t)> onByte, Time deafFor = Time::zero());
@@ -152,6 +164,15 @@ private:
     void drivePin();
     // The pin let go (power off, a reset): DDRB is clear again.
     void releasePin();
+    // Starts a frame at once, or `gap` from now.
+    template <class Start>
+    void sendFrame(Time gap, Start start) {
+        if (gap == Time::zero()) {
+            start();
+        } else {
+            after(gap, std::move(start));
+        }
+    }
     void cancelWindowEnded();
     void closeCancelWindow();
     // A ROM routine returns to its caller after `extraCycles` of its own.

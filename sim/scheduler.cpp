@@ -4,7 +4,7 @@
 
 namespace sim {
 
-Scheduler::EventId Scheduler::at(Time when, std::function<void()> action, Owner owner) {
+Scheduler::EventId Scheduler::at(Time when, Action action, Owner owner) {
     std::size_t slot;
     if (freeSlots_.empty()) {
         slot = slots_.size();
@@ -18,9 +18,49 @@ Scheduler::EventId Scheduler::at(Time when, std::function<void()> action, Owner 
     slots_[slot].action = std::move(action);
     slots_[slot].owner = owner;
     ++live_;
-    heap_.push_back({std::max(when, now_), id});
-    std::push_heap(heap_.begin(), heap_.end(), std::greater<>{});
+    push({std::max(when, now_), id});
     return id;
+}
+
+void Scheduler::push(Entry entry) {
+    std::size_t hole = heap_.size();
+    heap_.push_back(entry);
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!earlier(entry, heap_[parent])) {
+            break;
+        }
+        heap_[hole] = heap_[parent];
+        hole = parent;
+    }
+    heap_[hole] = entry;
+}
+
+void Scheduler::popTop() {
+    const Entry last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) {
+        siftDown(0, last);
+    }
+}
+
+void Scheduler::siftDown(std::size_t hole, Entry entry) {
+    const std::size_t size = heap_.size();
+    for (;;) {
+        std::size_t child = 2 * hole + 1;
+        if (child >= size) {
+            break;
+        }
+        if (child + 1 < size && earlier(heap_[child + 1], heap_[child])) {
+            ++child;
+        }
+        if (!earlier(heap_[child], entry)) {
+            break;
+        }
+        heap_[hole] = heap_[child];
+        hole = child;
+    }
+    heap_[hole] = entry;
 }
 
 void Scheduler::release(std::size_t slot) {
@@ -33,8 +73,7 @@ void Scheduler::release(std::size_t slot) {
 
 void Scheduler::dropWithdrawnTop() {
     while (!heap_.empty() && !live(heap_.front())) {
-        std::pop_heap(heap_.begin(), heap_.end(), std::greater<>{});
-        heap_.pop_back();
+        popTop();
     }
 }
 
@@ -43,7 +82,9 @@ void Scheduler::compactIfMostlyWithdrawn() {
         return;
     }
     std::erase_if(heap_, [this](const Entry& entry) { return !live(entry); });
-    std::make_heap(heap_.begin(), heap_.end(), std::greater<>{});
+    for (std::size_t hole = heap_.size() / 2; hole-- > 0;) {
+        siftDown(hole, heap_[hole]);
+    }
 }
 
 void Scheduler::cancel(EventId id) {
@@ -78,11 +119,10 @@ bool Scheduler::runNext() {
         return false;
     }
     const Entry first = heap_.front();
-    std::pop_heap(heap_.begin(), heap_.end(), std::greater<>{});
-    heap_.pop_back();
+    popTop();
     now_ = first.when;
     const std::size_t slot = slotOf(first.id);
-    std::function<void()> action = std::move(slots_[slot].action);
+    Action action = std::move(slots_[slot].action);
     release(slot);
     dropWithdrawnTop();
     action();

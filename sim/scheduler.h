@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
+#include "sim/action.h"
 #include "sim/types.h"
 
 namespace sim {
@@ -23,8 +23,8 @@ public:
     Time now() const { return now_; }
 
     // `when` earlier than now() is taken as now(): the past cannot be changed.
-    EventId at(Time when, std::function<void()> action, Owner owner = nullptr);
-    EventId after(Time delay, std::function<void()> action, Owner owner = nullptr) {
+    EventId at(Time when, Action action, Owner owner = nullptr);
+    EventId after(Time delay, Action action, Owner owner = nullptr) {
         return at(now_ + delay, std::move(action), owner);
     }
     // Withdrawing an action that already ran, or was withdrawn, does nothing.
@@ -53,20 +53,26 @@ private:
     struct Entry {
         Time when;
         EventId id;
-        // The heap keeps the earliest on top: same-time actions in the order scheduled.
-        bool operator>(const Entry& other) const {
-            return when != other.when ? when > other.when : id > other.id;
-        }
     };
+    // The heap keeps the earliest on top: same-time actions in the order scheduled.
+    static bool earlier(Entry a, Entry b) {
+        return a.when != b.when ? a.when < b.when : a.id < b.id;
+    }
     struct Slot {
         EventId id = 0;  // 0 while the slot is free
-        std::function<void()> action;
+        Action action;
         Owner owner = nullptr;
     };
     static constexpr unsigned kSlotBits = 24;
     static std::size_t slotOf(EventId id) { return id & ((EventId{1} << kSlotBits) - 1); }
     bool live(const Entry& entry) const { return slots_[slotOf(entry.id)].id == entry.id; }
     void release(std::size_t slot);
+    // The heap's own moves, by index and by value: the standard algorithms' references and
+    // temporaries each cost a guarded stack slot under AddressSanitizer, which made them most
+    // of a scheduled action's cost there.
+    void push(Entry entry);
+    void popTop();
+    void siftDown(std::size_t hole, Entry entry);
     // Drops withdrawn entries from the top: kept so after every change, the top is always the
     // next action.
     void dropWithdrawnTop();

@@ -61,6 +61,13 @@ public:
     // The entries a trace keeps at least, once it keeps only recent ones: far more than the
     // frames that can still be on the line (one each way).
     static constexpr std::size_t kRecentEntries = 64;
+    // Room made at once for the entries of a whole run (a full read or program of a JK3 takes
+    // some ten thousand): growing one entry at a time copied the trace again at each doubling,
+    // and in a forked copy of a run touched every page of it once more. Memory not written
+    // costs nothing.
+    static constexpr std::size_t kEntriesReserved = 16384;
+
+    Trace() { entries_.kept_.reserve(kEntriesReserved); }
 
     // From now on only the recent entries and power changes are kept, so memory stays bounded
     // however long the chip runs. With `out`, every entry is written there in formatTrace's

@@ -30,13 +30,11 @@ struct OperationBench : SimBench {
     void programChipWithPattern() {
         const CurrentDevice& device = state.Device;
         for (unsigned a = device.FlashStart; a <= device.FlashEnd; ++a) {
-            target.chip().setFlash(static_cast<std::uint16_t>(a),
-                                   Pattern(static_cast<std::uint16_t>(a), 1)[0]);
+            target.chip().setFlash(static_cast<std::uint16_t>(a), PatternByte(a));
         }
         for (unsigned a = device.VectorStart; a <= device.VectorEnd; ++a) {
             if (a < 0xFFF6 || a > 0xFFFD) {  // keep the chip's code blank
-                target.chip().setFlash(static_cast<std::uint16_t>(a),
-                                       Pattern(static_cast<std::uint16_t>(a), 1)[0]);
+                target.chip().setFlash(static_cast<std::uint16_t>(a), PatternByte(a));
             }
         }
     }

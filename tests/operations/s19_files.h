@@ -22,11 +22,16 @@ inline std::string S1Line(std::uint16_t address, const std::vector<std::uint8_t>
     return line + HexByteToStr2(static_cast<std::uint8_t>(~sum));
 }
 
-// `count` bytes of a pattern that differs from address to address and from $FF.
+// The pattern's byte at `address`: it differs from address to address and from $FF.
+inline std::uint8_t PatternByte(std::size_t address) {
+    return static_cast<std::uint8_t>(address * 7 + 3) & 0x7F;
+}
+
+// `count` bytes of the pattern from `address` on.
 inline std::vector<std::uint8_t> Pattern(std::uint16_t address, std::size_t count) {
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data(count);
     for (std::size_t i = 0; i < count; ++i) {
-        data.push_back(static_cast<std::uint8_t>((address + i) * 7 + 3) & 0x7F);
+        data[i] = PatternByte(address + i);
     }
     return data;
 }

@@ -11,6 +11,7 @@ namespace tarvo::reliability {
 namespace {
 
 using testing::Pattern;
+using testing::PatternByte;
 using testing::S1Line;
 
 constexpr std::array<sim::DeviceKind, 3> kDevices{sim::DeviceKind::JK1, sim::DeviceKind::JK3,
@@ -136,11 +137,9 @@ SweepBench::SweepBench(const SweepConfig& sweepConfig, const testing::TempFolder
         case Operation::Blank:
             break;
         case Operation::ProgramBuffer: {
-            // The pattern by address, made once: a bench is built for every case of a sweep.
-            const std::vector<std::uint8_t> pattern = Pattern(0, 0x10000);
             ForEachRangeAddress(device, [&](std::uint16_t address) {
                 if (address < 0xFFF6 || address > 0xFFFD) {
-                    state.Image[address] = pattern[address];
+                    state.Image[address] = PatternByte(address);
                 }
             });
             break;
