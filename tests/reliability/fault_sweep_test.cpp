@@ -50,10 +50,11 @@ TEST_P(FaultSweepTest, EveryMissingOrCorruptedByteEndsWithItsReport) {
 
     // A byte early in the conversation is faulted in a run replayed from power-on: the replay
     // is short and costs less than a fork. A later byte, or any byte of a session's second run
-    // (whose replay runs the whole first one again) where forks are cheap, is faulted in a copy forked from the clean
-    // run just before the byte goes on the line, which spares the replay of everything before
-    // it. Either way the fault is the same and so is the judging. The forked cases go first,
-    // while the process is small (under AddressSanitizer the replays grow it: case_fork.h).
+    // (whose replay runs the whole first one again) where forks are cheap, is faulted in a copy
+    // forked from the clean run just before the byte goes on the line, which spares the replay of
+    // everything before it. Either way the fault is the same and so is the judging. The forked
+    // cases go first, while the process is small (under AddressSanitizer the replays grow it:
+    // case_fork.h).
     SweepTally tally;
     std::vector<std::size_t> forked;
     std::vector<std::size_t> replayed;

@@ -89,10 +89,11 @@ TEST_P(StopSweepTest, YesEndsAsAUserStopAndNoCompletesUnchanged) {
     SweepTally tally;
     // A wait early in the conversation is stopped in a run replayed from power-on: the replay
     // is short and costs less than a fork. A later wait, or any wait of a session's second run
-    // (whose replay runs the whole first one again) where forks are cheap, is stopped in a copy forked from the clean
-    // run just before the click, which spares the replay of everything before it. Either way
-    // the click and the answer are the same, and so is the judging. The forked cases go first,
-    // while the process is small (under AddressSanitizer the replays grow it: case_fork.h).
+    // (whose replay runs the whole first one again) where forks are cheap, is stopped in a copy
+    // forked from the clean run just before the click, which spares the replay of everything before
+    // it. Either way the click and the answer are the same, and so is the judging. The forked cases
+    // go first, while the process is small (under AddressSanitizer the replays grow it:
+    // case_fork.h).
     const auto describe = [&](std::size_t index, Moment moment, bool yes) {
         return ConfigName(config) + ", step " + std::to_string(index) +
                (moment == Moment::WhileWaiting ? " while waiting" : " with the byte") +
