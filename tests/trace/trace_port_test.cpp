@@ -45,6 +45,17 @@ std::vector<TraceEntry> ByteEntries(const std::string& trace) {
     return entries;
 }
 
+// No two neighbouring bytes of kPortTraceCode show one after the other anywhere in `entries`.
+void ExpectNoTwoCodeBytesInARow(const std::vector<TraceEntry>& entries) {
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
+            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
+                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
+                << i;
+        }
+    }
+}
+
 // Where the host sends `header` (the first bytes of a block request), or npos.
 std::size_t FindSent(const std::vector<TraceEntry>& entries, const std::vector<std::string>& header,
                      std::size_t from = 0) {
@@ -196,13 +207,7 @@ TEST_F(TraceOfASecuredChip, AJobInOnePowerCycleShowsNoByteOfTheCodeEither) {
     // The code read, checked by each later operation, CRC'd and programmed back: no two of its
     // neighbouring bytes show anywhere.
     const std::vector<TraceEntry> entries = ByteEntries(trace);
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
-            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
-                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
-                << i;
-        }
-    }
+    ExpectNoTwoCodeBytesInARow(entries);
 }
 
 // The lines of a trace from its first byte entry on, times cut off: "-> 5A", "baud 57600".
@@ -296,13 +301,7 @@ TEST_F(TraceOfASecuredChip, TheFastLineShowsItsConversationAndMasksOnlyTheCode) 
         EXPECT_EQ(sent[k], "**") << "data byte " << k - 5;
     }
     EXPECT_EQ(sent[21], "**") << "the check byte";
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
-            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
-                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
-                << i;
-        }
-    }
+    ExpectNoTwoCodeBytesInARow(entries);
 }
 
 // A session's read, erase, program and verify on the fast line (auto) on a chip secured with
@@ -408,13 +407,7 @@ TEST(TraceOfTheFastLine, ABlockOverTheCodeRefusedAndSentAgainShowsNothingOfTheCo
     ASSERT_LT(back + 1, lines.end());
     EXPECT_EQ(back[1], "<- 00") << "the monitor's break after the block sent again";
     EXPECT_NE(refused.trace.find("resend"), std::string::npos) << refused.trace;
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-        for (std::size_t k = 0; k + 1 < kPortTraceCode.size(); ++k) {
-            EXPECT_FALSE(entries[i].byte == HexByteToStr2(kPortTraceCode[k]) &&
-                         entries[i + 1].byte == HexByteToStr2(kPortTraceCode[k + 1]))
-                << i;
-        }
-    }
+    ExpectNoTwoCodeBytesInARow(entries);
 }
 
 // A run of Read or Verify from a file covering the vectors on a chip secured with `code`, with
